@@ -1,0 +1,169 @@
+// The classes unit of the run-time library: persistent objects, components with ownership, string
+// lists, the class registry by name and the form reader.
+#pragma once
+
+#include "SysUtils.h"
+#include "System.h"
+#include "TypInfo.h"
+
+#include <string_view>
+#include <vector>
+
+CR_DECLARE_EXCEPTION(EComponentError, Exception);
+CR_DECLARE_EXCEPTION(EStringListError, Exception);
+CR_DECLARE_EXCEPTION(EFilerError, Exception);
+CR_DECLARE_EXCEPTION(EReadError, EFilerError);
+CR_DECLARE_EXCEPTION(EClassNotFound, EFilerError);
+
+class TPersistent : public TObject {
+    CR_DECLARE_CLASS(TPersistent, TObject)
+public:
+    // Copies Source's state into this object. The default raises EConvertError ("Cannot assign a
+    // TFoo to a TBar"), as on the platform; classes that can copy override it.
+    virtual void Assign(const TPersistent* Source);
+};
+
+enum class TOperation { opInsert, opRemove };
+
+enum class TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning };
+using TComponentState = TFlagSet<TComponentStateItem>;
+
+class TComponent : public TPersistent {
+    CR_DECLARE_CLASS(TComponent, TPersistent)
+public:
+    using TFactoryArgs = TTypeList<TComponent*>;
+
+    // A component with an owner is entered in the owner's component list; the owner frees it when the
+    // owner itself is freed.
+    explicit TComponent(TComponent* AOwner);
+    // Frees every owned component, newest first, then leaves the owner's list. Deleting an owned
+    // component directly is allowed and removes it from its owner, as Free does on the platform.
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return FOwner; }
+    Integer ComponentCount() const { return static_cast<Integer>(FComponents.size()); }
+    TComponent* Components(Integer Index) const;
+    Integer ComponentIndex() const;
+    // The owned component with that name (case-insensitive), or null.
+    TComponent* FindComponent(std::u16string_view AName) const;
+
+    const UnicodeString& Name() const { return FName; }
+    // Raises EComponentError for a name that is not an identifier ("'1x' is not a valid component
+    // name") or that another component of the same owner already has ("A component named X already
+    // exists"). The empty name is allowed.
+    virtual void SetName(const UnicodeString& NewName);
+    Integer Tag() const { return FTag; }
+    void SetTag(Integer Value) { FTag = Value; }
+
+    TComponentState ComponentState() const { return FComponentState; }
+    void SetDesigning(bool Value);
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    void DestroyComponents();
+
+    // The form reader's hooks. A control overrides them to take the object it is nested in as its
+    // parent; a plain component has no parent.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* Value);
+
+    // Called by the reader once every property of the whole tree has been read (csLoading is set
+    // until then).
+    virtual void Loaded();
+    void BeginLoading();
+
+protected:
+    // Tells the component that AComponent was inserted into or is being removed from its owner's
+    // list, so that it can drop references to it.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    void SetComponentStateItem(TComponentStateItem Item, bool On);
+
+private:
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    UnicodeString FName;
+    Integer FTag = 0;
+    TComponentState FComponentState;
+};
+
+class TStrings : public TPersistent {
+    CR_DECLARE_CLASS(TStrings, TPersistent)
+public:
+    virtual Integer Count() const = 0;
+    virtual UnicodeString Get(Integer Index) const = 0;
+    virtual void Put(Integer Index, const UnicodeString& S) = 0;
+    virtual void Insert(Integer Index, const UnicodeString& S) = 0;
+    virtual void Delete(Integer Index) = 0;
+    virtual void Clear() = 0;
+
+    UnicodeString operator[](Integer Index) const { return Get(Index); }
+    Integer Add(const UnicodeString& S);
+    // The index of the first string equal to S (case-insensitive, as TStrings compares), or -1.
+    virtual Integer IndexOf(std::u16string_view S) const;
+    void Assign(const TPersistent* Source) override;
+    // The strings joined with line breaks; SetText splits at CR, LF or CRLF.
+    UnicodeString Text() const;
+    void SetText(std::u16string_view Value);
+    // All strings at once: the "Strings" property of a form resource.
+    std::vector<UnicodeString> ToVector() const;
+    void SetStrings(const std::vector<UnicodeString>& Values);
+
+    void BeginUpdate();
+    void EndUpdate();
+
+protected:
+    Integer UpdateCount() const { return FUpdateCount; }
+    virtual void SetUpdateState(bool /*Updating*/) {}
+
+private:
+    Integer FUpdateCount = 0;
+};
+
+class TStringList : public TStrings {
+    CR_DECLARE_CLASS(TStringList, TStrings)
+public:
+    Integer Count() const override { return static_cast<Integer>(FItems.size()); }
+    UnicodeString Get(Integer Index) const override;
+    void Put(Integer Index, const UnicodeString& S) override;
+    void Insert(Integer Index, const UnicodeString& S) override;
+    void Delete(Integer Index) override;
+    void Clear() override;
+
+    // Fires after every change made outside BeginUpdate/EndUpdate, and once at the final EndUpdate.
+    TNotifyEvent OnChange;
+
+protected:
+    void SetUpdateState(bool Updating) override;
+
+private:
+    void CheckIndex(Integer Index, bool AllowEnd) const;
+    void Changed();
+    std::vector<UnicodeString> FItems;
+    bool FChangedWhileUpdating = false;
+};
+
+// The class registry by name that the form reader creates objects from. Registering a class twice
+// is harmless; another class under a name already taken raises EFilerError.
+void RegisterClass(TClass Class);
+void RegisterClasses(std::initializer_list<TClass> Classes);
+void UnRegisterClass(TClass Class);
+// Null when no class of that name (case-insensitive) is registered.
+TClass GetClass(std::string_view Name);
+// As GetClass, but raises EClassNotFound ("Class TFoo not found").
+TClass FindClass(std::string_view Name);
+
+// A valid Pascal identifier: a letter or '_' followed by letters, digits and '_'.
+bool IsValidIdent(std::u16string_view Ident);
+
+// The form reader. Text holds one object in the classic text form format; Root is the component
+// that its root object describes (the root's class must be Root's class). Nested objects are created
+// by class name with Root as owner, their parent being the object they are nested in; properties are
+// set by name, published fields of Root filled by name and events bound to Root's published methods
+// by name. Any mismatch raises EReadError naming ResourceName, the line and the cause.
+void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName);
+// Reads the RCDATA resource named after Root's class in upper case from the module that holds the
+// class. Returns false when the module has no such resource.
+bool InitInheritedComponent(TComponent* Root);

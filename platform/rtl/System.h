@@ -1,0 +1,232 @@
+// The run-time library's base unit: the fundamental types, TObject and its class references, method
+// pointers and flag sets. Every other unit of the platform and of the packages builds on this one.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+using Integer = std::int32_t;
+using Cardinal = std::uint32_t;
+using Byte = std::uint8_t;
+using Word = std::uint16_t;
+using Int64 = std::int64_t;
+using Boolean = bool;
+
+// Text. UI strings are UTF-16; 8-bit strings hold bytes in some code page (the ANSI code page where
+// the name says so). UnicodeString and WideString are one type here: both are UTF-16 on the platform.
+using UnicodeString = std::u16string;
+using WideString = std::u16string;
+using AnsiString = std::string;
+using RawByteString = std::string;
+
+class TObject;
+class TMetaClass;
+struct TPublishedTable;
+
+// A class reference ("class of TObject"). Null stands for nil.
+using TClass = const TMetaClass*;
+
+template <class... T> struct TTypeList {};
+
+// The boilerplate every class with a class reference carries. Put it first in the class body; define
+// StaticClass in the class's .cpp with DefineClass (below).
+#define CR_DECLARE_CLASS(Self, Parent)                                                                       \
+public:                                                                                                      \
+    using inherited = Parent;                                                                                \
+    static TClass StaticClass();                                                                             \
+    TClass ClassType() const override {                                                                      \
+        return StaticClass();                                                                                \
+    }                                                                                                        \
+                                                                                                             \
+private:
+
+class TObject {
+public:
+    // The constructor arguments that a class reference of this hierarchy passes. A root class of a
+    // hierarchy that is created by class reference (TComponent, the editors) redefines this.
+    using TFactoryArgs = TTypeList<>;
+
+    TObject() = default;
+    TObject(const TObject&) = default;
+    TObject& operator=(const TObject&) = default;
+    virtual ~TObject() = default;
+
+    static TClass StaticClass();
+    virtual TClass ClassType() const { return StaticClass(); }
+    std::string_view ClassName() const;
+    bool InheritsFrom(TClass Class) const;
+
+    // Called once the constructor has finished, by Create<T> and by class references; a form reads
+    // its resource and fires OnCreate here, where the object is complete and virtual calls dispatch
+    // to the most derived class, as on the platform.
+    virtual void AfterConstruction() {}
+    // Called before the destructor when the object is freed through its owner or a class reference.
+    virtual void BeforeDestruction() {}
+};
+
+// The metaclass behind a class reference: the class's name, its parent, how to create an instance,
+// and the published tables that the form reader and the property inspector use.
+class TMetaClass {
+public:
+    using TErasedFactory = void (*)();
+
+    TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const TPublishedTable* Published)
+        : FName(Name), FParent(Parent), FFactory(Factory), FPublished(Published) {}
+    TMetaClass(const TMetaClass&) = delete;
+    TMetaClass& operator=(const TMetaClass&) = delete;
+
+    std::string_view ClassName() const { return FName; }
+    TClass ClassParent() const { return FParent; }
+    bool InheritsFrom(TClass Other) const;
+    // False for abstract classes and classes with no constructor of their hierarchy's signature.
+    bool CanCreate() const { return FFactory != nullptr; }
+    // This class's own published tables, or null; walk ClassParent() for the inherited ones.
+    const TPublishedTable* Published() const { return FPublished; }
+
+    // Creates an instance through the class reference, as "TComponentClass(Ref).Create(Owner)" would:
+    // the most derived constructor runs, then AfterConstruction. Base names the hierarchy whose
+    // constructor signature is used; the class must inherit from it. Raises EInvalidCast when it does
+    // not and EAbstractError when the class cannot be created.
+    template <class Base, class... A> Base* Create(A... Args) const;
+
+private:
+    [[noreturn]] void RaiseCannotCreate(TClass Base) const;
+
+    const char* FName;
+    TClass FParent;
+    TErasedFactory FFactory;
+    const TPublishedTable* FPublished;
+};
+
+namespace Cr::Detail {
+
+template <class Self, class... A> TObject* Construct(A... Args) {
+    return static_cast<TObject*>(new Self(Args...));
+}
+
+template <class Self, class List> struct TFactoryOf;
+template <class Self, class... A> struct TFactoryOf<Self, TTypeList<A...>> {
+    static TMetaClass::TErasedFactory Get() {
+        if constexpr (std::is_abstract_v<Self> || !std::is_constructible_v<Self, A...>)
+            return nullptr;
+        else
+            return reinterpret_cast<TMetaClass::TErasedFactory>(&Construct<Self, A...>);
+    }
+};
+
+// Runs AfterConstruction; an exception there frees the object again and propagates.
+template <class T> T* Constructed(T* Object) {
+    try {
+        Object->AfterConstruction();
+    } catch (...) {
+        delete Object;
+        throw;
+    }
+    return Object;
+}
+
+} // namespace Cr::Detail
+
+// Defines the metaclass of Self once; call it from Self::StaticClass().
+template <class Self, class Parent>
+TClass DefineClass(const char* Name, const TPublishedTable* Published = nullptr) {
+    static const TMetaClass Meta(Name, Parent::StaticClass(),
+                                 Cr::Detail::TFactoryOf<Self, typename Self::TFactoryArgs>::Get(), Published);
+    return &Meta;
+}
+
+// Creates an object as the platform's constructor call does: the constructor, then AfterConstruction.
+// The caller owns the result; release() it where an owner component is to free it instead.
+template <class T, class... A> std::unique_ptr<T> Create(A&&... Args) {
+    return std::unique_ptr<T>(Cr::Detail::Constructed(new T(std::forward<A>(Args)...)));
+}
+
+template <class Base, class... A> Base* TMetaClass::Create(A... Args) const {
+    static_assert(std::is_same_v<typename Base::TFactoryArgs, TTypeList<A...>>,
+                  "the arguments must match the hierarchy's constructor");
+    if (!InheritsFrom(Base::StaticClass()) || !FFactory)
+        RaiseCannotCreate(Base::StaticClass());
+    auto Factory = reinterpret_cast<TObject* (*)(A...)>(FFactory);
+    return static_cast<Base*>(Cr::Detail::Constructed(Factory(Args...)));
+}
+
+// A method pointer ("procedure(...) of object"): the code of a method plus the object it is bound
+// to. A null code pointer stands for an unassigned event; calling it does nothing.
+template <class... Args> class TEvent {
+public:
+    using TCode = void (*)(TObject* Self, Args...);
+
+    TEvent() = default;
+    TEvent(TObject* Data, TCode Code) : FData(Data), FCode(Code) {}
+
+    // Binds member function M of Object's class: TEvent<TObject*>::Bind<&TForm1::Button1Click>(this).
+    template <auto M, class C> static TEvent Bind(C* Object) {
+        return TEvent(static_cast<TObject*>(Object), &Thunk<M, C>);
+    }
+
+    explicit operator bool() const { return FCode != nullptr; }
+    void operator()(Args... A) const {
+        if (FCode)
+            FCode(FData, A...);
+    }
+    TObject* Data() const { return FData; }
+    TCode Code() const { return FCode; }
+    friend bool operator==(const TEvent& L, const TEvent& R) = default;
+
+    template <auto M, class C> static void Thunk(TObject* Self, Args... A) {
+        (static_cast<C*>(Self)->*M)(A...);
+    }
+
+private:
+    TObject* FData = nullptr;
+    TCode FCode = nullptr;
+};
+
+using TNotifyEvent = TEvent<TObject* /*Sender*/>;
+
+// A set of a small enumeration ("set of TFoo"): bit n stands for the element of ordinal n, so the
+// set's value is the platform's.
+template <class E> class TFlagSet {
+public:
+    using TBits = std::uint64_t;
+
+    constexpr TFlagSet() = default;
+    constexpr TFlagSet(std::initializer_list<E> Items) {
+        for (E Item : Items)
+            FBits |= Bit(Item);
+    }
+    static constexpr TFlagSet FromBits(TBits Bits) {
+        TFlagSet S;
+        S.FBits = Bits;
+        return S;
+    }
+
+    constexpr TBits Bits() const { return FBits; }
+    constexpr bool Contains(E Item) const { return (FBits & Bit(Item)) != 0; }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr TFlagSet& Include(E Item) {
+        FBits |= Bit(Item);
+        return *this;
+    }
+    constexpr TFlagSet& Exclude(E Item) {
+        FBits &= ~Bit(Item);
+        return *this;
+    }
+    constexpr friend TFlagSet operator+(TFlagSet L, TFlagSet R) { return FromBits(L.FBits | R.FBits); }
+    constexpr friend TFlagSet operator-(TFlagSet L, TFlagSet R) { return FromBits(L.FBits & ~R.FBits); }
+    constexpr friend TFlagSet operator*(TFlagSet L, TFlagSet R) { return FromBits(L.FBits & R.FBits); }
+    constexpr friend bool operator==(TFlagSet L, TFlagSet R) = default;
+
+private:
+    static constexpr TBits Bit(E Item) { return TBits(1) << static_cast<unsigned>(Item); }
+    TBits FBits = 0;
+};
+
+// UTF-8 <-> UTF-16 for the host's terminal and for literals; invalid sequences become U+FFFD.
+UnicodeString Utf8ToUnicode(std::string_view Utf8);
+std::string UnicodeToUtf8(std::u16string_view Text);

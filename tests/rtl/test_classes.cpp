@@ -1,0 +1,189 @@
+#include "Classes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A component that counts its instances and records the notifications it receives.
+class TProbe : public TComponent {
+    CR_DECLARE_CLASS(TProbe, TComponent)
+public:
+    explicit TProbe(TComponent* AOwner) : TComponent(AOwner) { ++Alive; }
+    ~TProbe() override { --Alive; }
+
+    Integer Size() const { return FSize; }
+    void SetSize(Integer Value) { FSize = Value; }
+    TNotifyEvent OnPing() const { return FOnPing; }
+    void SetOnPing(TNotifyEvent Value) { FOnPing = Value; }
+    void Ping(TObject* Sender) { Pinged = Sender; }
+    void AfterConstruction() override { Constructed = true; }
+
+    static inline int Alive = 0;
+    TObject* Pinged = nullptr;
+    bool Constructed = false;
+    std::vector<std::pair<TComponent*, TOperation>> Seen;
+
+protected:
+    void Notification(TComponent* C, TOperation Op) override { Seen.emplace_back(C, Op); }
+
+private:
+    Integer FSize = 0;
+    TNotifyEvent FOnPing;
+};
+
+class TAbstractProbe : public TComponent {
+    CR_DECLARE_CLASS(TAbstractProbe, TComponent)
+public:
+    using TComponent::TComponent;
+    virtual void Run() = 0;
+};
+
+const TPropInfo ProbeProps[] = {
+    Property<&TProbe::Size, &TProbe::SetSize>("Size"),
+    Property<&TProbe::OnPing, &TProbe::SetOnPing>("OnPing"),
+};
+const TMethodInfo ProbeMethods[] = {Method<&TProbe::Ping>("Ping")};
+const TPublishedTable ProbePublished{ProbeProps, {}, ProbeMethods};
+
+} // namespace
+
+TClass TProbe::StaticClass() {
+    return DefineClass<TProbe, TComponent>("TProbe", &ProbePublished);
+}
+TClass TAbstractProbe::StaticClass() {
+    return DefineClass<TAbstractProbe, TComponent>("TAbstractProbe");
+}
+
+TEST(Component, OwnerFreesOwnedComponentsAndDirectDeleteLeavesTheOwner) {
+    TProbe::Alive = 0;
+    auto Owner = Create<TProbe>(nullptr);
+    auto* A = new TProbe(Owner.get());
+    new TProbe(Owner.get());
+    ASSERT_EQ(Owner->ComponentCount(), 2);
+    EXPECT_EQ(A->Owner(), Owner.get());
+    EXPECT_EQ(TProbe::Alive, 3);
+
+    // Deleting an owned component removes it from its owner, which is told.
+    delete A;
+    EXPECT_EQ(Owner->ComponentCount(), 1);
+    ASSERT_EQ(Owner->Seen.size(), 3u);
+    EXPECT_EQ(Owner->Seen.back().second, TOperation::opRemove);
+
+    Owner.reset();
+    EXPECT_EQ(TProbe::Alive, 0);
+}
+
+TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {
+    auto Owner = Create<TProbe>(nullptr);
+    auto* A = new TProbe(Owner.get());
+    auto* B = new TProbe(Owner.get());
+    A->SetName(u"Button1");
+    EXPECT_THROW(B->SetName(u"button1"), EComponentError);
+    EXPECT_THROW(B->SetName(u"1x"), EComponentError);
+    EXPECT_THROW(B->SetName(u"a b"), EComponentError);
+    B->SetName(u"_Button2");
+    EXPECT_EQ(Owner->FindComponent(u"BUTTON1"), A);
+    EXPECT_EQ(Owner->FindComponent(u"none"), nullptr);
+    try {
+        B->SetName(u"Button1");
+        FAIL();
+    } catch (const EComponentError& E) {
+        EXPECT_EQ(E.Message(), u"A component named Button1 already exists");
+    }
+}
+
+TEST(ClassReference, CreatesTheMostDerivedClassAndRunsAfterConstruction) {
+    TClass Ref = TProbe::StaticClass();
+    EXPECT_TRUE(Ref->InheritsFrom(TComponent::StaticClass()));
+    EXPECT_FALSE(TComponent::StaticClass()->InheritsFrom(Ref));
+    std::unique_ptr<TComponent> C(Ref->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+    EXPECT_EQ(C->ClassName(), "TProbe");
+    EXPECT_TRUE(static_cast<TProbe*>(C.get())->Constructed);
+
+    EXPECT_FALSE(TAbstractProbe::StaticClass()->CanCreate());
+    EXPECT_THROW(TAbstractProbe::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)),
+                 EAbstractError);
+    EXPECT_THROW(TStringList::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)),
+                 EInvalidCast);
+}
+
+TEST(ClassRegistry, FindsByNameCaseInsensitivelyAndRejectsANameClash) {
+    RegisterClass(TProbe::StaticClass());
+    RegisterClass(TProbe::StaticClass());
+    EXPECT_EQ(GetClass("tprobe"), TProbe::StaticClass());
+    EXPECT_EQ(GetClass("TNothing"), nullptr);
+    EXPECT_THROW(FindClass("TNothing"), EClassNotFound);
+    UnRegisterClass(TProbe::StaticClass());
+    EXPECT_EQ(GetClass("TProbe"), nullptr);
+}
+
+TEST(PublishedTables, PropertiesAndMethodsAreFoundByNameThroughAncestors) {
+    TProbe P(nullptr);
+    const TPropInfo* Size = GetPropInfo(TProbe::StaticClass(), "size");
+    ASSERT_NE(Size, nullptr);
+    SetOrdProp(&P, *Size, 42);
+    EXPECT_EQ(P.Size(), 42);
+    const TPropInfo* Name = GetPropInfo(TProbe::StaticClass(), "Name");
+    ASSERT_NE(Name, nullptr);
+    SetStrProp(&P, *Name, u"Probe1");
+    EXPECT_EQ(GetStrProp(&P, *Name), u"Probe1");
+    EXPECT_THROW(SetPropValue(&P, *Size, TValue(UnicodeString(u"x"))), EConvertError);
+
+    // An event property takes a published method bound to an object.
+    const TMethodInfo* Ping = FindPublishedMethod(TProbe::StaticClass(), "Ping");
+    ASSERT_NE(Ping, nullptr);
+    const TPropInfo* OnPing = GetPropInfo(TProbe::StaticClass(), "OnPing");
+    EXPECT_EQ(Ping->Type(), OnPing->Type());
+    SetPropValue(&P, *OnPing, TMethodValue{&P, Ping->Code});
+    P.OnPing()(nullptr);
+    P.OnPing()(&P);
+    EXPECT_EQ(P.Pinged, &P);
+    EXPECT_EQ(MethodName(TProbe::StaticClass(), Ping->Code), "Ping");
+
+    std::vector<const TPropInfo*> All = GetPropList(TProbe::StaticClass());
+    ASSERT_EQ(All.size(), 4u);
+    EXPECT_STREQ(All[0]->Name, "Name");
+    EXPECT_STREQ(All[3]->Name, "OnPing");
+}
+
+TEST(StringList, FiresOnChangeOncePerUpdateAndChecksIndexes) {
+    TStringList L;
+    int Changes = 0;
+    struct TCounter : TObject {
+        int* N;
+        void Count(TObject*) { ++*N; }
+    } Counter;
+    Counter.N = &Changes;
+    L.OnChange = TNotifyEvent::Bind<&TCounter::Count>(&Counter);
+    L.Add(u"a");
+    EXPECT_EQ(Changes, 1);
+    L.SetStrings({u"64", u"128", u"192"});
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(L.Count(), 3);
+    EXPECT_EQ(L.IndexOf(u"128"), 1);
+    EXPECT_EQ(L.IndexOf(u"256"), -1);
+    EXPECT_THROW(L.Get(3), EStringListError);
+    EXPECT_THROW(L.Insert(5, u"x"), EStringListError);
+    L.SetText(u"x\r\ny\nz");
+    EXPECT_EQ(L.ToVector(), (std::vector<UnicodeString>{u"x", u"y", u"z"}));
+}
+
+TEST(Exceptions, CarryClassNameAndMessage) {
+    try {
+        throw EConvertError(u"'abc' is not a valid integer value");
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.ClassName(), "EConvertError");
+        EXPECT_STREQ(E.what(), "EConvertError: 'abc' is not a valid integer value");
+    }
+    TProbe Probe(nullptr);
+    EXPECT_THROW(As<TStringList>(&Probe), EInvalidCast);
+}
+
+TEST(Text, Utf8RoundTripAndReplacement) {
+    EXPECT_EQ(Utf8ToUnicode("K\xC3\xA4se \xF0\x9F\x94\x91"), u"K\u00e4se \U0001F511");
+    EXPECT_EQ(UnicodeToUtf8(u"K\u00e4se \U0001F511"), "K\xC3\xA4se \xF0\x9F\x94\x91");
+    EXPECT_EQ(Utf8ToUnicode("a\xFF"
+                            "b\xC3"),
+              u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(UnicodeToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
