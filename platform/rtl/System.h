@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using Integer = std::int32_t;
 using Cardinal = std::uint32_t;
@@ -230,3 +231,45 @@ private:
 // UTF-8 <-> UTF-16 for the host's terminal and for literals; invalid sequences become U+FFFD.
 UnicodeString Utf8ToUnicode(std::string_view Utf8);
 std::string UnicodeToUtf8(std::u16string_view Text);
+
+// The module list. Every module (the run-time library, each package, the host program) enters it
+// when the process attaches the module and leaves it when it is detached; the resource compiler's
+// generated code does both. A module is known by its instance handle, its load address.
+using HMODULE = const void*;
+
+struct TResourceEntry {
+    const char* Type; // "RCDATA", "BITMAP", "STRING"
+    const char* Name; // upper case
+    const Byte* Data;
+    Cardinal Size;
+};
+
+struct TResourceTable {
+    const TResourceEntry* Entries;
+    Cardinal Count;
+};
+
+struct TLibModule {
+    HMODULE Instance;               // load address of the module
+    const char* Name;               // the module's file name, as built ("Cr208vd120.bpl")
+    const TResourceTable* Resources; // never null; may hold no entries
+};
+
+void RegisterModule(const TLibModule* Module);
+void UnregisterModule(const TLibModule* Module);
+// Every registered module, in the order they entered the list.
+std::vector<const TLibModule*> EnumModules();
+const TLibModule* FindModule(HMODULE Instance);
+// The module whose image holds Address, or null.
+HMODULE FindHInstance(const void* Address);
+// The module that holds the class's code and metaclass.
+HMODULE FindClassHInstance(TClass Class);
+
+// A resource string ("resourcestring sFoo = '...'"): a record in the module that owns the text,
+// which is that module's STRING resource named Identifier (UTF-16LE, upper-cased name).
+struct TResStringRec {
+    const char* Identifier;
+};
+// The text of the resource string, read from the module that holds Rec. Raises EResNotFound when the
+// module has no such STRING resource.
+UnicodeString LoadResString(const TResStringRec* Rec);
