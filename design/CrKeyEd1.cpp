@@ -1,0 +1,108 @@
+#include "CrKeyEd1.h"
+
+#include "CrDialogs.h"
+#include "Crcipher.h"
+#include "Crutils.h"
+#include "SysUtils.h"
+
+namespace CrKeyEd1 {
+
+Byte KeyBuffer[KeyBufferSize] = {};
+const Integer KeySizeBytes[4] = {8, 16, 24, 32};
+
+namespace {
+
+enum TKeyType : Integer { ktRandom = 0, ktText = 1, ktTextCaseSensitive = 2 };
+
+const TFieldInfo Fields[] = {
+    Field<&TfrmSymmetricKey::btnClose>("btnClose"),
+    Field<&TfrmSymmetricKey::Label2>("Label2"),
+    Field<&TfrmSymmetricKey::Label3>("Label3"),
+    Field<&TfrmSymmetricKey::edtKey>("edtKey"),
+    Field<&TfrmSymmetricKey::Bevel1>("Bevel1"),
+    Field<&TfrmSymmetricKey::Label9>("Label9"),
+    Field<&TfrmSymmetricKey::cbxKeySize>("cbxKeySize"),
+    Field<&TfrmSymmetricKey::Label1>("Label1"),
+    Field<&TfrmSymmetricKey::cbxKeyType>("cbxKeyType"),
+    Field<&TfrmSymmetricKey::btnGenerate>("btnGenerate"),
+    Field<&TfrmSymmetricKey::edtPassphrase>("edtPassphrase"),
+};
+const TMethodInfo Methods[] = {
+    Method<&TfrmSymmetricKey::FormCreate>("FormCreate"),
+    Method<&TfrmSymmetricKey::btnGenerateClick>("btnGenerateClick"),
+    Method<&TfrmSymmetricKey::rgKeyTypeChange>("rgKeyTypeChange"),
+    Method<&TfrmSymmetricKey::rgKeySizeChange>("rgKeySizeChange"),
+    Method<&TfrmSymmetricKey::edtPassphraseChange>("edtPassphraseChange"),
+};
+const TPublishedTable Published{{}, Fields, Methods};
+
+} // namespace
+} // namespace CrKeyEd1
+
+using namespace CrKeyEd1;
+
+TClass TfrmSymmetricKey::StaticClass() {
+    return DefineClass<TfrmSymmetricKey, TForm>("TfrmSymmetricKey", &CrKeyEd1::Published);
+}
+
+TClass TCrSymmetricKeyEditor::StaticClass() {
+    return DefineClass<TCrSymmetricKeyEditor, TDefaultEditor>("TCrSymmetricKeyEditor");
+}
+
+void TfrmSymmetricKey::FormCreate(TObject*) {
+    edtKey->SetText(u"");
+    edtPassphrase->SetEnabled(false);
+    edtPassphrase->SetColor(clBtnFace);
+    cbxKeySize->SetItemIndex(1);
+    cbxKeyType->SetItemIndex(ktRandom);
+}
+
+void TfrmSymmetricKey::rgKeyTypeChange(TObject*) {
+    edtKey->SetText(u"");
+    edtPassphrase->SetEnabled(cbxKeyType->ItemIndex() != ktRandom);
+    // The colour follows the state read back from the box, so that the two can never disagree.
+    edtPassphrase->SetColor(edtPassphrase->Enabled() ? clWindow : clBtnFace);
+}
+
+void TfrmSymmetricKey::rgKeySizeChange(TObject*) {
+    edtKey->SetText(u"");
+}
+
+void TfrmSymmetricKey::edtPassphraseChange(TObject*) {
+    edtKey->SetText(u"");
+}
+
+void TfrmSymmetricKey::btnGenerateClick(TObject*) {
+    CrDialogs::TBusyCursor Busy;
+    switch (cbxKeyType->ItemIndex()) {
+    case ktRandom:
+        GenerateRandomKey(KeyBuffer, KeyBufferSize);
+        break;
+    case ktText:
+        GenerateCVDKey(KeyBuffer, KeyBufferSize, UnicodeToAnsi(AnsiUpperCase(edtPassphrase->Text())));
+        break;
+    case ktTextCaseSensitive:
+        GenerateCVDKey(KeyBuffer, KeyBufferSize, UnicodeToAnsi(edtPassphrase->Text()));
+        break;
+    default:
+        break;
+    }
+    // The size only decides how many leading bytes are shown; it never changes the generation.
+    Integer SizeIndex = cbxKeySize->ItemIndex();
+    if (SizeIndex < 0 || SizeIndex >= Integer(std::size(KeySizeBytes)))
+        return;
+    edtKey->SetText(BufferToHex(KeyBuffer, static_cast<Cardinal>(KeySizeBytes[SizeIndex])));
+}
+
+Integer TCrSymmetricKeyEditor::GetVerbCount() {
+    return 1;
+}
+
+UnicodeString TCrSymmetricKeyEditor::GetVerb(Integer Index) {
+    return Index == 0 ? u"Generate Symmetric Key" : u"?";
+}
+
+void TCrSymmetricKeyEditor::ExecuteVerb(Integer Index) {
+    if (Index == 0)
+        CrDialogs::ExecuteModal<TfrmSymmetricKey>();
+}
