@@ -1,5 +1,6 @@
 #include "CrDesign.h"
 
+#include "CrAddresses.h"
 #include "CrDialogs.h"
 #include "CrKeyEd1.h"
 #include "CrKeyEd2.h"
@@ -11,13 +12,6 @@
 #include "Dialogs.h"
 #include "ShellAPI.h"
 
-// The addresses are build settings; see design/CMakeLists.txt.
-#ifndef CR_HOME_PAGE_ADDRESS
-#error "CR_HOME_PAGE_ADDRESS is set by the build"
-#endif
-#ifndef CR_NEWSGROUP_ADDRESS
-#error "CR_NEWSGROUP_ADDRESS is set by the build"
-#endif
 
 namespace CrDesign {
 

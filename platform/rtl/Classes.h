@@ -167,3 +167,20 @@ void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_
 // Reads the RCDATA resource named after Root's class in upper case from the module that holds the
 // class. Returns false when the module has no such resource.
 bool InitInheritedComponent(TComponent* Root);
+
+// ---------------------------------------------------------------------------------------------------
+// Palette registration: RegisterComponents and the hook through which the IDE receives it.
+// ---------------------------------------------------------------------------------------------------
+
+#include <span>
+
+// The IDE's handler for RegisterComponents: it puts Classes on the palette page Page, in order.
+using TRegisterComponentsProc = void (*)(const UnicodeString& Page, std::span<const TClass> Classes);
+// Installs the IDE's handler (null removes it) and returns the one installed before.
+TRegisterComponentsProc SetRegisterComponentsProc(TRegisterComponentsProc Proc);
+TRegisterComponentsProc RegisterComponentsProc();
+// Called by a unit's Register procedure. Hands the classes to the IDE's handler; raises
+// EComponentError when no IDE has installed one ("RegisterComponents: no IDE is registering
+// components") or when a class is nil or not a component class, before the handler sees any.
+void RegisterComponents(const UnicodeString& Page, std::initializer_list<TClass> Classes);
+void RegisterComponents(const UnicodeString& Page, std::span<const TClass> Classes);

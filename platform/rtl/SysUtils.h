@@ -77,3 +77,88 @@ inline AnsiString UnicodeToAnsi(std::u16string_view Text) {
     return UnicodeToAnsi(Text, DefaultSystemCodePage());
 }
 UnicodeString AnsiToUnicode(std::string_view Text, Cardinal CodePage);
+
+// ---------------------------------------------------------------------------------------------------
+// Packages: the unit table, PACKAGEINFO and the package loader.
+// ---------------------------------------------------------------------------------------------------
+
+#include <span>
+#include <vector>
+
+// One unit's initialization and finalization sections; either may be null (a unit without one).
+struct TPackageUnitEntry {
+    void (*Init)();
+    void (*FInit)();
+};
+
+// A package's units in initialization order, as its export GetPackageInfoTable returns them.
+struct TPackageInfoTable {
+    Integer UnitCount;
+    const TPackageUnitEntry* Units;
+};
+
+// Runs the Init entries in table order, skipping null ones. An exception from an Init runs the FInit
+// entries of the units already initialised, in reverse order, and propagates. A table that is
+// already initialised is left alone. Raises EPackageError for a malformed table (negative count,
+// no entries for a positive count).
+void InitializePackage(const TPackageInfoTable* Table);
+// Runs the FInit entries of the initialised units in reverse order, skipping null ones; does nothing
+// for a table that is not initialised. Every FInit runs even when one raises; the first exception
+// propagates afterwards.
+void FinalizePackage(const TPackageInfoTable* Table);
+
+// PACKAGEINFO flags, with the platform's values. The top two bits give the module's kind; the
+// others say how the package may be used and which tool produced it.
+inline constexpr Cardinal pfNeverBuild = 0x00000001;
+inline constexpr Cardinal pfDesignOnly = 0x00000002;
+inline constexpr Cardinal pfRunOnly = 0x00000004;
+inline constexpr Cardinal pfIgnoreDupUnits = 0x00000008;
+inline constexpr Cardinal pfModuleTypeMask = 0xC0000000;
+inline constexpr Cardinal pfExeModule = 0x00000000;
+inline constexpr Cardinal pfPackageModule = 0x40000000;
+inline constexpr Cardinal pfLibraryModule = 0x80000000;
+
+// Flags of a contained unit, with the platform's values.
+inline constexpr Byte ufMainUnit = 0x01;
+inline constexpr Byte ufPackageUnit = 0x02;
+inline constexpr Byte ufWeakUnit = 0x04;
+inline constexpr Byte ufOrgWeakUnit = 0x08;
+inline constexpr Byte ufImplicitUnit = 0x10;
+
+struct TPackageUnitInfo {
+    AnsiString Name;
+    Byte Flags = 0;
+};
+
+// The content of a module's PACKAGEINFO resource (layout: package/PACKAGEINFO.md).
+struct TPackageInfo {
+    Cardinal Flags = 0;
+    std::vector<AnsiString> Requires;       // required packages' file names, in order
+    std::vector<TPackageUnitInfo> Contains; // contained units, in order
+};
+
+// Decodes a PACKAGEINFO record. Raises EPackageError whose message says what is wrong: a truncated
+// record, bytes after its end, a count larger than the record can hold, or a name that is empty,
+// runs past the end or holds a byte outside printable ASCII.
+TPackageInfo ParsePackageInfo(std::span<const Byte> Data);
+
+// The name of the export holding a unit's registration procedure: "<Unit>.Register". The dot keeps
+// it apart from every C identifier; a unit defines it with an assembler label:
+//   extern "C" void CrDesignRegister() __asm__("CrDesign.Register");
+std::string UnitRegisterSymbol(std::string_view Unit);
+
+// Loads a package module as the IDE does: opens the file (the dynamic loader brings in the packages
+// it requires), checks the exports Initialize, Finalize and GetPackageInfoTable, reads PACKAGEINFO,
+// checks that the module is a package and calls Initialize. Loading a package that is loaded already
+// only counts the reference. Any failure raises EPackageError naming the file and the cause and
+// leaves nothing loaded; an exception from Initialize propagates as it is, after the module has been
+// closed again.
+HMODULE LoadPackage(const std::string& FileName);
+// Calls Finalize when the last reference goes, then closes the module; Finalize's exception, if any,
+// propagates after the module has been closed. Raises EPackageError for a module that LoadPackage did
+// not load.
+void UnloadPackage(HMODULE Module);
+// The module's PACKAGEINFO. Raises EPackageError when it has none or a malformed one.
+TPackageInfo GetPackageInfo(HMODULE Module);
+// The address of a symbol that the module itself exports, or null.
+void* GetPackageProc(HMODULE Module, const char* Symbol);

@@ -1,0 +1,110 @@
+#include "DesignPackage.h"
+
+#include "Windows.h"
+
+namespace Host {
+
+namespace {
+
+std::set<TClass> PaletteClasses() {
+    std::set<TClass> Classes;
+    for (const TPalettePage& Page : Palette().Pages())
+        Classes.insert(Page.Classes.begin(), Page.Classes.end());
+    return Classes;
+}
+
+} // namespace
+
+TDesignPackage::TDesignPackage(const std::string& FileName, TLoadMode Mode) : FFileName(FileName) {
+    try {
+        FModule = LoadPackage(FileName);
+    } catch (const EPackageError&) {
+        throw;
+    } catch (const std::exception& E) {
+        // LoadPackage names the file in its own errors; what the package's Initialize raises does not.
+        throw EPackageError(FileName + ": the package's initialization raised " + E.what());
+    }
+    try {
+        FInfo = GetPackageInfo(FModule);
+        for (const TPackageUnitInfo& Unit : FInfo.Contains)
+            if (GetPackageProc(FModule, UnitRegisterSymbol(Unit.Name).c_str()))
+                FRegisteringUnits.push_back(Unit.Name);
+        if (Mode == TLoadMode::lmRegister)
+            Register();
+    } catch (...) {
+        Unregister();
+        UnloadPackage(FModule);
+        throw;
+    }
+}
+
+TDesignPackage::~TDesignPackage() {
+    Unregister();
+    try {
+        UnloadPackage(FModule);
+    } catch (...) {
+        // A failing Finalize cannot be reported from a destructor; the module is closed all the same.
+    }
+}
+
+bool TDesignPackage::HasRegister(const std::string& Unit) const {
+    for (const std::string& U : FRegisteringUnits)
+        if (U == Unit)
+            return true;
+    return false;
+}
+
+void TDesignPackage::Register() {
+    InstallPaletteHook();
+    FComponentEditorsBefore = ::ComponentEditors().Entries().size();
+    FPropertyEditorsBefore = ::PropertyEditors().Entries().size();
+    FPaletteBefore = PaletteClasses();
+    FRegistered = true;
+    for (const std::string& Unit : FRegisteringUnits) {
+        auto* Proc = reinterpret_cast<void (*)()>(GetPackageProc(FModule, UnitRegisterSymbol(Unit).c_str()));
+        try {
+            Proc();
+        } catch (const Exception& E) {
+            throw EPackageError(FFileName + ": the registration procedure of unit " + Unit + " raised " +
+                                std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
+        } catch (const std::exception& E) {
+            throw EPackageError(FFileName + ": the registration procedure of unit " + Unit + " failed: " +
+                                E.what());
+        }
+    }
+}
+
+void TDesignPackage::Unregister() {
+    if (!FRegistered)
+        return;
+    FRegistered = false;
+    // The editors' classes live in the package itself; the palette classes live in the runtime
+    // packages it requires, so those go by what the package added.
+    UnregisterDesignModule(FModule);
+    Palette().RemoveIf([this](TClass Class) { return !FPaletteBefore.contains(Class); });
+}
+
+std::vector<TComponentEditorEntry> TDesignPackage::ComponentEditors() const {
+    const auto& All = ::ComponentEditors().Entries();
+    if (!FRegistered || All.size() < FComponentEditorsBefore)
+        return {};
+    return {All.begin() + static_cast<std::ptrdiff_t>(FComponentEditorsBefore), All.end()};
+}
+
+std::vector<TPropertyEditorEntry> TDesignPackage::PropertyEditors() const {
+    const auto& All = ::PropertyEditors().Entries();
+    if (!FRegistered || All.size() < FPropertyEditorsBefore)
+        return {};
+    return {All.begin() + static_cast<std::ptrdiff_t>(FPropertyEditorsBefore), All.end()};
+}
+
+UnicodeString DecodeUtf16Resource(std::span<const Byte> Data) {
+    UnicodeString Text;
+    for (size_t I = 0; I + 1 < Data.size(); I += 2)
+        Text += static_cast<char16_t>(Data[I] | (Data[I + 1] << 8));
+    while (!Text.empty() && Text.back() == u'\0')
+        Text.pop_back();
+    return Text;
+}
+
+} // namespace Host

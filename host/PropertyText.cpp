@@ -1,0 +1,156 @@
+#include "PropertyText.h"
+
+#include "Classes.h"
+#include "ScriptLexer.h"
+
+#include <cstdio>
+
+namespace Host {
+
+TPropertyRef ResolveProperty(TObject* Root, std::string_view Path) {
+    TPropertyRef Ref{Root, nullptr};
+    std::string_view Rest = Path;
+    while (true) {
+        size_t Dot = Rest.find('.');
+        std::string_view Segment = Rest.substr(0, Dot);
+        if (Segment.empty())
+            throw EScriptError("malformed property path \"" + std::string(Path) + "\"");
+        Ref.Prop = GetPropInfo(Ref.Instance->ClassType(), Segment);
+        if (!Ref.Prop)
+            throw EScriptError(std::string(Ref.Instance->ClassName()) + " has no published property " +
+                               std::string(Segment));
+        if (Dot == std::string_view::npos)
+            return Ref;
+        TValue Value;
+        if (Ref.Prop->Type()->Kind == TTypeKind::tkClass)
+            Value = Ref.Prop->Get(Ref.Instance);
+        auto* Object = std::get_if<TObject*>(&Value);
+        if (!Object || !*Object)
+            throw EScriptError("property " + std::string(Segment) + " of " +
+                               std::string(Ref.Instance->ClassName()) + " holds no object");
+        Ref.Instance = *Object;
+        Rest = Rest.substr(Dot + 1);
+    }
+}
+
+std::string HexText(std::uint64_t Value, int Digits) {
+    char Buffer[32];
+    std::snprintf(Buffer, sizeof Buffer, "0x%0*llX", Digits, static_cast<unsigned long long>(Value));
+    return Buffer;
+}
+
+std::string QuoteText(std::u16string_view Text) {
+    std::u16string Plain;
+    std::string Out = "\"";
+    auto Flush = [&] {
+        Out += UnicodeToUtf8(Plain);
+        Plain.clear();
+    };
+    for (char16_t C : Text) {
+        if (C == u'"' || C == u'\\') {
+            Flush();
+            Out += '\\';
+            Out += static_cast<char>(C);
+        } else if (C < 0x20 || (C >= 0x7F && C <= 0x9F)) {
+            Flush();
+            char Buffer[8];
+            std::snprintf(Buffer, sizeof Buffer, "\\u%04X", static_cast<unsigned>(C));
+            Out += Buffer;
+        } else {
+            Plain += C;
+        }
+    }
+    Flush();
+    return Out + "\"";
+}
+
+namespace {
+
+std::string OrdinalText(PTypeInfo Type, Int64 Value) {
+    std::string_view Name = Type->Name ? std::string_view(Type->Name) : std::string_view();
+    switch (Type->Kind) {
+    case TTypeKind::tkInteger:
+        // The platform's colours are 32-bit values, 0x00BBGGRR or 0xFF0000nn for a system colour.
+        if (Name == "TColor")
+            return HexText(static_cast<std::uint32_t>(Value), 8);
+        return std::to_string(Value);
+    case TTypeKind::tkEnumeration: {
+        if (Name == "Boolean")
+            return Value ? "True" : "False";
+        std::string_view Element = GetEnumName(Type, Value);
+        return Element.empty() ? std::to_string(Value) : std::string(Element);
+    }
+    case TTypeKind::tkSet: {
+        std::string Out = "[";
+        for (size_t Bit = 0; Bit < 64; ++Bit) {
+            if (!(static_cast<std::uint64_t>(Value) & (std::uint64_t(1) << Bit)))
+                continue;
+            if (Out.size() > 1)
+                Out += ", ";
+            if (Bit < Type->EnumNames.size())
+                Out += Type->EnumNames[Bit];
+            else
+                Out += std::to_string(Bit);
+        }
+        return Out + "]";
+    }
+    default:
+        return std::to_string(Value);
+    }
+}
+
+std::string StringListText(const std::vector<UnicodeString>& Strings) {
+    std::string Out = "(";
+    for (size_t I = 0; I < Strings.size(); ++I)
+        Out += (I ? ", " : "") + QuoteText(Strings[I]);
+    return Out + ")";
+}
+
+std::string ObjectText(TObject* Object) {
+    if (!Object)
+        return "nil";
+    // A string list shows its strings, as the form format writes Items.Strings.
+    if (Object->InheritsFrom(TStrings::StaticClass()))
+        return StringListText(static_cast<TStrings*>(Object)->ToVector());
+    if (Object->InheritsFrom(TComponent::StaticClass())) {
+        const UnicodeString& Name = static_cast<TComponent*>(Object)->Name();
+        if (!Name.empty())
+            return UnicodeToUtf8(Name);
+    }
+    return "(" + std::string(Object->ClassName()) + ")";
+}
+
+std::string MethodText(const TMethodValue& Method) {
+    if (!Method.Code)
+        return "nil";
+    if (Method.Data) {
+        std::string_view Name = MethodName(Method.Data->ClassType(), Method.Code);
+        if (!Name.empty())
+            return std::string(Name);
+    }
+    return "(method)";
+}
+
+} // namespace
+
+std::string FormatValue(PTypeInfo Type, const TValue& Value) {
+    struct TVisitor {
+        PTypeInfo Type;
+        std::string operator()(std::monostate) const { return "nil"; }
+        std::string operator()(Int64 V) const { return OrdinalText(Type, V); }
+        std::string operator()(const UnicodeString& V) const { return QuoteText(V); }
+        std::string operator()(TObject* V) const { return ObjectText(V); }
+        std::string operator()(const TMethodValue& V) const { return MethodText(V); }
+        std::string operator()(const std::vector<UnicodeString>& V) const { return StringListText(V); }
+        std::string operator()(const std::vector<Byte>& V) const {
+            return "{" + std::to_string(V.size()) + " bytes}";
+        }
+    };
+    return std::visit(TVisitor{Type}, Value);
+}
+
+std::string FormatProperty(const TPropertyRef& Ref) {
+    return FormatValue(Ref.Prop->Type(), Ref.Prop->Get(Ref.Instance));
+}
+
+} // namespace Host

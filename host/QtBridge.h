@@ -1,0 +1,26 @@
+// What the host needs of the Qt widget set, in one place: the main window and screenshots. Built
+// without Qt (CR_WITH_QT off), both report that they are not available.
+#pragma once
+
+#include "Forms.h"
+
+#include <optional>
+#include <string>
+
+namespace Host {
+
+class TDesignPackage;
+
+// Whether this designhost was built with the Qt widget set.
+bool QtAvailable();
+
+// Draws Form as the Qt widget set shows it (offscreen when there is no display) and saves it as a
+// PNG file. Raises Exception when Qt is not built in or the file cannot be written.
+void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName);
+
+// Runs the main window on Package with the Qt widget set installed, until the window is closed;
+// with ScreenshotFile, draws the window once into that PNG file and returns. Returns the exit
+// status. Raises Exception when Qt is not built in.
+int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& ScreenshotFile);
+
+} // namespace Host

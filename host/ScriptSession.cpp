@@ -1,0 +1,425 @@
+#include "ScriptSession.h"
+
+#include "ExtCtrls.h"
+#include "PropertyText.h"
+#include "QtBridge.h"
+#include "ScriptLexer.h"
+#include "ShellAPI.h"
+#include "StdCtrls.h"
+
+#include "DesignRegistry.h"
+
+#include <charconv>
+
+namespace Host {
+
+const TScriptSession::TCommand TScriptSession::CommandTable[] = {
+    {"drop", "CLASS", 1, false, &TScriptSession::Drop},
+    {"verbs", "NAME", 1, false, &TScriptSession::Verbs},
+    {"verb", "NAME I", 2, false, &TScriptSession::Verb},
+    {"property", "NAME PROP", 2, false, &TScriptSession::Property},
+    {"edit", "NAME PROP", 2, false, &TScriptSession::EditProperty},
+    {"set", "NAME PROP VALUE", 3, false, &TScriptSession::SetProperty},
+    {"screen", "W H", 2, false, &TScriptSession::ScreenSize},
+    {"shell", "system|record|fail", 1, false, &TScriptSession::Shell},
+    {"select", "CONTROL TEXT", 2, true, &TScriptSession::Select},
+    {"type", "CONTROL TEXT", 2, true, &TScriptSession::Type},
+    {"click", "CONTROL", 1, true, &TScriptSession::Click},
+    {"mouse", "CONTROL X Y", 3, true, &TScriptSession::Mouse},
+    {"show", "CONTROL PROP", 2, true, &TScriptSession::Show},
+    {"dump", "", 0, true, &TScriptSession::Dump},
+    {"screenshot", "FILE", 1, true, &TScriptSession::Screenshot},
+};
+
+std::span<const TScriptSession::TCommand> TScriptSession::Commands() {
+    return CommandTable;
+}
+
+namespace {
+
+Integer ParseInteger(const std::string& Text, const char* What) {
+    Integer Value = 0;
+    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
+        throw EScriptError(std::string(What) + " must be an integer, not \"" + Text + "\"");
+    return Value;
+}
+
+std::string Name(const TComponent& Component) {
+    return UnicodeToUtf8(Component.Name());
+}
+
+// The control's own refusal (disabled, hidden, read-only, no such item) is the script's fault.
+template <class F> void UserAction(F&& Action) {
+    try {
+        Action();
+    } catch (const EUserAction& E) {
+        throw EScriptError(UnicodeToUtf8(E.Message()));
+    }
+}
+
+} // namespace
+
+// Everything the session changes in the platform for its lifetime: the headless widget set's hooks,
+// the application's exception handler and the shell's mode and sink.
+class TScriptSession::THooks : public TObject {
+public:
+    explicit THooks(TTranscript& Out) : FOut(Out), FPreviousOnException(Application->OnException()) {
+        THeadlessWidgetSet& Headless = HeadlessWidgetSet();
+        Headless.OnShowMessage = [this](const UnicodeString& Text) { FOut.Line("message " + QuoteText(Text)); };
+        Headless.OnModalBegin = [this](TCustomForm& Form) { FOut.Line("dialog " + Name(Form) + " opened"); };
+        Headless.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
+            FOut.Line("dialog " + Name(Form) + " closed, modal result " + std::to_string(Result));
+        };
+        Application->SetOnException(TExceptionEvent::Bind<&THooks::ApplicationException>(this));
+        SetShellSink([this](const TShellCall& Call) {
+            FOut.Line("shell " + UnicodeToUtf8(Call.Operation) + " " + QuoteText(Call.File) + " " +
+                      QuoteText(Call.Parameters) + " " + QuoteText(Call.Directory) + " " +
+                      std::to_string(Call.ShowCmd));
+        });
+    }
+    ~THooks() override {
+        SetShellSink({});
+        SetShellMode(TShellMode::smSystem);
+        Application->SetOnException(FPreviousOnException);
+        HeadlessWidgetSet().ResetHooks();
+    }
+    THooks(const THooks&) = delete;
+    THooks& operator=(const THooks&) = delete;
+
+    // The IDE reports an exception by its class and message.
+    void ApplicationException(TObject* /*Sender*/, const Exception& E) {
+        FOut.Line("exception " + std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
+    }
+
+private:
+    TTranscript& FOut;
+    TExceptionEvent FPreviousOnException;
+};
+
+TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out)
+    : FScript(Script), FOut(Out), FHooks(std::make_unique<THooks>(Out)) {}
+
+TScriptSession::~TScriptSession() {
+    // The dropped components are the package's classes: they go before the package does.
+    FDesigner.Clear();
+}
+
+int TScriptSession::Run() {
+    THeadlessUserScope User(*this);
+    try {
+        TLine Line;
+        while (NextLine(Line))
+            Dispatch(Line, nullptr);
+    } catch (const EScriptError& E) {
+        FOut.Error("error: line " + std::to_string(FLineNumber) + ": " + E.what());
+        return 1;
+    }
+    return 0;
+}
+
+bool TScriptSession::Act(TCustomForm& Form) {
+    TLine Line;
+    if (!NextLine(Line))
+        throw EScriptError("the script ended while dialog " + Name(Form) + " is open");
+    Dispatch(Line, &Form);
+    return true;
+}
+
+bool TScriptSession::NextLine(TLine& Line) {
+    std::string Text;
+    while (std::getline(FScript, Text)) {
+        Line.Number = ++FLineNumber;
+        Line.Args = TokenizeScriptLine(Text);
+        if (!Line.Args.empty())
+            return true;
+    }
+    return false;
+}
+
+void TScriptSession::Dispatch(const TLine& Line, TCustomForm* Dialog) {
+    const std::string& Name = Line.Args[0];
+    const TCommand* Command = nullptr;
+    for (const TCommand& C : Commands())
+        if (Name == C.Name)
+            Command = &C;
+    if (!Command)
+        throw EScriptError("unknown command \"" + Name + "\"");
+    if (Line.Args.size() - 1 != Command->ArgCount)
+        throw EScriptError("wrong argument count: " + Name + " takes " + std::to_string(Command->ArgCount) +
+                           (Command->ArgCount == 1 ? " argument" : " arguments") +
+                           (Command->ArgCount ? std::string(" (") + Name + " " + Command->Usage + ")" : "") +
+                           ", not " + std::to_string(Line.Args.size() - 1));
+    if (Command->OnDialog && !Dialog)
+        throw EScriptError(Name + " acts on a dialog, and no dialog is open");
+    if (!Command->OnDialog && Dialog)
+        throw EScriptError(Name + " is a design command, and dialog " + Host::Name(*Dialog) + " is open");
+    FDialog = Dialog;
+    std::vector<std::string> Args(Line.Args.begin() + 1, Line.Args.end());
+    (this->*Command->Run)(Args);
+}
+
+template <class F> void TScriptSession::AsTheIde(F&& Body) {
+    try {
+        Body();
+    } catch (const EScriptError&) {
+        throw;
+    } catch (const std::exception& E) {
+        ReportException(E);
+    }
+}
+
+void TScriptSession::ReportException(const std::exception& E) {
+    if (auto* Ex = dynamic_cast<const Exception*>(&E))
+        Application->HandleException(*Ex);
+    else
+        FOut.Line(std::string("exception: ") + E.what());
+}
+
+TComponent& TScriptSession::DesignComponent(const std::string& Name) {
+    TComponent* Component = FDesigner.GetComponent(Utf8ToUnicode(Name));
+    if (!Component)
+        throw EScriptError("unknown component \"" + Name + "\" on " + Host::Name(FDesigner.Form()));
+    return *Component;
+}
+
+TControl& TScriptSession::DialogControl(const std::string& Name) {
+    UnicodeString Wanted = Utf8ToUnicode(Name);
+    if (SameText(Wanted, FDialog->Name()))
+        return *FDialog;
+    auto* Control = dynamic_cast<TControl*>(FDialog->FindComponent(Wanted));
+    if (!Control)
+        throw EScriptError("dialog " + Host::Name(*FDialog) + " has no control \"" + Name + "\"");
+    return *Control;
+}
+
+// Design commands
+
+void TScriptSession::Drop(const std::vector<std::string>& Args) {
+    TClass Class = Palette().FindComponentClass(Args[0]);
+    if (!Class)
+        throw EScriptError("unknown palette class \"" + Args[0] + "\"");
+    AsTheIde([&] { FOut.Line("dropped " + Name(*FDesigner.Drop(Class))); });
+}
+
+void TScriptSession::Verbs(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    AsTheIde([&] {
+        std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
+        Integer Count = Editor->GetVerbCount();
+        for (Integer I = 0; I < Count; ++I)
+            FOut.Line("verb " + std::to_string(I) + ": " + UnicodeToUtf8(Editor->GetVerb(I)));
+    });
+}
+
+void TScriptSession::Verb(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    // The index goes to the editor as it is, also outside 0 .. GetVerbCount() - 1, where the IDE
+    // offers no menu item: a script can then check how the editor treats it.
+    Integer Index = ParseInteger(Args[1], "the verb index");
+    AsTheIde([&] {
+        std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
+        Editor->ExecuteVerb(Index);
+    });
+}
+
+struct TScriptSession::TInspectorRow {
+    std::vector<std::unique_ptr<TPropertyEditor>> Chain; // the last one edits the row
+    std::string Path;                                      // as the inspector names it: Font.Color
+    TPropertyEditor& Editor() const { return *Chain.back(); }
+};
+
+TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component, const std::string& Path) {
+    TInspectorRow Row;
+    std::string_view Rest = Path;
+    while (true) {
+        size_t Dot = Rest.find('.');
+        std::string Segment(Rest.substr(0, Dot));
+        if (Segment.empty())
+            throw EScriptError("malformed property path \"" + Path + "\"");
+        if (Row.Chain.empty()) {
+            const TPropInfo* Prop = GetPropInfo(Component.ClassType(), Segment);
+            if (!Prop)
+                throw EScriptError(Name(Component) + " (" + std::string(Component.ClassName()) +
+                                   ") has no published property " + Segment);
+            Row.Chain.push_back(GetPropertyEditor(&Component, Prop, &FDesigner));
+        } else {
+            std::unique_ptr<TPropertyEditor> Found;
+            Row.Editor().GetProperties([&](std::unique_ptr<TPropertyEditor> Sub) {
+                if (!Found && SameText(Sub->GetName(), Utf8ToUnicode(Segment)))
+                    Found = std::move(Sub);
+            });
+            if (!Found)
+                throw EScriptError("the inspector shows no sub-property " + Segment + " under " + Name(Component) +
+                                   "." + Row.Path);
+            Row.Chain.push_back(std::move(Found));
+        }
+        Row.Path += (Row.Path.empty() ? "" : ".") + UnicodeToUtf8(Row.Editor().GetName());
+        if (Dot == std::string_view::npos)
+            return Row;
+        Rest = Rest.substr(Dot + 1);
+    }
+}
+
+void TScriptSession::Property(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    // An unknown property is a script error; what the editors themselves raise is the package's.
+    AsTheIde([&] {
+        TInspectorRow Row = InspectorRow(Component, Args[1]);
+        std::string Prefix = Name(Component) + "." + Row.Path;
+        UnicodeString Value = Row.Editor().GetValue();
+        FOut.Line(Prefix + " = " + QuoteText(Value));
+        FOut.Line(Prefix + " attributes = " + HexText(Row.Editor().GetAttributes().Bits(), 4));
+    });
+}
+
+void TScriptSession::EditProperty(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    AsTheIde([&] {
+        TInspectorRow Row = InspectorRow(Component, Args[1]);
+        TPropertyAttributes Attributes = Row.Editor().GetAttributes();
+        if (!Attributes.Contains(TPropertyAttribute::paDialog))
+            throw EScriptError(Name(Component) + "." + Row.Path + " has no dialog button (attributes " +
+                               HexText(Attributes.Bits(), 4) + " lack paDialog)");
+        Row.Editor().Edit();
+    });
+}
+
+void TScriptSession::SetProperty(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    AsTheIde([&] {
+        TInspectorRow Row = InspectorRow(Component, Args[1]);
+        TPropertyAttributes Attributes = Row.Editor().GetAttributes();
+        if (Attributes.Contains(TPropertyAttribute::paReadOnly))
+            throw EScriptError(Name(Component) + "." + Row.Path + " cannot be typed in the inspector (attributes " +
+                               HexText(Attributes.Bits(), 4) + " include paReadOnly)");
+        Row.Editor().SetValue(Utf8ToUnicode(Args[2]));
+    });
+}
+
+void TScriptSession::ScreenSize(const std::vector<std::string>& Args) {
+    Integer Width = ParseInteger(Args[0], "the screen width");
+    Integer Height = ParseInteger(Args[1], "the screen height");
+    if (Width < 0 || Height < 0)
+        throw EScriptError("the screen size cannot be negative");
+    Screen->SetWidth(Width);
+    Screen->SetHeight(Height);
+}
+
+void TScriptSession::Shell(const std::vector<std::string>& Args) {
+    if (Args[0] == "system")
+        SetShellMode(TShellMode::smSystem);
+    else if (Args[0] == "record")
+        SetShellMode(TShellMode::smRecord);
+    else if (Args[0] == "fail")
+        SetShellMode(TShellMode::smFail);
+    else
+        throw EScriptError("unknown shell mode \"" + Args[0] + "\" (system, record or fail)");
+}
+
+// Dialog commands
+
+void TScriptSession::Select(const std::vector<std::string>& Args) {
+    auto* Combo = dynamic_cast<TComboBox*>(&DialogControl(Args[0]));
+    if (!Combo)
+        throw EScriptError(Args[0] + " is no drop-down list");
+    UnicodeString Text = Utf8ToUnicode(Args[1]);
+    bool Listed = false;
+    for (Integer I = 0; I < Combo->Items()->Count(); ++I)
+        Listed = Listed || Combo->Items()->Get(I) == Text;
+    if (!Listed)
+        throw EScriptError("no item " + QuoteText(Text) + " in " + Name(*Combo));
+    UserAction([&] { Combo->UserSelect(Text); });
+}
+
+void TScriptSession::Type(const std::vector<std::string>& Args) {
+    TControl& Control = DialogControl(Args[0]);
+    UnicodeString Text = Utf8ToUnicode(Args[1]);
+    if (auto* Edit = dynamic_cast<TEdit*>(&Control))
+        UserAction([&] { Edit->UserType(Text); });
+    else if (auto* Combo = dynamic_cast<TComboBox*>(&Control); Combo && Combo->HasEditBox())
+        UserAction([&] { Combo->UserType(Text); });
+    else
+        throw EScriptError(Args[0] + " is no edit box");
+}
+
+void TScriptSession::Click(const std::vector<std::string>& Args) {
+    TControl& Control = DialogControl(Args[0]);
+    UserAction([&] { Control.UserClick(); });
+}
+
+void TScriptSession::Mouse(const std::vector<std::string>& Args) {
+    TControl& Control = DialogControl(Args[0]);
+    Integer X = ParseInteger(Args[1], "X");
+    Integer Y = ParseInteger(Args[2], "Y");
+    UserAction([&] { Control.UserMouseMove(X, Y); });
+}
+
+void TScriptSession::Show(const std::vector<std::string>& Args) {
+    if (Args[0] == "Screen") {
+        // The screen object publishes nothing; a script sees the three properties a dialog uses.
+        Integer Value = 0;
+        if (Args[1] == "Cursor")
+            Value = Screen->Cursor();
+        else if (Args[1] == "Width")
+            Value = Screen->Width();
+        else if (Args[1] == "Height")
+            Value = Screen->Height();
+        else
+            throw EScriptError("Screen has no property " + Args[1] + " (Cursor, Width or Height)");
+        FOut.Line("Screen." + Args[1] + " = " + std::to_string(Value));
+        return;
+    }
+    TControl& Control = DialogControl(Args[0]);
+    TPropertyRef Ref = ResolveProperty(&Control, Args[1]);
+    FOut.Line(Name(Control) + "." + Args[1] + " = " + FormatProperty(Ref));
+}
+
+void TScriptSession::Dump(const std::vector<std::string>& /*Args*/) {
+    DumpControl(*FDialog);
+    for (Integer I = 0; I < FDialog->ComponentCount(); ++I)
+        if (auto* Control = dynamic_cast<TControl*>(FDialog->Components(I)))
+            DumpControl(*Control);
+}
+
+void TScriptSession::DumpControl(const TControl& Control) {
+    // The properties a person sees or acts on, each printed where the control's class publishes it.
+    static const char* const Shown[] = {
+        "Caption",  "Text",     "SimpleText", "Items", "ItemIndex",  "Style",      "ReadOnly", "Enabled",
+        "Visible",  "Color",    "Font.Color", "Font.Style", "Default", "ModalResult", "Shape",
+    };
+    const bool IsForm = &Control == FDialog;
+    std::string Line = IsForm ? "" : "  ";
+    Line += Control.Name().empty() ? "(unnamed)" : Name(Control);
+    Line += " " + std::string(Control.ClassName());
+    if (!IsForm && Control.Parent() && Control.Parent() != FDialog)
+        Line += " in " + UnicodeToUtf8(Control.Parent()->DisplayName());
+    Line += " " + std::to_string(Control.Left()) + "," + std::to_string(Control.Top()) + "," +
+            std::to_string(Control.Width()) + "," + std::to_string(Control.Height());
+    if (IsForm)
+        Line += " client " + std::to_string(Control.ClientWidth()) + "x" + std::to_string(Control.ClientHeight());
+    bool HasCaption = false;
+    for (const char* Prop : Shown) {
+        std::string_view P = Prop;
+        if (P == "Text" && HasCaption)
+            continue;
+        std::string_view First = P.substr(0, P.find('.'));
+        if (!GetPropInfo(Control.ClassType(), First))
+            continue;
+        HasCaption = HasCaption || P == "Caption";
+        TPropertyRef Ref = ResolveProperty(const_cast<TControl*>(&Control), P);
+        Line += " " + std::string(P) + "=" + FormatProperty(Ref);
+    }
+    FOut.Line(Line);
+}
+
+void TScriptSession::Screenshot(const std::vector<std::string>& Args) {
+    try {
+        SaveFormScreenshot(*FDialog, Args[0]);
+    } catch (const std::exception& E) {
+        throw EScriptError("cannot save a screenshot of " + Name(*FDialog) + " to " + Args[0] + ": " +
+                           E.what());
+    }
+}
+
+} // namespace Host

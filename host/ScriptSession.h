@@ -1,0 +1,96 @@
+// The run command: a scripted, headless design session. The script's lines are design commands on
+// the design form until one of them opens a modal dialog; from then on the session is the headless
+// widget set's user, and each line is one action on the innermost open dialog, until it closes.
+#pragma once
+
+#include "Designer.h"
+#include "HeadlessWidgetSet.h"
+#include "Transcript.h"
+
+#include <istream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+class TScriptSession : public THeadlessUser {
+public:
+    // Script is read line by line as the session goes, so that standard input can drive it.
+    TScriptSession(std::istream& Script, TTranscript& Out);
+    ~TScriptSession() override;
+    TScriptSession(const TScriptSession&) = delete;
+    TScriptSession& operator=(const TScriptSession&) = delete;
+
+    // Runs the script to its end. Returns 0, or 1 after a script error, which has been reported as
+    // "error: line N: cause" on the error stream.
+    int Run();
+
+    // One line of the script on the open dialog.
+    bool Act(TCustomForm& Form) override;
+
+    struct TLine {
+        int Number = 0;
+        std::vector<std::string> Args; // the command and its arguments
+    };
+
+    // One command of the script language. A design command runs with no dialog open; a dialog
+    // command runs on the innermost open dialog.
+    struct TCommand {
+        const char* Name;
+        const char* Usage; // the arguments, as the error messages and README name them
+        size_t ArgCount;   // arguments after the command's name
+        bool OnDialog;
+        void (TScriptSession::*Run)(const std::vector<std::string>& Args);
+    };
+
+    // The command table, in the order README lists it.
+    static std::span<const TCommand> Commands();
+
+private:
+    static const TCommand CommandTable[];
+
+    bool NextLine(TLine& Line);
+    void Dispatch(const TLine& Line, TCustomForm* Dialog);
+
+    // Design commands.
+    void Drop(const std::vector<std::string>& Args);
+    void Verbs(const std::vector<std::string>& Args);
+    void Verb(const std::vector<std::string>& Args);
+    void Property(const std::vector<std::string>& Args);
+    void EditProperty(const std::vector<std::string>& Args);
+    void SetProperty(const std::vector<std::string>& Args);
+    void ScreenSize(const std::vector<std::string>& Args);
+    void Shell(const std::vector<std::string>& Args);
+    // Dialog commands.
+    void Select(const std::vector<std::string>& Args);
+    void Type(const std::vector<std::string>& Args);
+    void Click(const std::vector<std::string>& Args);
+    void Mouse(const std::vector<std::string>& Args);
+    void Show(const std::vector<std::string>& Args);
+    void Dump(const std::vector<std::string>& Args);
+    void Screenshot(const std::vector<std::string>& Args);
+
+    // Runs package code as the IDE does: an exception the package lets through is reported as the
+    // IDE reports it and the session goes on; a script error passes.
+    template <class F> void AsTheIde(F&& Body);
+    void ReportException(const std::exception& E);
+
+    TComponent& DesignComponent(const std::string& Name);
+    TControl& DialogControl(const std::string& Name);
+    // The editor of a property path (Font.Color) of Component, as the inspector reaches it: the
+    // property's editor, then the sub-property editors that its GetProperties offers.
+    struct TInspectorRow;
+    TInspectorRow InspectorRow(TComponent& Component, const std::string& Path);
+    void DumpControl(const TControl& Control);
+
+    std::istream& FScript;
+    TTranscript& FOut;
+    TDesigner FDesigner;
+    TCustomForm* FDialog = nullptr; // the dialog the current line acts on
+    int FLineNumber = 0;            // the last line read
+    class THooks;
+    std::unique_ptr<THooks> FHooks;
+};
+
+} // namespace Host

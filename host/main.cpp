@@ -1,0 +1,147 @@
+// designhost: the IDE stand-in that loads a design-time package so that a person, or a script, can
+// use it. See README.md for the command line and the script language.
+#include "DesignPackage.h"
+#include "HostPaths.h"
+#include "InfoReport.h"
+#include "QtBridge.h"
+#include "ScriptSession.h"
+#include "Transcript.h"
+
+#include "Windows.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Host;
+
+const char* const Usage = "usage:\n"
+                          "  designhost info     [PACKAGE]\n"
+                          "  designhost resource [PACKAGE] TYPE NAME      (TYPE: RCDATA, BITMAP or STRING)\n"
+                          "  designhost run      [PACKAGE] SCRIPT|-\n"
+                          "  designhost gui      [PACKAGE] [--screenshot FILE]\n"
+                          "PACKAGE defaults to Cr208vd120.bpl beside designhost.\n";
+
+class EUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A package named on the command line is a file: a bare name means the one in the current folder,
+// never one the dynamic loader would look for on its search path.
+std::string PackageArgument(const std::vector<std::string>& Args, size_t PositionalCount, size_t Required) {
+    if (PositionalCount == Required)
+        return DefaultPackagePath();
+    const std::string& Name = Args[0];
+    return Name.find('/') == std::string::npos ? "./" + Name : Name;
+}
+
+int Info(const std::vector<std::string>& Args, TTranscript& Out) {
+    if (Args.size() > 1)
+        throw EUsage("info takes at most one argument");
+    std::string File = PackageArgument(Args, Args.size(), 0);
+    TDesignPackage Package(File);
+    WriteInfoReport(Package, Out);
+    return 0;
+}
+
+int Resource(const std::vector<std::string>& Args, TTranscript& Out) {
+    if (Args.size() < 2 || Args.size() > 3)
+        throw EUsage("resource takes [PACKAGE] TYPE NAME");
+    std::string File = PackageArgument(Args, Args.size(), 2);
+    std::string Type = Args[Args.size() - 2];
+    const std::string& Name = Args[Args.size() - 1];
+    for (char& C : Type)
+        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    if (Type != RT_RCDATA && Type != RT_BITMAP && Type != RT_STRING)
+        throw EUsage("unknown resource type " + Args[Args.size() - 2] + " (RCDATA, BITMAP or STRING)");
+    TDesignPackage Package(File, TDesignPackage::TLoadMode::lmResourcesOnly);
+    auto Data = FindResourceData(Package.Module(), Name, Type);
+    if (!Data) {
+        Out.Error("error: " + File + " has no " + Type + " resource named " + Name);
+        return 1;
+    }
+    Out.Bytes(Data->data(), Data->size());
+    return 0;
+}
+
+int Run(const std::vector<std::string>& Args, TTranscript& Out) {
+    if (Args.empty() || Args.size() > 2)
+        throw EUsage("run takes [PACKAGE] SCRIPT|-");
+    std::string File = PackageArgument(Args, Args.size(), 1);
+    const std::string& ScriptName = Args.back();
+    std::ifstream ScriptFile;
+    if (ScriptName != "-") {
+        ScriptFile.open(ScriptName);
+        if (!ScriptFile) {
+            Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(errno));
+            return 1;
+        }
+    }
+    TDesignPackage Package(File);
+    TScriptSession Session(ScriptName == "-" ? std::cin : ScriptFile, Out);
+    return Session.Run();
+}
+
+int Gui(const std::vector<std::string>& Args) {
+    std::vector<std::string> Positional;
+    std::optional<std::string> Screenshot;
+    for (size_t I = 0; I < Args.size(); ++I) {
+        if (Args[I] == "--screenshot") {
+            if (I + 1 >= Args.size())
+                throw EUsage("--screenshot needs a file name");
+            Screenshot = Args[++I];
+        } else {
+            Positional.push_back(Args[I]);
+        }
+    }
+    if (Positional.size() > 1)
+        throw EUsage("gui takes at most one package");
+    if (!QtAvailable())
+        throw std::runtime_error("this designhost was built without Qt (CR_WITH_QT=OFF); use info or run");
+    std::string File = PackageArgument(Positional, Positional.size(), 0);
+    TDesignPackage Package(File);
+    return RunMainWindow(Package, Screenshot);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TTranscript Out;
+    std::vector<std::string> Args(argv + 1, argv + argc);
+    if (Args.empty()) {
+        Out.Error(Usage);
+        return 2;
+    }
+    std::string Command = Args[0];
+    Args.erase(Args.begin());
+    if (Command == "--help" || Command == "-h" || Command == "help") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    try {
+        if (Command == "info")
+            return Info(Args, Out);
+        if (Command == "resource")
+            return Resource(Args, Out);
+        if (Command == "run")
+            return Run(Args, Out);
+        if (Command == "gui")
+            return Gui(Args);
+        throw EUsage("unknown command " + Command);
+    } catch (const EUsage& E) {
+        Out.Error(std::string("designhost: ") + E.what() + "\n" + Usage);
+        return 2;
+    } catch (const EPackageError& E) {
+        Out.Error("error: " + UnicodeToUtf8(E.Message()));
+        return 1;
+    } catch (const std::exception& E) {
+        Out.Error(std::string("error: ") + E.what());
+        return 1;
+    }
+}

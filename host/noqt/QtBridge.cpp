@@ -1,0 +1,20 @@
+// The host built without Qt (CR_WITH_QT off): the window and screenshots are not available.
+#include "QtBridge.h"
+
+#include "SysUtils.h"
+
+namespace Host {
+
+bool QtAvailable() {
+    return false;
+}
+
+void SaveFormScreenshot(TCustomForm& /*Form*/, const std::string& /*FileName*/) {
+    throw EInvalidOperation("screenshots need the Qt widget set, and this designhost was built without Qt");
+}
+
+int RunMainWindow(TDesignPackage& /*Package*/, const std::optional<std::string>& /*ScreenshotFile*/) {
+    throw EInvalidOperation("the main window needs Qt, and this designhost was built without Qt");
+}
+
+} // namespace Host

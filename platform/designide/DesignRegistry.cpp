@@ -1,0 +1,250 @@
+#include "DesignRegistry.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+UnicodeString NameOf(TClass Class) {
+    return Utf8ToUnicode(Class->ClassName());
+}
+
+void CheckEditorClass(const char* Call, TClass EditorClass, TClass Base) {
+    if (!EditorClass)
+        throw EDesignError(std::string(Call) + ": the editor class is nil");
+    if (!EditorClass->InheritsFrom(Base))
+        throw EDesignError(std::string(Call) + ": " + std::string(EditorClass->ClassName()) + " is not a " +
+                           std::string(Base->ClassName()));
+    if (!EditorClass->CanCreate())
+        throw EDesignError(std::string(Call) + ": " + std::string(EditorClass->ClassName()) +
+                           " cannot be created with its base's constructor");
+}
+
+} // namespace
+
+// TComponentEditorRegistry
+
+void TComponentEditorRegistry::Register(TClass ComponentClass, TClass EditorClass) {
+    if (!ComponentClass)
+        throw EDesignError("RegisterComponentEditor: the component class is nil");
+    if (!ComponentClass->InheritsFrom(TComponent::StaticClass()))
+        throw EDesignError("RegisterComponentEditor: " + std::string(ComponentClass->ClassName()) +
+                           " is not a component class");
+    CheckEditorClass("RegisterComponentEditor", EditorClass, TComponentEditor::StaticClass());
+    FEntries.push_back({ComponentClass, EditorClass});
+}
+
+TClass TComponentEditorRegistry::FindEditorClass(TClass ComponentClass) const {
+    for (TClass C = ComponentClass; C; C = C->ClassParent())
+        for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It)
+            if (It->ComponentClass == C)
+                return It->EditorClass;
+    return nullptr;
+}
+
+std::unique_ptr<TComponentEditor> TComponentEditorRegistry::GetEditor(TComponent* AComponent,
+                                                                      IDesigner* ADesigner) const {
+    if (!AComponent)
+        throw EDesignError("GetComponentEditor: the component is nil");
+    TClass EditorClass = FindEditorClass(AComponent->ClassType());
+    if (!EditorClass)
+        EditorClass = TDefaultEditor::StaticClass();
+    return std::unique_ptr<TComponentEditor>(EditorClass->Create<TComponentEditor>(AComponent, ADesigner));
+}
+
+void TComponentEditorRegistry::RemoveIf(const std::function<bool(TClass)>& Goes) {
+    std::erase_if(FEntries, [&](const TComponentEditorEntry& E) {
+        return Goes(E.ComponentClass) || Goes(E.EditorClass);
+    });
+}
+
+// TPropertyEditorRegistry
+
+void TPropertyEditorRegistry::Register(PTypeInfo PropertyType, TClass ComponentClass,
+                                       const UnicodeString& PropertyName, TClass EditorClass) {
+    if (!PropertyType)
+        throw EDesignError("RegisterPropertyEditor: the property type is nil");
+    if (ComponentClass && !ComponentClass->InheritsFrom(TPersistent::StaticClass()))
+        throw EDesignError("RegisterPropertyEditor: " + std::string(ComponentClass->ClassName()) +
+                           " has no published properties");
+    if (!PropertyName.empty() && !IsValidIdent(PropertyName))
+        throw EDesignError(u"RegisterPropertyEditor: '" + PropertyName + u"' is not a property name");
+    CheckEditorClass("RegisterPropertyEditor", EditorClass, TPropertyEditor::StaticClass());
+    FEntries.push_back({PropertyType, ComponentClass, PropertyName, EditorClass});
+}
+
+TClass TPropertyEditorRegistry::FindEditorClass(TClass InstanceClass, const TPropInfo& Prop) const {
+    if (!InstanceClass)
+        throw EDesignError("GetPropertyEditor: the instance's class is nil");
+    PTypeInfo Type = Prop.Type();
+    UnicodeString Name = Utf8ToUnicode(Prop.Name);
+    for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It)
+        if (It->PropertyType == Type &&
+            (!It->ComponentClass || InstanceClass->InheritsFrom(It->ComponentClass)) &&
+            (It->PropertyName.empty() || SameText(It->PropertyName, Name)))
+            return It->EditorClass;
+    return nullptr;
+}
+
+std::unique_ptr<TPropertyEditor> TPropertyEditorRegistry::GetEditor(TPersistent* AInstance,
+                                                                    const TPropInfo* Prop,
+                                                                    IDesigner* ADesigner) const {
+    if (!AInstance || !Prop)
+        throw EDesignError("GetPropertyEditor: the instance or the property is nil");
+    TClass EditorClass = FindEditorClass(AInstance->ClassType(), *Prop);
+    if (!EditorClass)
+        EditorClass = DefaultPropertyEditorClass(Prop->Type());
+    std::unique_ptr<TPropertyEditor> Editor(EditorClass->Create<TPropertyEditor>(ADesigner, Integer(1)));
+    Editor->SetPropEntry(0, AInstance, Prop);
+    Editor->Initialize();
+    return Editor;
+}
+
+void TPropertyEditorRegistry::RemoveIf(const std::function<bool(TClass)>& ClassGoes,
+                                       const std::function<bool(PTypeInfo)>& TypeGoes) {
+    std::erase_if(FEntries, [&](const TPropertyEditorEntry& E) {
+        return (E.ComponentClass && ClassGoes(E.ComponentClass)) || ClassGoes(E.EditorClass) ||
+               TypeGoes(E.PropertyType);
+    });
+}
+
+TClass DefaultPropertyEditorClass(PTypeInfo Type) {
+    if (!Type)
+        throw EDesignError("DefaultPropertyEditorClass: the property type is nil");
+    switch (Type->Kind) {
+    case TTypeKind::tkInteger:
+        return TIntegerProperty::StaticClass();
+    case TTypeKind::tkEnumeration:
+        return TEnumProperty::StaticClass();
+    case TTypeKind::tkSet:
+        return TSetProperty::StaticClass();
+    case TTypeKind::tkUString:
+        return TStringProperty::StaticClass();
+    case TTypeKind::tkClass:
+        if (Type->ClassRef && Type->ClassRef()->InheritsFrom(TComponent::StaticClass()))
+            return TComponentProperty::StaticClass();
+        return TClassProperty::StaticClass();
+    case TTypeKind::tkMethod:
+        return TMethodProperty::StaticClass();
+    case TTypeKind::tkStrings:
+    case TTypeKind::tkBinary:
+        break;
+    }
+    return TPropertyEditor::StaticClass();
+}
+
+// TPalette
+
+void TPalette::RegisterComponents(const UnicodeString& Page, std::span<const TClass> Classes) {
+    if (Page.empty())
+        throw EComponentError("RegisterComponents: the palette page has no name");
+    for (TClass C : Classes) {
+        if (!C)
+            throw EComponentError(u"RegisterComponents: a class for page " + Page + u" is nil");
+        if (!C->InheritsFrom(TComponent::StaticClass()))
+            throw EComponentError(u"RegisterComponents: " + NameOf(C) + u" is not a component class");
+        for (const TPalettePage& P : FPages)
+            if (P.Name != Page && std::find(P.Classes.begin(), P.Classes.end(), C) != P.Classes.end())
+                throw EComponentError(u"RegisterComponents: " + NameOf(C) + u" is already on palette page " +
+                                      P.Name);
+    }
+    auto It =
+        std::find_if(FPages.begin(), FPages.end(), [&](const TPalettePage& P) { return P.Name == Page; });
+    if (It == FPages.end())
+        It = FPages.insert(FPages.end(), TPalettePage{Page, {}});
+    for (TClass C : Classes)
+        if (std::find(It->Classes.begin(), It->Classes.end(), C) == It->Classes.end())
+            It->Classes.push_back(C);
+}
+
+const TPalettePage* TPalette::FindPage(std::u16string_view Name) const {
+    for (const TPalettePage& P : FPages)
+        if (P.Name == Name)
+            return &P;
+    return nullptr;
+}
+
+TClass TPalette::FindComponentClass(std::string_view ClassName) const {
+    for (const TPalettePage& P : FPages)
+        for (TClass C : P.Classes) {
+            std::string_view Name = C->ClassName();
+            if (Name.size() == ClassName.size() &&
+                strncasecmp(Name.data(), ClassName.data(), Name.size()) == 0)
+                return C;
+        }
+    return nullptr;
+}
+
+void TPalette::RemoveIf(const std::function<bool(TClass)>& Goes) {
+    for (TPalettePage& P : FPages)
+        std::erase_if(P.Classes, Goes);
+    std::erase_if(FPages, [](const TPalettePage& P) { return P.Classes.empty(); });
+}
+
+// The process's registries
+
+TComponentEditorRegistry& ComponentEditors() {
+    static TComponentEditorRegistry Registry;
+    return Registry;
+}
+
+TPropertyEditorRegistry& PropertyEditors() {
+    static TPropertyEditorRegistry Registry;
+    return Registry;
+}
+
+TPalette& Palette() {
+    static TPalette Registry;
+    return Registry;
+}
+
+void RegisterComponentEditor(TClass ComponentClass, TClass EditorClass) {
+    ComponentEditors().Register(ComponentClass, EditorClass);
+}
+
+void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const UnicodeString& PropertyName,
+                            TClass EditorClass) {
+    PropertyEditors().Register(PropertyType, ComponentClass, PropertyName, EditorClass);
+}
+
+std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner) {
+    return ComponentEditors().GetEditor(AComponent, ADesigner);
+}
+
+std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                                   IDesigner* ADesigner) {
+    return PropertyEditors().GetEditor(AInstance, Prop, ADesigner);
+}
+
+namespace {
+
+void RegisterOnPalette(const UnicodeString& Page, std::span<const TClass> Classes) {
+    Palette().RegisterComponents(Page, Classes);
+}
+
+} // namespace
+
+void InstallPaletteHook() {
+    SetRegisterComponentsProc(&RegisterOnPalette);
+}
+
+void RemovePaletteHook() {
+    if (RegisterComponentsProc() == &RegisterOnPalette)
+        SetRegisterComponentsProc(nullptr);
+}
+
+void UnregisterDesignModule(HMODULE Module) {
+    if (!Module)
+        throw EDesignError("UnregisterDesignModule: the module is nil");
+    auto ClassGoes = [Module](TClass C) { return FindClassHInstance(C) == Module; };
+    auto TypeGoes = [Module](PTypeInfo T) { return FindHInstance(T) == Module; };
+    ComponentEditors().RemoveIf(ClassGoes);
+    PropertyEditors().RemoveIf(ClassGoes, TypeGoes);
+    Palette().RemoveIf(ClassGoes);
+}
+
+void ClearDesignRegistrations() {
+    ComponentEditors().Clear();
+    PropertyEditors().Clear();
+    Palette().Clear();
+}

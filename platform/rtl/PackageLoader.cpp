@@ -1,0 +1,156 @@
+// LoadPackage and UnloadPackage: a package module's life in the IDE's process.
+#include "SysUtils.h"
+#include "Windows.h"
+#include "os/DynamicLoading.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace {
+
+using TProc = void (*)();
+using TGetPackageInfoTable = const TPackageInfoTable* (*)();
+
+struct TLoadedPackage {
+    std::vector<Cr::Os::TLibraryHandle> Handles; // one for every LoadPackage not yet unloaded
+    TProc Finalize = nullptr;
+};
+
+// Package loading is serialised: a package's Initialize and Finalize may load or unload others.
+struct TPackageRegistry {
+    std::recursive_mutex Lock;
+    std::map<HMODULE, TLoadedPackage> Loaded;
+};
+
+TPackageRegistry& Registry() {
+    static TPackageRegistry State;
+    return State;
+}
+
+// Closes the library on every path out unless the loader keeps it.
+class TLibraryGuard {
+public:
+    explicit TLibraryGuard(Cr::Os::TLibraryHandle Handle) : FHandle(Handle) {}
+    ~TLibraryGuard() { Cr::Os::CloseLibrary(FHandle); }
+    TLibraryGuard(const TLibraryGuard&) = delete;
+    TLibraryGuard& operator=(const TLibraryGuard&) = delete;
+    Cr::Os::TLibraryHandle Get() const { return FHandle; }
+    Cr::Os::TLibraryHandle Release() { return std::exchange(FHandle, nullptr); }
+
+private:
+    Cr::Os::TLibraryHandle FHandle;
+};
+
+std::string HexCardinal(Cardinal Value) {
+    char Text[11];
+    std::snprintf(Text, sizeof Text, "0x%08X", static_cast<unsigned>(Value));
+    return Text;
+}
+
+std::string ModuleKind(Cardinal Flags) {
+    switch (Flags & pfModuleTypeMask) {
+    case pfExeModule:
+        return "an application";
+    case pfLibraryModule:
+        return "a library";
+    default:
+        return "an unknown kind of module";
+    }
+}
+
+std::string DescribeModule(HMODULE Module) {
+    if (const TLibModule* Lib = FindModule(Module))
+        return std::string("Module '") + Lib->Name + "'";
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%p", Module);
+    return std::string("The module at ") + Text;
+}
+
+TPackageInfo ReadPackageInfo(HMODULE Module, const std::string& Name, bool& Found) {
+    auto Data = FindResourceData(Module, "PACKAGEINFO", RT_RCDATA);
+    Found = Data.has_value();
+    if (!Found)
+        return {};
+    try {
+        return ParsePackageInfo(*Data);
+    } catch (const EPackageError& E) {
+        throw EPackageError(Utf8ToUnicode(Name + " has a malformed PACKAGEINFO: ") + E.Message());
+    }
+}
+
+} // namespace
+
+HMODULE LoadPackage(const std::string& FileName) {
+    TPackageRegistry& State = Registry();
+    std::lock_guard Guard(State.Lock);
+    std::string Error;
+    TLibraryGuard Library(Cr::Os::OpenLibrary(FileName, Error));
+    if (!Library.Get())
+        throw EPackageError("Cannot load package '" + FileName + "': " + Error);
+    HMODULE Instance = Cr::Os::LibraryInstance(Library.Get());
+    if (auto It = State.Loaded.find(Instance); It != State.Loaded.end()) {
+        It->second.Handles.push_back(Library.Release());
+        return Instance;
+    }
+
+    const std::string Quoted = "'" + FileName + "'";
+    auto Export = [&](const char* Name) {
+        void* Address = Cr::Os::LibrarySymbol(Library.Get(), Name);
+        if (!Address)
+            throw EPackageError(Quoted + " is not a package: it does not export " + Name);
+        return Address;
+    };
+    auto Initialize = reinterpret_cast<TProc>(Export("Initialize"));
+    auto Finalize = reinterpret_cast<TProc>(Export("Finalize"));
+    Export("GetPackageInfoTable");
+
+    if (!FindModule(Instance))
+        throw EPackageError(Quoted + " is not a package: it has no module registration");
+    bool Found = false;
+    TPackageInfo Info = ReadPackageInfo(Instance, Quoted, Found);
+    if (!Found)
+        throw EPackageError(Quoted + " is not a package: it has no PACKAGEINFO resource");
+    if ((Info.Flags & pfModuleTypeMask) != pfPackageModule)
+        throw EPackageError(Quoted + " is not a package: its PACKAGEINFO flags " + HexCardinal(Info.Flags) +
+                            " mark " + ModuleKind(Info.Flags));
+
+    Initialize();
+    State.Loaded[Instance] = TLoadedPackage{{Library.Release()}, Finalize};
+    return Instance;
+}
+
+void UnloadPackage(HMODULE Module) {
+    TPackageRegistry& State = Registry();
+    std::lock_guard Guard(State.Lock);
+    auto It = State.Loaded.find(Module);
+    if (It == State.Loaded.end())
+        throw EPackageError(DescribeModule(Module) + " is not a package that LoadPackage loaded");
+    TLibraryGuard Library(It->second.Handles.back());
+    It->second.Handles.pop_back();
+    if (!It->second.Handles.empty())
+        return;
+    TProc Finalize = It->second.Finalize;
+    State.Loaded.erase(It);
+    Finalize();
+}
+
+TPackageInfo GetPackageInfo(HMODULE Module) {
+    std::string Name = DescribeModule(Module);
+    bool Found = false;
+    TPackageInfo Info = ReadPackageInfo(Module, Name, Found);
+    if (!Found)
+        throw EPackageError(Name + " has no PACKAGEINFO resource");
+    return Info;
+}
+
+void* GetPackageProc(HMODULE Module, const char* Symbol) {
+    {
+        TPackageRegistry& State = Registry();
+        std::lock_guard Guard(State.Lock);
+        if (auto It = State.Loaded.find(Module); It != State.Loaded.end())
+            return Cr::Os::LibrarySymbol(It->second.Handles.front(), Symbol);
+    }
+    TLibraryGuard Library(Cr::Os::OpenLoadedLibrary(Module));
+    return Cr::Os::LibrarySymbol(Library.Get(), Symbol);
+}

@@ -1,0 +1,170 @@
+// The text routines of SysUtils: integer conversion, case mapping and code pages.
+#include "SysUtils.h"
+
+#include "os/CaseMapping.h"
+#include "os/CodePages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+int DigitValue(char16_t C, int Base) {
+    int Value = -1;
+    if (C >= u'0' && C <= u'9')
+        Value = C - u'0';
+    else if (C >= u'a' && C <= u'f')
+        Value = C - u'a' + 10;
+    else if (C >= u'A' && C <= u'F')
+        Value = C - u'A' + 10;
+    return Value < Base ? Value : -1;
+}
+
+// The platform's integer syntax. Hexadecimal digits are read as a 32-bit pattern, as the platform
+// reads them: "$FFFFFFFF" is -1 and "$80000000" is the smallest Integer; a pattern wider than 32
+// bits is out of range. A sign before a hexadecimal number negates that pattern ("-$10" is -16).
+// Decimal numbers must lie within the Integer range.
+bool ParseInteger(std::u16string_view Text, Integer& Value) {
+    size_t I = 0;
+    while (I < Text.size() && Text[I] <= u' ')
+        ++I;
+    bool Negative = false;
+    if (I < Text.size() && (Text[I] == u'-' || Text[I] == u'+')) {
+        Negative = Text[I] == u'-';
+        ++I;
+    }
+    int Base = 10;
+    if (I < Text.size() && Text[I] == u'$') {
+        Base = 16;
+        ++I;
+    } else if (I + 1 < Text.size() && Text[I] == u'0' && (Text[I + 1] == u'x' || Text[I + 1] == u'X')) {
+        Base = 16;
+        I += 2;
+    }
+    if (I == Text.size())
+        return false;
+    const std::uint64_t Limit = Base == 16 ? 0xFFFFFFFFu : (Negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint64_t Magnitude = 0;
+    for (; I < Text.size(); ++I) {
+        int Digit = DigitValue(Text[I], Base);
+        if (Digit < 0)
+            return false;
+        Magnitude = Magnitude * static_cast<unsigned>(Base) + static_cast<unsigned>(Digit);
+        if (Magnitude > Limit)
+            return false;
+    }
+    std::uint32_t Bits = static_cast<std::uint32_t>(Magnitude);
+    if (Negative)
+        Bits = 0u - Bits;
+    Value = static_cast<Integer>(Bits);
+    return true;
+}
+
+std::atomic<Cardinal> SystemCodePage{1252};
+
+} // namespace
+
+bool TryStrToInt(std::u16string_view Text, Integer& Value) {
+    return ParseInteger(Text, Value);
+}
+
+Integer StrToIntDef(std::u16string_view Text, Integer Default) {
+    Integer Value;
+    return ParseInteger(Text, Value) ? Value : Default;
+}
+
+Integer StrToInt(std::u16string_view Text) {
+    Integer Value;
+    if (!ParseInteger(Text, Value))
+        throw EConvertError(u"'" + UnicodeString(Text) + u"' is not a valid integer value");
+    return Value;
+}
+
+UnicodeString IntToStr(Int64 Value) {
+    std::string Digits = std::to_string(Value);
+    return UnicodeString(Digits.begin(), Digits.end());
+}
+
+// Upper-case digits, at least Digits of them; a negative value is written as its 64-bit two's
+// complement, as the platform's Int64 overload does.
+UnicodeString IntToHex(Int64 Value, int Digits) {
+    static constexpr char16_t Hex[] = u"0123456789ABCDEF";
+    std::uint64_t Bits = static_cast<std::uint64_t>(Value);
+    UnicodeString Out;
+    do {
+        Out.insert(Out.begin(), Hex[Bits & 0xF]);
+        Bits >>= 4;
+    } while (Bits != 0);
+    if (Digits > 0 && Out.size() < static_cast<size_t>(Digits))
+        Out.insert(0, static_cast<size_t>(Digits) - Out.size(), u'0');
+    return Out;
+}
+
+// Code point by code point, so the length never changes: a surrogate pair maps as the one code
+// point it encodes, an unpaired surrogate stays as it is.
+UnicodeString AnsiUpperCase(std::u16string_view Text) {
+    UnicodeString Out;
+    Out.reserve(Text.size());
+    for (size_t I = 0; I < Text.size(); ++I) {
+        char16_t C = Text[I];
+        if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+            Text[I + 1] <= 0xDFFF) {
+            char32_t Cp = 0x10000 + ((char32_t(C) - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
+            char32_t Upper = Cr::Os::SimpleUpperCase(Cp);
+            if (Upper < 0x10000) // no such mapping exists today; keep the length all the same
+                Upper = Cp;
+            Upper -= 0x10000;
+            Out.push_back(static_cast<char16_t>(0xD800 + (Upper >> 10)));
+            Out.push_back(static_cast<char16_t>(0xDC00 + (Upper & 0x3FF)));
+            ++I;
+        } else if (C >= 0xD800 && C <= 0xDFFF) {
+            Out.push_back(C);
+        } else {
+            char32_t Upper = Cr::Os::SimpleUpperCase(C);
+            Out.push_back(Upper < 0x10000 ? static_cast<char16_t>(Upper) : C);
+        }
+    }
+    return Out;
+}
+
+UnicodeString UpperCase(std::u16string_view Text) {
+    UnicodeString Out(Text);
+    for (char16_t& C : Out)
+        if (C >= u'a' && C <= u'z')
+            C = static_cast<char16_t>(C - (u'a' - u'A'));
+    return Out;
+}
+
+bool SameText(std::u16string_view A, std::u16string_view B) {
+    if (A.size() != B.size())
+        return false;
+    for (size_t I = 0; I < A.size(); ++I) {
+        char16_t X = A[I], Y = B[I];
+        if (X >= u'a' && X <= u'z')
+            X = static_cast<char16_t>(X - (u'a' - u'A'));
+        if (Y >= u'a' && Y <= u'z')
+            Y = static_cast<char16_t>(Y - (u'a' - u'A'));
+        if (X != Y)
+            return false;
+    }
+    return true;
+}
+
+Cardinal DefaultSystemCodePage() {
+    return SystemCodePage.load();
+}
+
+void SetDefaultSystemCodePage(Cardinal CodePage) {
+    if (!Cr::Os::CodePageAvailable(CodePage))
+        throw EConvertError("No mapping for code page " + std::to_string(CodePage));
+    SystemCodePage.store(CodePage);
+}
+
+AnsiString UnicodeToAnsi(std::u16string_view Text, Cardinal CodePage) {
+    return Cr::Os::FromUnicode(Text, CodePage);
+}
+
+UnicodeString AnsiToUnicode(std::string_view Text, Cardinal CodePage) {
+    return Cr::Os::ToUnicode(Text, CodePage);
+}

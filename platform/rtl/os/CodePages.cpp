@@ -1,0 +1,82 @@
+#include "os/CodePages.h"
+
+#include "SysUtils.h"
+
+#include <memory>
+#include <unicode/ucnv.h>
+
+namespace Cr::Os {
+
+namespace {
+
+struct TConverterCloser {
+    void operator()(UConverter* Converter) const { ucnv_close(Converter); }
+};
+using TConverter = std::unique_ptr<UConverter, TConverterCloser>;
+
+// The converter library names the platform's code pages "windows-<number>"; 65001 is UTF-8 there.
+// Code pages of 16 or 32-bit units (1200, 12000, ...) are not 8-bit code pages and are refused.
+TConverter OpenConverter(Cardinal CodePage) {
+    std::string Name = CodePage == 65001 ? std::string("UTF-8") : "windows-" + std::to_string(CodePage);
+    UErrorCode Status = U_ZERO_ERROR;
+    TConverter Converter(ucnv_open(Name.c_str(), &Status));
+    if (U_FAILURE(Status) || !Converter || ucnv_getMinCharSize(Converter.get()) != 1)
+        return nullptr;
+    return Converter;
+}
+
+TConverter RequireConverter(Cardinal CodePage) {
+    TConverter Converter = OpenConverter(CodePage);
+    if (!Converter)
+        throw EConvertError("No mapping for code page " + std::to_string(CodePage));
+    return Converter;
+}
+
+[[noreturn]] void RaiseFailed(UErrorCode Status, Cardinal CodePage) {
+    throw EConvertError("Conversion with code page " + std::to_string(CodePage) +
+                        " failed: " + u_errorName(Status));
+}
+
+} // namespace
+
+bool CodePageAvailable(Cardinal CodePage) {
+    return OpenConverter(CodePage) != nullptr;
+}
+
+std::string FromUnicode(std::u16string_view Text, Cardinal CodePage) {
+    TConverter Converter = RequireConverter(CodePage);
+    // The converter's tables also hold fallback mappings (a look-alike for a missing character);
+    // the platform substitutes instead, so they stay off. The default callback substitutes once for
+    // each unmappable code point and once for each unpaired surrogate.
+    ucnv_setFallback(Converter.get(), false);
+    UErrorCode Status = U_ZERO_ERROR;
+    ucnv_setSubstChars(Converter.get(), "?", 1, &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status, CodePage);
+    if (Text.empty())
+        return {};
+    std::string Out(Text.size() * static_cast<size_t>(ucnv_getMaxCharSize(Converter.get())), '\0');
+    Integer Length = ucnv_fromUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()),
+                                     Text.data(), static_cast<int32_t>(Text.size()), &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status, CodePage);
+    Out.resize(static_cast<size_t>(Length));
+    return Out;
+}
+
+std::u16string ToUnicode(std::string_view Text, Cardinal CodePage) {
+    TConverter Converter = RequireConverter(CodePage);
+    if (Text.empty())
+        return {};
+    UErrorCode Status = U_ZERO_ERROR;
+    // One byte never yields more than two UTF-16 units (a four-byte UTF-8 sequence yields two).
+    std::u16string Out(Text.size() * 2, u'\0');
+    Integer Length = ucnv_toUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()), Text.data(),
+                                   static_cast<int32_t>(Text.size()), &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status, CodePage);
+    Out.resize(static_cast<size_t>(Length));
+    return Out;
+}
+
+} // namespace Cr::Os

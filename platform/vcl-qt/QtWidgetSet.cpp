@@ -1,0 +1,351 @@
+#include "QtWidgetSet.h"
+
+#include "QtFormView.h"
+#include "QtLook.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScreen>
+
+using namespace Cr::QtBackend;
+
+TClass EScreenshotError::StaticClass() {
+    return DefineClass<EScreenshotError, Exception>("EScreenshotError");
+}
+
+namespace Cr::QtBackend {
+
+// The widget set's side of the views: keeps the input sink out of the public interface.
+class TQtWidgetSetSink : public TQtInputSink {
+public:
+    explicit TQtWidgetSetSink(TQtWidgetSet& Owner) : FOwner(Owner) {}
+    void Run(const std::function<void()>& Action) override { FOwner.Run(Action); }
+    void CloseRequested(TCustomForm& Form) override {
+        FOwner.Run([&] { Form.UserClose(); });
+    }
+
+private:
+    TQtWidgetSet& FOwner;
+};
+
+} // namespace Cr::QtBackend
+
+namespace {
+
+QString ApplicationTitle() {
+    if (Application && !Application->Title().empty())
+        return ToQString(Application->Title());
+    if (Application && !Application->ExeName().empty())
+        return QFileInfo(ToQString(Application->ExeName())).completeBaseName();
+    return QCoreApplication::applicationName();
+}
+
+// The window a message box belongs to: the modal dialog in front, if any.
+QWidget* MessageParent() {
+    if (QWidget* Modal = QApplication::activeModalWidget())
+        return Modal;
+    return QApplication::activeWindow();
+}
+
+void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
+    QMessageBox Box(Icon, ApplicationTitle(), Text, QMessageBox::Ok, MessageParent());
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
+}
+
+} // namespace
+
+// TQtWidgetSet
+
+TQtWidgetSet::TQtWidgetSet() : FSink(std::make_unique<TQtWidgetSetSink>(*this)) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EInvalidOperation(u"The Qt widget set needs a QApplication");
+}
+
+TQtWidgetSet::~TQtWidgetSet() {
+    for (auto& [Form, View] : FViews)
+        delete View;
+    FViews.clear();
+    if (FOverrideCursor)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+TQtFormView* TQtWidgetSet::FindView(const TControl* Form) const {
+    auto It = FViews.find(Form);
+    return It == FViews.end() ? nullptr : It->second;
+}
+
+TQtFormView& TQtWidgetSet::OpenView(TCustomForm& Form) {
+    if (TQtFormView* View = FindView(&Form))
+        return *View;
+    auto* View = new TQtFormView(Form, FSink.get());
+    FViews.emplace(&Form, View);
+    return *View;
+}
+
+void TQtWidgetSet::CloseView(const TControl* Form) {
+    auto It = FViews.find(Form);
+    if (It == FViews.end())
+        return;
+    TQtFormView* View = It->second;
+    FViews.erase(It);
+    // While an action runs, one of the view's widgets may be handling the very signal that led
+    // here; the view then goes once control is back in the event loop, hidden meanwhile.
+    if (FRunDepth > 0) {
+        if (QWidget* W = View->Window())
+            W->hide();
+        View->deleteLater();
+    } else {
+        delete View;
+    }
+}
+
+QWidget* TQtWidgetSet::FormWindow(const TCustomForm& Form) const {
+    TQtFormView* View = FindView(&Form);
+    return View ? View->Window() : nullptr;
+}
+
+QWidget* TQtWidgetSet::ControlWidget(const TControl& Control) const {
+    for (auto& [Form, View] : FViews)
+        if (TQtMirror* M = View->Find(&Control))
+            return M->Widget();
+    return nullptr;
+}
+
+Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
+    TQtFormView& View = OpenView(Form);
+    QWidget* Window = View.Window();
+    // Modality only takes effect when a window is shown, so a window that is already showing
+    // (the form was visible before) is shown again.
+    if (Window->isVisible())
+        Window->hide();
+    Window->setWindowModality(Qt::ApplicationModal);
+    View.FocusFirstControl();
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+
+    QEventLoop Loop;
+    TModalLoop Entry{&Form, &Loop};
+    FLoops.push_back(&Entry);
+    // On every way out the loop leaves the stack and the window closes; the class library hides
+    // the form itself afterwards.
+    struct TLoopScope {
+        TQtWidgetSet& Self;
+        TModalLoop& Entry;
+        ~TLoopScope() {
+            Self.FLoops.erase(std::find(Self.FLoops.begin(), Self.FLoops.end(), &Entry));
+            if (!Entry.FormGone)
+                Self.CloseView(Entry.Form);
+        }
+    } Scope{*this, Entry};
+
+    while (!Entry.FormGone && !FPendingError && Form.ModalResult() == mrNone)
+        Loop.exec(QEventLoop::DialogExec);
+    if (FPendingError)
+        std::rethrow_exception(std::exchange(FPendingError, nullptr));
+    if (Entry.FormGone)
+        throw EInvalidOperation(u"The form was destroyed while it was shown modally");
+    return Form.ModalResult();
+}
+
+void TQtWidgetSet::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TQtWidgetSet::ShowMessage(const UnicodeString& Text) {
+    ShowBox(QMessageBox::NoIcon, ToQString(Text));
+}
+
+void TQtWidgetSet::ShowException(const Exception& E) {
+    const std::string_view Class = E.ClassName();
+    ShowBox(QMessageBox::Critical,
+            QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())) + QStringLiteral(": ") +
+                ToQString(E.Message()));
+}
+
+void TQtWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {
+    if (auto* Form = dynamic_cast<TCustomForm*>(&Control)) {
+        if (Change == TControlChange::ccModalResult) {
+            EndFinishedLoops();
+            return;
+        }
+        if (Change == TControlChange::ccVisible) {
+            // ShowModal opens the window of a modal form itself; any other form is shown without
+            // modality while it is visible.
+            const bool InLoop = std::any_of(FLoops.begin(), FLoops.end(),
+                                            [&](const TModalLoop* L) { return L->Form == Form; });
+            if (Form->Visible() && !Form->Modal() && !FindView(Form)) {
+                TQtFormView& View = OpenView(*Form);
+                View.FocusFirstControl();
+                View.Window()->show();
+            } else if (!Form->Visible() && !InLoop) {
+                CloseView(Form);
+            }
+            return;
+        }
+    }
+    for (auto& [Form, View] : FViews)
+        View->ControlChanged(Control, Change);
+}
+
+void TQtWidgetSet::ControlDestroying(TControl& Control) {
+    // Only the control's identity may be used here: its derived parts are gone.
+    for (TModalLoop* L : FLoops)
+        if (L->Form == &Control && !L->FormGone) {
+            L->FormGone = true;
+            L->Loop->quit();
+        }
+    if (FindView(&Control)) {
+        CloseView(&Control);
+        return;
+    }
+    for (auto& [Form, View] : FViews)
+        View->ControlDestroying(Control);
+}
+
+void TQtWidgetSet::ScreenCursorChanged(TCursor Cursor) {
+    if (Cursor == crDefault) {
+        if (FOverrideCursor)
+            QGuiApplication::restoreOverrideCursor();
+        FOverrideCursor = false;
+        return;
+    }
+    const QCursor Shape(ToQtCursorShape(Cursor));
+    if (FOverrideCursor)
+        QGuiApplication::changeOverrideCursor(Shape);
+    else
+        QGuiApplication::setOverrideCursor(Shape);
+    FOverrideCursor = true;
+}
+
+void TQtWidgetSet::Run(const std::function<void()>& Action) {
+    ++FRunDepth;
+    try {
+        Action();
+    } catch (const Exception& E) {
+        Report(E);
+    } catch (...) {
+        Keep(std::current_exception());
+    }
+    --FRunDepth;
+    EndFinishedLoops();
+}
+
+void TQtWidgetSet::Report(const Exception& E) {
+    try {
+        if (Application)
+            Application->HandleException(E);
+        else
+            ShowException(E);
+    } catch (...) {
+        Keep(std::current_exception());
+    }
+}
+
+// An error that is not an Exception ends the innermost modal loop and leaves its ShowModal. Outside
+// any modal loop there is nobody to hand it to, so it is reported as the application reports an
+// exception, rather than unwinding through Qt.
+void TQtWidgetSet::Keep(std::exception_ptr Error) {
+    if (!FLoops.empty()) {
+        if (!FPendingError)
+            FPendingError = Error;
+        FLoops.back()->Loop->quit();
+        return;
+    }
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& X) {
+        Report(Exception(std::string_view(X.what())));
+    } catch (...) {
+        Report(Exception(u"An unknown error reached the Qt event loop"));
+    }
+}
+
+void TQtWidgetSet::EndFinishedLoops() {
+    for (TModalLoop* L : FLoops)
+        if (!L->FormGone && L->Form->ModalResult() != mrNone)
+            L->Loop->quit();
+}
+
+// TQtApplication
+
+TQtApplication::TQtApplication(int& Argc, char** Argv) {
+    FApp = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!FApp) {
+        if (QCoreApplication::instance())
+            throw EInvalidOperation(u"The Qt widget set needs a QApplication, not a QCoreApplication");
+        FOwnedApp = std::make_unique<QApplication>(Argc, Argv);
+        FApp = FOwnedApp.get();
+    }
+    FWidgetSet = std::make_unique<TQtWidgetSet>();
+    if (QScreen* Primary = QGuiApplication::primaryScreen()) {
+        Screen->SetWidth(Primary->geometry().width());
+        Screen->SetHeight(Primary->geometry().height());
+    }
+    FPrevious = SetWidgetSet(FWidgetSet.get());
+}
+
+TQtApplication::~TQtApplication() {
+    SetWidgetSet(FPrevious);
+}
+
+int TQtApplication::Exec() {
+    return QApplication::exec();
+}
+
+// Free functions
+
+QApplication& EnsureQtApplication() {
+    if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *App;
+    if (QCoreApplication::instance())
+        throw EInvalidOperation(u"The Qt widget set needs a QApplication, not a QCoreApplication");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made in the initialiser, so that it is destroyed at exit before the Qt globals that its
+    // construction set up.
+    static int Argc = 1;
+    static char Name[] = "vclqt";
+    static char* Argv[] = {Name, nullptr};
+    static const std::unique_ptr<QApplication> Owned = [] {
+        auto App = std::make_unique<QApplication>(Argc, Argv);
+        App->setQuitOnLastWindowClosed(false);
+        return App;
+    }();
+    return *Owned;
+}
+
+QImage RenderFormImage(TCustomForm& Form) {
+    if (Form.ClientWidth() <= 0 || Form.ClientHeight() <= 0)
+        throw EScreenshotError(u"Cannot draw " + Form.DisplayName() + u": its client area is empty");
+    EnsureQtApplication();
+    TQtFormView View(Form, nullptr);
+    return View.Render();
+}
+
+void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
+    const QImage Image = RenderFormImage(Form);
+    const QString Name = QString::fromStdString(FileName);
+    // Written to a temporary file and renamed, so that a failure leaves any earlier file as it was.
+    QSaveFile File(Name);
+    QString Cause;
+    if (!File.open(QIODevice::WriteOnly)) {
+        Cause = File.errorString();
+    } else {
+        QImageWriter Writer(&File, "png");
+        if (!Writer.write(Image))
+            Cause = Writer.errorString();
+        else if (!File.commit())
+            Cause = File.errorString();
+    }
+    if (!Cause.isEmpty())
+        throw EScreenshotError(u"Cannot write the screenshot \"" + Utf8ToUnicode(FileName) + u"\": " +
+                               FromQString(Cause));
+}

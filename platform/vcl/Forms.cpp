@@ -1,0 +1,501 @@
+#include "Forms.h"
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+
+#include <algorithm>
+#include <string>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+const char* const FormBorderStyleNames[] = {"bsNone",   "bsSingle",     "bsSizeable",
+                                            "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+const char* const BorderIconNames[] = {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"};
+const char* const PositionNames[] = {"poDesigned",        "poDefault",        "poDefaultPosOnly",
+                                     "poDefaultSizeOnly", "poScreenCenter",   "poDesktopCenter",
+                                     "poMainFormCenter",  "poOwnerFormCenter"};
+
+const TPropInfo FormProps[] = {
+    Property<&TCustomForm::Left, &TCustomForm::SetLeft>("Left"),
+    Property<&TCustomForm::Top, &TCustomForm::SetTop>("Top"),
+    Property<&TCustomForm::ActiveControl, &TCustomForm::SetActiveControl>("ActiveControl"),
+    Property<&TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons>("BorderIcons"),
+    Property<&TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle>("BorderStyle"),
+    Property<&TCustomForm::Caption, &TCustomForm::SetCaption>("Caption"),
+    Property<&TCustomForm::ClientHeight, &TCustomForm::SetClientHeight>("ClientHeight"),
+    Property<&TCustomForm::ClientWidth, &TCustomForm::SetClientWidth>("ClientWidth"),
+    Property<&TCustomForm::Color, &TCustomForm::SetColor>("Color", &TypeInfoColor),
+    Property<&TCustomForm::Ctl3D, &TCustomForm::SetCtl3D>("Ctl3D"),
+    Property<&TCustomForm::Enabled, &TCustomForm::SetEnabled>("Enabled"),
+    Property<&TCustomForm::Font, &TCustomForm::SetFont>("Font"),
+    Property<&TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder>("OldCreateOrder"),
+    Property<&TCustomForm::ParentFont, &TCustomForm::SetParentFont>("ParentFont"),
+    Property<&TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch>("PixelsPerInch"),
+    Property<&TCustomForm::Position, &TCustomForm::SetPosition>("Position"),
+    Property<&TCustomForm::Scaled, &TCustomForm::SetScaled>("Scaled"),
+    Property<&TCustomForm::TextHeight, &TCustomForm::SetTextHeight>("TextHeight"),
+    Property<&TCustomForm::OnClick, &TCustomForm::SetOnClick>("OnClick"),
+    Property<&TCustomForm::OnClose, &TCustomForm::SetOnClose>("OnClose"),
+    Property<&TCustomForm::OnCreate, &TCustomForm::SetOnCreate>("OnCreate"),
+    Property<&TCustomForm::OnDestroy, &TCustomForm::SetOnDestroy>("OnDestroy"),
+    Property<&TCustomForm::OnHide, &TCustomForm::SetOnHide>("OnHide"),
+    Property<&TCustomForm::OnMouseMove, &TCustomForm::SetOnMouseMove>("OnMouseMove"),
+    Property<&TCustomForm::OnShow, &TCustomForm::SetOnShow>("OnShow"),
+};
+const TPublishedTable FormPublished{FormProps};
+
+std::string UpperAscii(std::string_view S) {
+    std::string Out(S);
+    for (char& C : Out)
+        if (C >= 'a' && C <= 'z')
+            C = static_cast<char>(C - ('a' - 'A'));
+    return Out;
+}
+
+// Sets a flag for the lifetime of the guard.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
+} // namespace
+
+PTypeInfo TypeInfoOf<TFormBorderStyle>::Get() {
+    static const TTypeInfo Info{TTypeKind::tkEnumeration, "TFormBorderStyle", FormBorderStyleNames};
+    return &Info;
+}
+PTypeInfo TypeInfoOf<TBorderIcons>::Get() {
+    static const TTypeInfo Info{TTypeKind::tkSet, "TBorderIcons", BorderIconNames};
+    return &Info;
+}
+PTypeInfo TypeInfoOf<TPosition>::Get() {
+    static const TTypeInfo Info{TTypeKind::tkEnumeration, "TPosition", PositionNames};
+    return &Info;
+}
+PTypeInfo TypeInfoOf<TCloseEvent>::Get() {
+    static const TTypeInfo Info{TTypeKind::tkMethod, "TCloseEvent"};
+    return &Info;
+}
+
+TFrameMetrics FrameMetrics(TFormBorderStyle Style) {
+    switch (Style) {
+    case TFormBorderStyle::bsNone:
+        return {0, 0};
+    case TFormBorderStyle::bsSingle:
+    case TFormBorderStyle::bsDialog:
+        return {3, 22};
+    case TFormBorderStyle::bsSizeable:
+        return {4, 22};
+    case TFormBorderStyle::bsToolWindow:
+        return {3, 18};
+    case TFormBorderStyle::bsSizeToolWin:
+        return {4, 18};
+    }
+    return {0, 0};
+}
+
+// TCustomForm
+
+TClass TCustomForm::StaticClass() {
+    return DefineClass<TCustomForm, TWinControl>("TCustomForm");
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+    InitControl(320, 240, clBtnFace, false);
+    FVisible = false;
+    FParentFont = false;
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner, Integer) : TCustomForm(AOwner) {
+    FCreateNew = true;
+}
+
+TCustomForm::~TCustomForm() {
+    if (Screen) {
+        auto& Modal = Screen->FModalForms;
+        Modal.erase(std::remove(Modal.begin(), Modal.end(), this), Modal.end());
+    }
+}
+
+void TCustomForm::AfterConstruction() {
+    TWinControl::AfterConstruction();
+    TClass Class = ClassType();
+    if (!FCreateNew && Class != TForm::StaticClass() && Class != TCustomForm::StaticClass()) {
+        TFlagScope Reading(FReadingResource);
+        if (!InitInheritedComponent(this))
+            throw EResNotFound("Resource " + UpperAscii(Class->ClassName()) + " not found");
+    }
+    FOnCreate(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+    if (!FDestroyFired) {
+        FDestroyFired = true;
+        FOnDestroy(this);
+    }
+    TWinControl::BeforeDestruction();
+}
+
+Integer TCustomForm::ClientWidth() const {
+    return std::max(0, Width() - 2 * FrameMetrics(FBorderStyle).Frame);
+}
+
+Integer TCustomForm::ClientHeight() const {
+    TFrameMetrics M = FrameMetrics(FBorderStyle);
+    return std::max(0, Height() - 2 * M.Frame - M.Caption);
+}
+
+void TCustomForm::SetClientWidth(Integer Value) {
+    if (Value < 0)
+        throw EInvalidOperation(u"ClientWidth of " + DisplayName() + u" cannot be negative (" +
+                                IntToStr(Value) + u")");
+    TWinControl::SetBounds(Left(), Top(), Value + 2 * FrameMetrics(FBorderStyle).Frame, Height());
+}
+
+void TCustomForm::SetClientHeight(Integer Value) {
+    if (Value < 0)
+        throw EInvalidOperation(u"ClientHeight of " + DisplayName() + u" cannot be negative (" +
+                                IntToStr(Value) + u")");
+    TFrameMetrics M = FrameMetrics(FBorderStyle);
+    TWinControl::SetBounds(Left(), Top(), Width(), Value + 2 * M.Frame + M.Caption);
+}
+
+TPoint TCustomForm::ClientOrigin() const {
+    TFrameMetrics M = FrameMetrics(FBorderStyle);
+    return {Left() + M.Frame, Top() + M.Frame + M.Caption};
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (Value == FBorderStyle)
+        return;
+    Integer CW = ClientWidth();
+    Integer CH = ClientHeight();
+    FBorderStyle = Value;
+    TFrameMetrics M = FrameMetrics(Value);
+    TWinControl::SetBounds(Left(), Top(), CW + 2 * M.Frame, CH + 2 * M.Frame + M.Caption);
+    Changed(TControlChange::ccStyle);
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+    if (Value == FBorderIcons)
+        return;
+    FBorderIcons = Value;
+    Changed(TControlChange::ccStyle);
+}
+
+void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+    if ((ALeft != Left() || ATop != Top()) && !IsLoading())
+        FPlacedByCode = true;
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::SetLeft(Integer Value) {
+    if (!IsLoading())
+        FPlacedByCode = true;
+    TWinControl::SetBounds(Value, Top(), Width(), Height());
+}
+
+void TCustomForm::SetTop(Integer Value) {
+    if (!IsLoading())
+        FPlacedByCode = true;
+    TWinControl::SetBounds(Left(), Value, Width(), Height());
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Value) {
+    if (Value && !IsLoading() && GetParentForm(Value) != this)
+        throw EInvalidOperation(u"Invalid ActiveControl: " + Value->DisplayName() + u" is not on " +
+                                DisplayName());
+    FActiveControl = Value;
+}
+
+void TCustomForm::SetModalResult(TModalResult Value) {
+    if (Value == FModalResult)
+        return;
+    FModalResult = Value;
+    Changed(TControlChange::ccModalResult);
+}
+
+void TCustomForm::SetVisible(bool Value) {
+    if (Value == Visible())
+        return;
+    TWinControl::SetVisible(Value);
+    if (Value)
+        FOnShow(this);
+    else
+        FOnHide(this);
+}
+
+void TCustomForm::SetParent(TWinControl* AParent) {
+    if (AParent)
+        throw EInvalidOperation(u"Form " + DisplayName() + u" cannot be placed in another control");
+    TWinControl::SetParent(AParent);
+}
+
+void TCustomForm::ApplyPosition() {
+    if (FPlacedByCode)
+        return;
+    TControl* Around = nullptr;
+    switch (FPosition) {
+    case TPosition::poScreenCenter:
+    case TPosition::poDesktopCenter:
+        break;
+    case TPosition::poMainFormCenter:
+    case TPosition::poOwnerFormCenter:
+        if (Owner() && Owner()->InheritsFrom(TCustomForm::StaticClass()) &&
+            static_cast<TCustomForm*>(Owner())->Visible())
+            Around = static_cast<TCustomForm*>(Owner());
+        break;
+    default:
+        return;
+    }
+    Integer L, T;
+    if (Around) {
+        L = Around->Left() + (Around->Width() - Width()) / 2;
+        T = Around->Top() + (Around->Height() - Height()) / 2;
+    } else {
+        L = (Screen->Width() - Width()) / 2;
+        T = (Screen->Height() - Height()) / 2;
+    }
+    TWinControl::SetBounds(L, T, Width(), Height());
+}
+
+void TCustomForm::FocusFirstControl() {
+    if (FActiveControl && FActiveControl->CanFocus())
+        return;
+    FActiveControl = nullptr;
+    // The first control in tab order that takes the focus, depth first, as the platform picks it.
+    auto Find = [](auto& Self, const TWinControl* Parent) -> TWinControl* {
+        for (TWinControl* W : Parent->TabList()) {
+            if (!W->Visible() || !W->Enabled())
+                continue;
+            if (W->TabStop())
+                return W;
+            if (TWinControl* Inner = Self(Self, W))
+                return Inner;
+        }
+        return nullptr;
+    };
+    FActiveControl = Find(Find, this);
+}
+
+Integer TCustomForm::ShowModal() {
+    if (Visible() || FModal)
+        throw EInvalidOperation(u"Cannot make a visible window modal (" + DisplayName() + u")");
+    FModalResult = mrNone;
+    ApplyPosition();
+
+    // Whatever ends the loop, the form leaves the modal state and is hidden again.
+    class TModalScope {
+    public:
+        explicit TModalScope(TCustomForm& Form) : FForm(Form) {
+            FForm.FModal = true;
+            Screen->FModalForms.push_back(&FForm);
+        }
+        ~TModalScope() {
+            auto& Modal = Screen->FModalForms;
+            Modal.erase(std::remove(Modal.begin(), Modal.end(), &FForm), Modal.end());
+            FForm.FModal = false;
+            if (FForm.Visible()) {
+                // Only reached when the loop ends by an exception; a second one from OnHide cannot
+                // propagate while the first unwinds, so it is reported instead.
+                try {
+                    FForm.SetVisible(false);
+                } catch (const Exception& E) {
+                    Application->HandleException(E);
+                }
+            }
+        }
+        TModalScope(const TModalScope&) = delete;
+        TModalScope& operator=(const TModalScope&) = delete;
+
+    private:
+        TCustomForm& FForm;
+    };
+
+    TModalScope Modal(*this);
+    SetVisible(true);
+    FocusFirstControl();
+    WidgetSet().ShowModal(*this);
+    SetVisible(false);
+    return FModalResult;
+}
+
+void TCustomForm::Close() {
+    TCloseAction Action = TCloseAction::caHide;
+    FOnClose(this, Action);
+    if (Action == TCloseAction::caNone)
+        return;
+    if (FModal)
+        SetModalResult(mrCancel);
+    else
+        Hide();
+}
+
+TButton* TCustomForm::FindButton(bool WantDefault) const {
+    auto Find = [&](auto& Self, const TWinControl* Parent) -> TButton* {
+        for (Integer I = 0; I < Parent->ControlCount(); ++I) {
+            TControl* C = Parent->Controls(I);
+            if (C->InheritsFrom(TButton::StaticClass())) {
+                auto* B = static_cast<TButton*>(C);
+                if (WantDefault ? B->Default() : B->Cancel())
+                    return B;
+            } else if (C->InheritsFrom(TWinControl::StaticClass())) {
+                if (TButton* Inner = Self(Self, static_cast<TWinControl*>(C)))
+                    return Inner;
+            }
+        }
+        return nullptr;
+    };
+    return Find(Find, this);
+}
+
+void TCustomForm::UserPressReturn() {
+    CheckUserAction();
+    TButton* B = FindButton(true);
+    if (!B)
+        throw EUserAction(DisplayName() + u" has no default button");
+    B->UserClick();
+}
+
+void TCustomForm::UserPressEscape() {
+    CheckUserAction();
+    TButton* B = FindButton(false);
+    if (!B)
+        throw EUserAction(DisplayName() + u" has no cancel button");
+    B->UserClick();
+}
+
+void TCustomForm::UserClose() {
+    CheckUserAction();
+    Close();
+}
+
+void TCustomForm::CheckUserAction() const {
+    if (!Visible())
+        throw EUserAction(DisplayName() + u" is not showing");
+    if (!Enabled())
+        throw EUserAction(DisplayName() + u" is disabled");
+    TCustomForm* Active = Screen->ActiveForm();
+    if (Active && Active != this)
+        throw EUserAction(DisplayName() + u" is behind the modal dialog " + Active->DisplayName());
+}
+
+void TCustomForm::ControlLeaving(TControl* Control) {
+    if (FActiveControl && Control->InheritsFrom(TWinControl::StaticClass()) &&
+        static_cast<TWinControl*>(Control)->ContainsControl(FActiveControl))
+        FActiveControl = nullptr;
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == FActiveControl)
+        FActiveControl = nullptr;
+    // A published field naming a component that goes away is cleared, as the platform does.
+    for (const TFieldInfo* Field : GetFieldList(ClassType()))
+        if (Field->Get(this) == AComponent)
+            Field->Set(this, nullptr);
+}
+
+// TForm
+
+TClass TForm::StaticClass() {
+    return DefineClass<TForm, TCustomForm>("TForm", &FormPublished);
+}
+
+// TApplication
+
+TClass TApplication::StaticClass() {
+    return DefineClass<TApplication, TComponent>("TApplication");
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TApplication::ProcessMessages() {
+    WidgetSet().ProcessMessages();
+}
+
+void TApplication::HandleException(const Exception& E) {
+    if (E.InheritsFrom(EAbort::StaticClass()))
+        return;
+    if (FOnException)
+        FOnException(this, E);
+    else
+        ShowException(E);
+}
+
+void TApplication::ShowException(const Exception& E) {
+    WidgetSet().ShowException(E);
+}
+
+// TScreen
+
+TClass TScreen::StaticClass() {
+    return DefineClass<TScreen, TComponent>("TScreen");
+}
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TScreen::SetCursor(TCursor Value) {
+    if (Value == FCursor)
+        return;
+    FCursor = Value;
+    WidgetSet().ScreenCursorChanged(Value);
+}
+
+void TScreen::SetWidth(Integer Value) {
+    if (Value < 0)
+        throw EInvalidOperation(u"Screen width cannot be negative (" + IntToStr(Value) + u")");
+    FWidth = Value;
+}
+
+void TScreen::SetHeight(Integer Value) {
+    if (Value < 0)
+        throw EInvalidOperation(u"Screen height cannot be negative (" + IntToStr(Value) + u")");
+    FHeight = Value;
+}
+
+// Attaching the class library's module creates the two global objects and registers the control
+// classes by name for the form reader; detaching undoes both.
+namespace {
+
+const TClass ControlClasses[] = {
+    TLabel::StaticClass(),  TEdit::StaticClass(),      TComboBox::StaticClass(),
+    TButton::StaticClass(), TBevel::StaticClass(),     TPanel::StaticClass(),
+    TImage::StaticClass(),  TStatusBar::StaticClass(), TForm::StaticClass(),
+};
+
+struct TClassLibraryModule {
+    TClassLibraryModule() {
+        Application = new TApplication(nullptr);
+        Screen = new TScreen(nullptr);
+        for (TClass C : ControlClasses)
+            RegisterClass(C);
+    }
+    ~TClassLibraryModule() {
+        for (TClass C : ControlClasses)
+            UnRegisterClass(C);
+        delete Application;
+        Application = nullptr;
+        delete Screen;
+        Screen = nullptr;
+    }
+    TClassLibraryModule(const TClassLibraryModule&) = delete;
+    TClassLibraryModule& operator=(const TClassLibraryModule&) = delete;
+};
+
+const TClassLibraryModule ClassLibraryModule;
+
+} // namespace

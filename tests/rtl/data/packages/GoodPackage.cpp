@@ -1,0 +1,42 @@
+// A well-formed package of two units. Unit CrTestUnitA has a registration procedure, CrTestUnitB
+// has none; both log their initialization and finalization.
+#include "SysUtils.h"
+#include "Trace.h"
+
+namespace {
+
+void UnitAInit() {
+    TraceEvent("A.Init");
+}
+void UnitAFInit() {
+    TraceEvent("A.FInit");
+}
+void UnitBInit() {
+    TraceEvent("B.Init");
+}
+void UnitBFInit() {
+    TraceEvent("B.FInit");
+}
+
+const TPackageUnitEntry Units[] = {{&UnitAInit, &UnitAFInit}, {nullptr, nullptr}, {&UnitBInit, &UnitBFInit}};
+const TPackageInfoTable Table{3, Units};
+
+} // namespace
+
+extern "C" void CrTestUnitARegister() __asm__("CrTestUnitA.Register");
+
+void CrTestUnitARegister() {
+    TraceEvent("A.Register");
+}
+
+extern "C" const TPackageInfoTable* GetPackageInfoTable() {
+    return &Table;
+}
+
+extern "C" void Initialize() {
+    InitializePackage(&Table);
+}
+
+extern "C" void Finalize() {
+    FinalizePackage(&Table);
+}

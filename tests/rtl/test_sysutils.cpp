@@ -1,0 +1,219 @@
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct TIntCase {
+    std::u16string_view Text;
+    bool Valid;
+    Integer Value;
+};
+
+// Default -77 marks "not an integer" in the table: no valid text below parses to it.
+const TIntCase IntCases[] = {
+    {u"300", true, 300},
+    {u"-1", true, -1},
+    {u"0", true, 0},
+    {u"+5", true, 5},
+    {u"007", true, 7},
+    {u" 20", true, 20},
+    {u"\t\r\n 20", true, 20},
+    {u"\x01"
+     u"20",
+     true, 20}, // every character up to ' ' counts as a blank
+    {u"2147483647", true, 2147483647},
+    {u"-2147483648", true, -2147483647 - 1},
+    {u"$14", true, 20},
+    {u"0x14", true, 20},
+    {u"0X1F", true, 31},
+    {u"0x1f", true, 31},
+    {u"$7FFFFFFF", true, 2147483647},
+    {u"$80000000", true, -2147483647 - 1},
+    {u"$FFFFFFFF", true, -1},
+    {u"$00000000FF", true, 255},
+    {u"-$10", true, -16},
+    {u"+$10", true, 16},
+    {u"-0x10", true, -16},
+    {u"-$FFFFFFFF", true, 1},
+    {u"abc", false, 0},
+    {u"", false, 0},
+    {u"   ", false, 0},
+    {u"20 ", false, 0},
+    {u"2 0", false, 0},
+    {u"- 5", false, 0},
+    {u"-", false, 0},
+    {u"+", false, 0},
+    {u"+-5", false, 0},
+    {u"2147483648", false, 0},
+    {u"-2147483649", false, 0},
+    {u"99999999999999999999", false, 0},
+    {u"$100000000", false, 0},
+    {u"$", false, 0},
+    {u"0x", false, 0},
+    {u"-$", false, 0},
+    {u"$$1", false, 0},
+    {u"$G", false, 0},
+    {u"x14", false, 0},
+    {u"00x14", false, 0},
+    {u"1e3", false, 0},
+    {u"1.0", false, 0},
+    {u"\uFF11\uFF12", false, 0}, // full-width digits are not digits
+    {u"\u00A0"
+     u"5",
+     false, 0}, // a no-break space is not a blank
+    {u"12\0"sv, false, 0},
+};
+
+TEST(StrToIntDef, FollowsThePlatformsIntegerSyntax) {
+    for (const TIntCase& C : IntCases) {
+        SCOPED_TRACE(UnicodeToUtf8(C.Text));
+        EXPECT_EQ(StrToIntDef(C.Text, -77), C.Valid ? C.Value : -77);
+        Integer Value = 12345;
+        EXPECT_EQ(TryStrToInt(C.Text, Value), C.Valid);
+        if (C.Valid) {
+            EXPECT_EQ(Value, C.Value);
+            EXPECT_EQ(StrToInt(C.Text), C.Value);
+        } else {
+            EXPECT_THROW(StrToInt(C.Text), EConvertError);
+        }
+    }
+}
+
+TEST(StrToInt, NamesTheTextInItsError) {
+    try {
+        StrToInt(u"abc");
+        FAIL() << "no exception";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.Message(), u"'abc' is not a valid integer value");
+    }
+}
+
+TEST(IntToStr, WritesDecimalAndHexadecimal) {
+    EXPECT_EQ(IntToStr(0), u"0");
+    EXPECT_EQ(IntToStr(-2147483648LL), u"-2147483648");
+    EXPECT_EQ(IntToStr(INT64_MIN), u"-9223372036854775808");
+    EXPECT_EQ(IntToHex(255, 4), u"00FF");
+    EXPECT_EQ(IntToHex(0x1ABCD, 2), u"1ABCD");
+    EXPECT_EQ(IntToHex(0, 0), u"0");
+    EXPECT_EQ(IntToHex(-1, 4), u"FFFFFFFFFFFFFFFF");
+}
+
+TEST(AnsiUpperCase, MapsEachCodePointToOne) {
+    struct TCase {
+        std::u16string_view In, Out;
+    };
+    const TCase Cases[] = {
+        {u"abc xyz", u"ABC XYZ"},
+        {u"\u00E4\u00F6\u00FC\u00E9", u"\u00C4\u00D6\u00DC\u00C9"}, // äöüé
+        {u"stra\u00DFe", u"STRA\u00DFE"},                           // ß has no one-letter capital
+        {u"\uFB01", u"\uFB01"},                                     // the ligature ﬁ stays
+        {u"\u00FF", u"\u0178"},                                     // ÿ -> Ÿ, outside Latin-1
+        {u"\u0436\u03B1", u"\u0416\u0391"},                         // Cyrillic and Greek
+        {u"\U00010428", u"\U00010400"},                             // a pair maps as one code point
+        {u"a\xD801"
+         u"b",
+         u"A\xD801"
+         u"B"}, // an unpaired high surrogate stays
+        {u"\xDC28"
+         u"a",
+         u"\xDC28"
+         u"A"}, // an unpaired low surrogate stays
+        {u"1$_", u"1$_"},
+        {u"", u""},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(UnicodeToUtf8(C.In));
+        EXPECT_EQ(AnsiUpperCase(C.In), C.Out);
+    }
+}
+
+TEST(UpperCase, ChangesAsciiLettersOnly) {
+    EXPECT_EQ(UpperCase(u"abz\u00E4"), u"ABZ\u00E4");
+    EXPECT_TRUE(SameText(u"TCrDes", u"tcrDES"));
+    EXPECT_FALSE(SameText(u"\u00E4", u"\u00C4"));
+    EXPECT_FALSE(SameText(u"ab", u"abc"));
+}
+
+TEST(UnicodeToAnsi, SubstitutesOneQuestionMarkForEachMissingCharacter) {
+    struct TCase {
+        Cardinal CodePage;
+        std::u16string_view In;
+        std::string_view Out;
+    };
+    const TCase Cases[] = {
+        {1252, u"Hello", "Hello"},
+        {1252, u"\u00E9\u00FF\u00A0", "\xE9\xFF\xA0"},
+        {1252, u"\u20AC\u201A\u0192\u2122\u0178", "\x80\x82\x83\x99\x9F"}, // the 0x80-0x9F range
+        {1252, u"\u0100", "?"},                                            // no best fit: Ā is not 'A'
+        {1252, u"\u0416\u4E2D", "??"},
+        {1252,
+         u"a\xD800"
+         u"b",
+         "a?b"}, // unpaired high surrogate
+        {1252,
+         u"a\xDC00"
+         u"b",
+         "a?b"},                       // unpaired low surrogate
+        {1252, u"a\xD800", "a?"},      // high surrogate at the end
+        {1252, u"\U0001F600", "?"},    // one character outside the plane, one '?'
+        {1252, u"\xDC00\xD800", "??"}, // a reversed pair is two unpaired surrogates
+        {1252, u"", ""},
+        {1251, u"\u0416\u0436\u20AC", "\xC6\xE6\x88"},
+        {1251, u"\u00E9", "?"},
+        {932, u"A\u3042", "A\x82\xA0"},
+        {932, u"\U0001F600", "?"},
+        {65001, u"\u00E9\xD800", "\xC3\xA9?"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.CodePage) + " " + UnicodeToUtf8(C.In));
+        EXPECT_EQ(UnicodeToAnsi(C.In, C.CodePage), C.Out);
+    }
+}
+
+TEST(AnsiToUnicode, ReadsTheCodePage) {
+    EXPECT_EQ(AnsiToUnicode("\x80\xE9"
+                            "a",
+                            1252),
+              u"\u20AC\u00E9a");
+    EXPECT_EQ(AnsiToUnicode("\xC6", 1251), u"\u0416");
+    EXPECT_EQ(AnsiToUnicode("\x82\xA0", 932), u"\u3042");
+    EXPECT_EQ(AnsiToUnicode("\xD2", 1253), u"\uFFFD"); // a byte the code page leaves undefined
+    EXPECT_EQ(AnsiToUnicode("", 1252), u"");
+}
+
+TEST(CodePages, AnUnknownCodePageRaisesEConvertError) {
+    for (Cardinal CodePage : {0u, 1u, 99999u, 1200u}) { // 1200 is UTF-16, not an 8-bit code page
+        SCOPED_TRACE(CodePage);
+        EXPECT_THROW(UnicodeToAnsi(u"a", CodePage), EConvertError);
+        EXPECT_THROW(AnsiToUnicode("a", CodePage), EConvertError);
+        EXPECT_THROW(SetDefaultSystemCodePage(CodePage), EConvertError);
+    }
+}
+
+// Restores the default code page on every path out of a test.
+class TCodePageGuard {
+public:
+    TCodePageGuard() : FSaved(DefaultSystemCodePage()) {}
+    ~TCodePageGuard() { SetDefaultSystemCodePage(FSaved); }
+    TCodePageGuard(const TCodePageGuard&) = delete;
+    TCodePageGuard& operator=(const TCodePageGuard&) = delete;
+
+private:
+    Cardinal FSaved;
+};
+
+TEST(CodePages, TheDefaultIs1252UntilTheHostSetsAnother) {
+    EXPECT_EQ(DefaultSystemCodePage(), 1252u);
+    EXPECT_EQ(UnicodeToAnsi(u"\u20AC\u0416"), "\x80?");
+    TCodePageGuard Guard;
+    SetDefaultSystemCodePage(1251);
+    EXPECT_EQ(DefaultSystemCodePage(), 1251u);
+    EXPECT_EQ(UnicodeToAnsi(u"\u20AC\u0416"), "\x88\xC6");
+    EXPECT_THROW(SetDefaultSystemCodePage(99999), EConvertError);
+    EXPECT_EQ(DefaultSystemCodePage(), 1251u);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// Helpers shared by the class library's tests: a fixture that records what the headless widget set
+// reports, and a way to run a modal dialog with a list of user steps.
+#pragma once
+
+#include "Forms.h"
+#include "HeadlessWidgetSet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct TRecordedException {
+    std::string ClassName;
+    UnicodeString Message;
+};
+
+// Records messages, reported exceptions and cursor changes; restores the globals it touches.
+class THeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        THeadlessWidgetSet& WS = HeadlessWidgetSet();
+        WS.ResetHooks();
+        WS.OnShowMessage = [this](const UnicodeString& Text) { Messages.push_back(Text); };
+        WS.OnShowException = [this](const Exception& E) {
+            Exceptions.push_back({std::string(E.ClassName()), E.Message()});
+        };
+        WS.OnScreenCursorChanged = [this](TCursor C) { Cursors.push_back(C); };
+        Screen->SetCursor(crDefault);
+        Screen->SetWidth(1024);
+        Screen->SetHeight(768);
+        Cursors.clear();
+    }
+    void TearDown() override {
+        HeadlessWidgetSet().ResetHooks();
+        Screen->SetCursor(crDefault);
+        Screen->SetWidth(1024);
+        Screen->SetHeight(768);
+    }
+
+    // Shows Form modally while a user takes Steps, one per turn of the modal loop.
+    static TModalResult RunModal(TCustomForm& Form, std::vector<TStepUser::TStep> Steps) {
+        TStepUser User(std::move(Steps));
+        THeadlessUserScope Scope(User);
+        return Form.ShowModal();
+    }
+
+    std::vector<UnicodeString> Messages;
+    std::vector<TRecordedException> Exceptions;
+    std::vector<TCursor> Cursors;
+};
+
+// The message of an EUserAction that Action raises, or a note that it raised none.
+template <class F> UnicodeString RefusalOf(F&& Action) {
+    try {
+        Action();
+    } catch (const EUserAction& E) {
+        return E.Message();
+    }
+    return u"(no refusal)";
+}
+
+inline std::string U8(std::u16string_view Text) {
+    return UnicodeToUtf8(Text);
+}
