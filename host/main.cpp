@@ -25,7 +25,7 @@ const char* const Usage = "usage:\n"
                           "  designhost resource [PACKAGE] TYPE NAME      (TYPE: RCDATA, BITMAP or STRING)\n"
                           "  designhost run      [PACKAGE] SCRIPT|-\n"
                           "  designhost gui      [PACKAGE] [--screenshot FILE]\n"
-                          "PACKAGE defaults to Cr208vd120.bpl beside designhost.\n";
+                          "PACKAGE defaults to Cr208vd120.bpl beside designhost.";
 
 class EUsage : public std::runtime_error {
 public:
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::string Command = Args[0];
     Args.erase(Args.begin());
     if (Command == "--help" || Command == "-h" || Command == "help") {
-        std::fputs(Usage, stdout);
+        Out.Line(Usage);
         return 0;
     }
     try {
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     } catch (const EUsage& E) {
         Out.Error(std::string("designhost: ") + E.what() + "\n" + Usage);
         return 2;
-    } catch (const EPackageError& E) {
+    } catch (const Exception& E) {
         Out.Error("error: " + UnicodeToUtf8(E.Message()));
         return 1;
     } catch (const std::exception& E) {

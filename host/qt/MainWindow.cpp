@@ -2,7 +2,6 @@
 
 #include "DesignRegistry.h"
 #include "Graphics.h"
-#include "QtLook.h"
 #include "Windows.h"
 
 #include <QAbstractButton>
@@ -27,10 +26,15 @@
 
 namespace Host {
 
-using Cr::Qt6::FromQString;
-using Cr::Qt6::ToQString;
-
 namespace {
+
+QString ToQString(std::u16string_view Text) {
+    return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+UnicodeString FromQString(const QString& Text) {
+    return Text.toStdU16String();
+}
 
 QString ClassText(TClass Class) {
     std::string_view Name = Class->ClassName();
@@ -109,8 +113,10 @@ public:
     explicit TDesignSurface(TMainWindow& Window) : FWindow(Window) {
         setMinimumSize(420, 300);
         setAutoFillBackground(true);
+        // The designer shows the form in the button-face colour that a new form has.
+        TColor Face = ColorToRGB(clBtnFace);
         QPalette Colors = palette();
-        Colors.setColor(QPalette::Window, Cr::Qt6::ToQColor(clBtnFace));
+        Colors.setColor(QPalette::Window, QColor(GetRValue(Face), GetGValue(Face), GetBValue(Face)));
         setPalette(Colors);
     }
     void AddIcon(TComponent& Component, QPoint Position) {
@@ -171,10 +177,7 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
 
     BuildPalette();
     BuildInspector();
-    FDesigner.OnModified = [this] {
-        RefreshInspector();
-        FSurface->RepaintIcons();
-    };
+    FDesigner.OnModified = [this] { ScheduleRefresh(); };
 
     auto Description = FindResourceData(Package.Module(), "DESCRIPTION", RT_RCDATA);
     statusBar()->showMessage(Description ? ToQString(DecodeUtf16Resource(*Description))
@@ -207,6 +210,10 @@ QPixmap TMainWindow::PaletteBitmap(TClass Class) const {
         // A malformed palette bitmap leaves the button with its class name only.
         return {};
     }
+}
+
+QWidget* TMainWindow::DesignSurface() const {
+    return FSurface;
 }
 
 void TMainWindow::BuildPalette() {
@@ -272,27 +279,36 @@ void TMainWindow::Select(TComponent* Component) {
     RefreshInspector();
 }
 
-void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition) {
-    // The editor lives while its menu is up, as the IDE keeps it for the one right-click.
+std::unique_ptr<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
     std::unique_ptr<TComponentEditor> Editor;
-    QMenu Menu(this);
-    std::vector<QAction*> Verbs;
+    bool Complete = false;
     AsTheIde([&] {
         Editor = GetComponentEditor(&Component, &FDesigner);
         Integer Count = Editor->GetVerbCount();
         for (Integer I = 0; I < Count; ++I) {
             QAction* Action = Menu.addAction(ToQString(Editor->GetVerb(I)));
+            Action->setData(I);
             TActionMenuItem Item(*Action);
             Editor->PrepareItem(I, &Item);
-            Verbs.push_back(Action);
         }
+        Complete = true;
     });
-    if (!Editor || Verbs.empty())
+    if (!Complete) {
+        // A menu the editor could not finish is not offered.
+        Menu.clear();
+        Editor.reset();
+    }
+    return Editor;
+}
+
+void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition) {
+    // The editor lives while its menu is up, as the IDE keeps it for the one right-click.
+    QMenu Menu(this);
+    std::unique_ptr<TComponentEditor> Editor = FillContextMenu(Component, Menu);
+    if (!Editor || Menu.isEmpty())
         return;
-    QAction* Chosen = Menu.exec(GlobalPosition);
-    for (size_t I = 0; I < Verbs.size(); ++I)
-        if (Chosen && Chosen == Verbs[I])
-            AsTheIde([&] { Editor->ExecuteVerb(static_cast<Integer>(I)); });
+    if (QAction* Chosen = Menu.exec(GlobalPosition))
+        AsTheIde([&] { Editor->ExecuteVerb(Chosen->data().toInt()); });
     RefreshInspector();
 }
 
@@ -327,8 +343,20 @@ void TMainWindow::BuildInspector() {
         size_t Row = static_cast<size_t>(Item->row());
         if (Row < FRowEditors.size())
             AsTheIde([&] { FRowEditors[Row]->SetValue(FromQString(Item->text())); });
-        RefreshInspector();
+        ScheduleRefresh();
     });
+}
+
+void TMainWindow::ScheduleRefresh() {
+    // The rows are rebuilt once the signal that asked for it has returned, since rebuilding deletes
+    // the cell that sent it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RefreshInspector();
+            FSurface->RepaintIcons();
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainWindow::RefreshInspector() {
@@ -371,7 +399,7 @@ void TMainWindow::RefreshInspector() {
                 Values->setCurrentText(Value);
                 connect(Values, &QComboBox::textActivated, this, [this, &Editor](const QString& Text) {
                     AsTheIde([&] { Editor.SetValue(FromQString(Text)); });
-                    RefreshInspector();
+                    ScheduleRefresh();
                 });
                 FInspector->setCellWidget(Row, 1, Values);
             }
@@ -380,7 +408,7 @@ void TMainWindow::RefreshInspector() {
                 Button->setText(QStringLiteral("..."));
                 connect(Button, &QToolButton::clicked, this, [this, &Editor] {
                     AsTheIde([&] { Editor.Edit(); });
-                    RefreshInspector();
+                    ScheduleRefresh();
                 });
                 FInspector->setCellWidget(Row, 2, Button);
             }

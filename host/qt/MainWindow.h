@@ -15,6 +15,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QMenu;
 class QTableWidget;
 class QTabWidget;
 
@@ -41,6 +42,9 @@ public:
     TComponent* Selected() const { return FSelected; }
     // The context menu of a component: its editor's verbs, each item prepared by the editor.
     void ShowContextMenu(TComponent& Component, QPoint GlobalPosition);
+    // Fills Menu with the verbs of a new editor for Component, item I for verb I, and returns the
+    // editor, which must live while the menu is up; null when the editor raised.
+    std::unique_ptr<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
     // A double-click on a component: its editor's Edit, as in the IDE.
     void EditComponent(TComponent& Component);
 
@@ -48,10 +52,15 @@ public:
     // message box "CLASS: MESSAGE" (through Application->HandleException) and the window goes on.
     void AsTheIde(const std::function<void()>& Call);
 
+    QTabWidget* PaletteTabs() const { return FPaletteTabs; }
+    QTableWidget* Inspector() const { return FInspector; }
+    QWidget* DesignSurface() const;
+
 private:
     void BuildPalette();
     void BuildInspector();
     void RefreshInspector();
+    void ScheduleRefresh();
 
     TDesignPackage& FPackage;
     TDesigner FDesigner;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
 using TProc = void (*)();
-using TGetPackageInfoTable = const TPackageInfoTable* (*)();
 
 struct TLoadedPackage {
     std::vector<Cr::Os::TLibraryHandle> Handles; // one for every LoadPackage not yet unloaded
@@ -67,11 +67,11 @@ std::string DescribeModule(HMODULE Module) {
     return std::string("The module at ") + Text;
 }
 
-TPackageInfo ReadPackageInfo(HMODULE Module, const std::string& Name, bool& Found) {
+// The module's PACKAGEINFO, or nothing when it has none; Name introduces a malformed one's error.
+std::optional<TPackageInfo> ReadPackageInfo(HMODULE Module, const std::string& Name) {
     auto Data = FindResourceData(Module, "PACKAGEINFO", RT_RCDATA);
-    Found = Data.has_value();
-    if (!Found)
-        return {};
+    if (!Data)
+        return std::nullopt;
     try {
         return ParsePackageInfo(*Data);
     } catch (const EPackageError& E) {
@@ -107,13 +107,12 @@ HMODULE LoadPackage(const std::string& FileName) {
 
     if (!FindModule(Instance))
         throw EPackageError(Quoted + " is not a package: it has no module registration");
-    bool Found = false;
-    TPackageInfo Info = ReadPackageInfo(Instance, Quoted, Found);
-    if (!Found)
+    std::optional<TPackageInfo> Info = ReadPackageInfo(Instance, Quoted);
+    if (!Info)
         throw EPackageError(Quoted + " is not a package: it has no PACKAGEINFO resource");
-    if ((Info.Flags & pfModuleTypeMask) != pfPackageModule)
-        throw EPackageError(Quoted + " is not a package: its PACKAGEINFO flags " + HexCardinal(Info.Flags) +
-                            " mark " + ModuleKind(Info.Flags));
+    if ((Info->Flags & pfModuleTypeMask) != pfPackageModule)
+        throw EPackageError(Quoted + " is not a package: its PACKAGEINFO flags " + HexCardinal(Info->Flags) +
+                            " mark " + ModuleKind(Info->Flags));
 
     Initialize();
     State.Loaded[Instance] = TLoadedPackage{{Library.Release()}, Finalize};
@@ -137,11 +136,10 @@ void UnloadPackage(HMODULE Module) {
 
 TPackageInfo GetPackageInfo(HMODULE Module) {
     std::string Name = DescribeModule(Module);
-    bool Found = false;
-    TPackageInfo Info = ReadPackageInfo(Module, Name, Found);
-    if (!Found)
+    std::optional<TPackageInfo> Info = ReadPackageInfo(Module, Name);
+    if (!Info)
         throw EPackageError(Name + " has no PACKAGEINFO resource");
-    return Info;
+    return *Info;
 }
 
 void* GetPackageProc(HMODULE Module, const char* Symbol) {

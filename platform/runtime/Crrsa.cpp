@@ -3,7 +3,9 @@
 #include "Crcipher.h"
 #include "PrimeSearch.h"
 
+#include <openssl/bn.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 
 #include <algorithm>
 #include <string>
@@ -93,14 +95,15 @@ bool GenerateKeyPair(int Bits, Byte Iterations, const TCrProgressEvent& Callback
         Check(BN_mul(Product.get(), P1.get(), Q1.get(), Ctx.get()), "BN_mul");
         Check(BN_div(Lambda.get(), nullptr, Product.get(), Gcd.get(), Ctx.get()), "BN_div");
         BN_set_flags(Lambda.get(), BN_FLG_CONSTTIME);
-        // The sieve keeps p and q away from 1 mod e, so e is prime to lambda; should that ever fail,
+        // The sieve keeps p and q away from 1 mod e, so e is prime to lambda; should it ever not be,
         // the pair is drawn again rather than raising.
-        Check(BN_gcd(Gcd.get(), E.get(), Lambda.get(), Ctx.get()), "BN_gcd");
-        if (!BN_is_one(Gcd.get()))
-            continue;
         TBignum D(BN_mod_inverse(nullptr, E.get(), Lambda.get(), Ctx.get()));
-        if (!D)
-            RaiseOpenSSLError("BN_mod_inverse");
+        if (!D) {
+            if (ERR_GET_REASON(ERR_peek_last_error()) != BN_R_NO_INVERSE)
+                RaiseOpenSSLError("BN_mod_inverse");
+            ERR_clear_error();
+            continue;
+        }
         Pair.N = std::move(N);
         Pair.D = std::move(D);
         return true;

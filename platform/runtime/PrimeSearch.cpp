@@ -18,13 +18,14 @@ thread_local TPrimeSearchStats Stats;
 
 constexpr std::size_t MaxWords = MaxPrimeBits / 32;
 
-// The odd primes up to MaxSieveBound and, for each, 2^(32 j) mod p for the 32-bit word positions j of
-// a start. A start's residue is then the sum of its words times those powers, reduced once, instead
-// of a long division per prime. Stored by word position, so that a small start only reads the first
-// rows and a small bound only the first columns.
+// The odd primes up to MaxSieveBound with, for each, 2^(32 j) mod p for the 32-bit word positions j of
+// a start, and floor(2^64 / p). A start's residue is then the sum of its words times those powers,
+// reduced once by a multiplication, instead of a long division per prime. The powers of one prime sit
+// together, in one cache line.
 struct TSmallPrimes {
     std::vector<std::uint32_t> Primes;
-    std::vector<std::uint32_t> WordPowers; // [J * Primes.size() + I] = 2^(32 J) mod Primes[I]
+    std::vector<std::uint64_t> Reciprocals; // floor(2^64 / p)
+    std::vector<std::uint32_t> WordPowers;  // [I * MaxWords + J] = 2^(32 J) mod Primes[I]
 
     TSmallPrimes() {
         std::vector<bool> Composite(MaxSieveBound + 1);
@@ -36,28 +37,58 @@ struct TSmallPrimes {
                 Composite[M] = true;
         }
         const std::size_t Count = Primes.size();
+        Reciprocals.resize(Count);
         WordPowers.resize(MaxWords * Count);
         for (std::size_t I = 0; I < Count; ++I) {
             const std::uint64_t P = Primes[I];
+            // P is odd, so 2^64 / P and (2^64 - 1) / P have the same integer part.
+            Reciprocals[I] = ~std::uint64_t(0) / P;
             const std::uint64_t Shift = (std::uint64_t(1) << 32) % P;
-            std::uint64_t Power = 1 % P;
+            std::uint64_t Power = 1;
             for (std::size_t J = 0; J < MaxWords; ++J) {
-                WordPowers[J * Count + I] = static_cast<std::uint32_t>(Power);
+                WordPowers[I * MaxWords + J] = static_cast<std::uint32_t>(Power);
                 Power = Power * Shift % P;
             }
         }
     }
 };
 
+// The word sums stay below 2^54 (16 words under 2^32 times powers under 2^18), so one
+// multiplication by the reciprocal leaves a remainder below 2P.
+static_assert(MaxWords * (std::uint64_t(1) << 32) * MaxSieveBound < (std::uint64_t(1) << 63));
+
+inline std::uint32_t Reduce(std::uint64_t Sum, std::uint32_t P, std::uint64_t Reciprocal) {
+    const auto Quotient = static_cast<std::uint64_t>((static_cast<unsigned __int128>(Sum) * Reciprocal) >> 64);
+    std::uint64_t R = Sum - Quotient * P;
+    if (R >= P)
+        R -= P;
+    return static_cast<std::uint32_t>(R);
+}
+
+// The residues of the number with the given little-endian words modulo the first Count sieve primes;
+// Words is a multiple of 4 so that the inner loop unrolls.
+template <std::size_t Words>
+void ComputeResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, std::size_t Count,
+                     std::uint32_t* Residues) {
+    const std::uint32_t* Powers = Tables.WordPowers.data();
+    for (std::size_t I = 0; I < Count; ++I, Powers += MaxWords) {
+        std::uint64_t Sum = 0;
+        for (std::size_t J = 0; J < Words; ++J)
+            Sum += std::uint64_t(Number[J]) * Powers[J];
+        Residues[I] = Reduce(Sum, Tables.Primes[I], Tables.Reciprocals[I]);
+    }
+}
+
 const TSmallPrimes& SmallPrimes() {
     static const TSmallPrimes Tables;
     return Tables;
 }
 
-// The first k >= 0 with X + 2k = Target (mod P), given R = X mod P, for an odd P.
-inline std::uint64_t FirstOffset(std::uint32_t R, std::uint32_t Target, std::uint32_t P) {
-    const std::uint32_t T = Target >= R ? Target - R : Target + P - R;
-    return (T & 1) ? (std::uint64_t(T) + P) / 2 : T / 2;
+// The first k >= 0 with X + 2k = 0 (mod P), given R = X mod P, for an odd P. Without branches: R and
+// the parity of P - R are as good as random, so a branch would be mispredicted half the time.
+inline std::uint32_t FirstMultipleOffset(std::uint32_t R, std::uint32_t P) {
+    const std::uint32_t T = R ? P - R : 0;
+    return (T + (P & (0u - (T & 1)))) >> 1;
 }
 
 bool AskAbort(const TCrProgressEvent& Callback) {
@@ -130,42 +161,46 @@ Cardinal DefaultSieveBound(Integer Bits) {
 
 // ---------------------------------------------------------------------------------------------------
 
-TCandidateSieve::TCandidateSieve(Cardinal Bound, Cardinal Window) : FWindow(Window), FMarks(Window) {
+TCandidateSieve::TCandidateSieve(Cardinal Bound, Cardinal Window) : FWindow(Window), FMarks(Window + 1) {
     if (Bound < 3 || Bound > MaxSieveBound || Window == 0)
         throw ECrCryptoError("RSA key generation: sieve bound or window out of range");
     const std::vector<std::uint32_t>& Primes = SmallPrimes().Primes;
     FPrimeCount = static_cast<std::size_t>(std::upper_bound(Primes.begin(), Primes.end(), Bound) - Primes.begin());
     FResidues.resize(FPrimeCount);
-    FSums.resize(FPrimeCount);
 }
 
 TCandidateSieve::~TCandidateSieve() {
     // The residues tell much about the start, and so about the prime that follows it.
     OPENSSL_cleanse(FResidues.data(), FResidues.size() * sizeof FResidues[0]);
-    OPENSSL_cleanse(FSums.data(), FSums.size() * sizeof FSums[0]);
     OPENSSL_cleanse(&FResidueE, sizeof FResidueE);
 }
 
 void TCandidateSieve::Reset(const BIGNUM* X) {
     const TSmallPrimes& Tables = SmallPrimes();
-    const std::size_t Total = Tables.Primes.size();
 
     std::array<unsigned char, MaxWords * 4> Bytes;
     if (BN_bn2lebinpad(X, Bytes.data(), static_cast<int>(Bytes.size())) < 0)
         throw ECrCryptoError("RSA key generation: the sieve's start is too large");
-    const std::size_t Words = (static_cast<std::size_t>(BN_num_bits(X)) + 31) / 32;
-
-    std::fill(FSums.begin(), FSums.end(), 0);
-    for (std::size_t J = 0; J < Words; ++J) {
-        const std::uint64_t Word = std::uint64_t(Bytes[4 * J]) | std::uint64_t(Bytes[4 * J + 1]) << 8 |
-                                   std::uint64_t(Bytes[4 * J + 2]) << 16 | std::uint64_t(Bytes[4 * J + 3]) << 24;
-        const std::uint32_t* Powers = Tables.WordPowers.data() + J * Total;
-        for (std::size_t I = 0; I < FPrimeCount; ++I)
-            FSums[I] += Word * Powers[I];
+    std::array<std::uint32_t, MaxWords> Words;
+    for (std::size_t J = 0; J < MaxWords; ++J)
+        Words[J] = std::uint32_t(Bytes[4 * J]) | std::uint32_t(Bytes[4 * J + 1]) << 8 |
+                   std::uint32_t(Bytes[4 * J + 2]) << 16 | std::uint32_t(Bytes[4 * J + 3]) << 24;
+    switch ((BN_num_bits(X) + 127) / 128) {
+    case 1:
+        ComputeResidues<4>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        break;
+    case 2:
+        ComputeResidues<8>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        break;
+    case 3:
+        ComputeResidues<12>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        break;
+    default:
+        ComputeResidues<16>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        break;
     }
     OPENSSL_cleanse(Bytes.data(), Bytes.size());
-    for (std::size_t I = 0; I < FPrimeCount; ++I)
-        FResidues[I] = static_cast<std::uint32_t>(FSums[I] % Tables.Primes[I]);
+    OPENSSL_cleanse(Words.data(), sizeof Words);
 
     const BN_ULONG ResidueE = BN_mod_word(X, RSAPublicExponent);
     if (ResidueE == static_cast<BN_ULONG>(-1))
@@ -177,27 +212,43 @@ void TCandidateSieve::Reset(const BIGNUM* X) {
 }
 
 void TCandidateSieve::NextWindow() {
-    const std::uint32_t* Primes = SmallPrimes().Primes.data();
+    const TSmallPrimes& Tables = SmallPrimes();
     const std::uint64_t Step = std::uint64_t(2) * FWindow;
-    for (std::size_t I = 0; I < FPrimeCount; ++I)
-        FResidues[I] = static_cast<std::uint32_t>((FResidues[I] + Step) % Primes[I]);
+    for (std::size_t I = 0; I < FPrimeCount; ++I) {
+        const std::uint32_t P = Tables.Primes[I];
+        std::uint32_t R = FResidues[I] + Reduce(Step, P, Tables.Reciprocals[I]);
+        FResidues[I] = R >= P ? R - P : R;
+    }
     FResidueE = static_cast<std::uint32_t>((FResidueE + Step) % RSAPublicExponent);
     FWindowStart += FWindow;
     Mark();
 }
 
 void TCandidateSieve::Mark() {
+    // Locals throughout: a store through the byte pointer could alias any member, and the compiler
+    // would reload them after every mark.
     const std::uint32_t* Primes = SmallPrimes().Primes.data();
-    std::fill(FMarks.begin(), FMarks.end(), Byte(0));
-    for (std::size_t I = 0; I < FPrimeCount; ++I) {
+    const std::uint32_t* Residues = FResidues.data();
+    const std::size_t Count = FPrimeCount;
+    const std::uint32_t Window = FWindow;
+    Byte* Marks = FMarks.data();
+    std::fill(Marks, Marks + Window, Byte(0));
+    // Primes below the window mark it several times; the others at most once, which goes to the
+    // spare slot at Marks[Window] when it falls past the window.
+    std::size_t I = 0;
+    for (; I < Count && Primes[I] < Window; ++I) {
         const std::uint32_t P = Primes[I];
-        for (std::uint64_t K = FirstOffset(FResidues[I], 0, P); K < FWindow; K += P)
-            FMarks[K] = 1;
+        for (std::uint32_t K = FirstMultipleOffset(Residues[I], P); K < Window; K += P)
+            Marks[K] = 1;
     }
-    // p = 1 (mod e) would make e divide p - 1, and e would have no inverse modulo lcm(p - 1, q - 1).
+    for (; I < Count; ++I)
+        Marks[std::min(FirstMultipleOffset(Residues[I], Primes[I]), Window)] = 1;
+    // p = 1 (mod e) would make e divide p - 1, and e would have no inverse modulo lcm(p - 1, q - 1):
+    // the numbers 1 mod e are the multiples of e after X - 1.
     const auto E = static_cast<std::uint32_t>(RSAPublicExponent);
-    for (std::uint64_t K = FirstOffset(FResidueE, 1, E); K < FWindow; K += E)
-        FMarks[K] = 1;
+    const std::uint32_t ResidueBelow = FResidueE ? FResidueE - 1 : E - 1;
+    for (std::uint32_t K = FirstMultipleOffset(ResidueBelow, E); K < Window; K += E)
+        Marks[K] = 1;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -211,6 +262,28 @@ TMillerRabin::TMillerRabin()
 
 TMillerRabin::~TMillerRabin() {
     BN_MONT_CTX_free(FMont);
+    OPENSSL_cleanse(FPool.data(), FPool.size());
+}
+
+void TMillerRabin::DrawBase(std::size_t Count) {
+    const auto Bytes = static_cast<std::size_t>(FBaseBytes);
+    for (;;) {
+        if (FPool.size() - FPoolUsed < Bytes) {
+            FPool.assign(Count * Bytes, 0);
+            FPoolUsed = 0;
+            Check(RAND_priv_bytes(FPool.data(), static_cast<int>(FPool.size())), "RAND_priv_bytes");
+        }
+        unsigned char* Chunk = FPool.data() + FPoolUsed;
+        FPoolUsed += Bytes;
+        Chunk[0] &= FTopMask;
+        Check(BN_bin2bn(Chunk, FBaseBytes, FBase.get()) != nullptr, "BN_bin2bn");
+        OPENSSL_cleanse(Chunk, Bytes);
+        // Rejection keeps the base uniform; W - 3 has its top bit where the chunk's is, so at least
+        // half the chunks are accepted.
+        if (BN_cmp(FBase.get(), FW3.get()) < 0)
+            break;
+    }
+    Check(BN_add_word(FBase.get(), 2), "BN_add_word");
 }
 
 TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const TCrProgressEvent& Callback) {
@@ -224,11 +297,15 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
         ++S;
     Check(BN_rshift(FD.get(), FW1.get(), S), "BN_rshift");
     Check(BN_copy(FW3.get(), W) != nullptr && BN_sub_word(FW3.get(), 3), "BN_sub_word");
+    const int Bits = BN_num_bits(FW3.get());
+    FBaseBytes = (Bits + 7) / 8;
+    FTopMask = static_cast<unsigned char>(0xFF >> (8 * FBaseBytes - Bits));
+    FPoolUsed = FPool.size();
 
     for (Integer Round = 0; Round < Rounds; ++Round) {
         if (Round > 0 && AskAbort(Callback))
             return TResult::Aborted;
-        Check(BN_priv_rand_range(FBase.get(), FW3.get()) && BN_add_word(FBase.get(), 2), "BN_priv_rand_range");
+        DrawBase(Round == 0 ? 1 : static_cast<std::size_t>(Rounds - Round));
         // The exponent is the secret prime-to-be, hence the constant-time exponentiation.
         Check(BN_mod_exp_mont_consttime(FY.get(), FBase.get(), FD.get(), W, Ctx, FMont), "BN_mod_exp_mont_consttime");
         ++Stats.ModExps;

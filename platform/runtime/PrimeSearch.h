@@ -89,13 +89,13 @@ private:
     std::size_t FPrimeCount; // the sieve primes are the first FPrimeCount odd primes
     std::uint64_t FWindowStart = 0;
     std::vector<std::uint32_t> FResidues; // of the window's first number, one a sieve prime
-    std::vector<std::uint64_t> FSums;     // scratch of Reset
     std::uint32_t FResidueE = 0;          // of the window's first number, modulo RSAPublicExponent
     std::vector<Byte> FMarks;
 };
 
 // Miller-Rabin with random bases in [2, W - 2]. One Montgomery context serves every round on a
-// candidate.
+// candidate. Most candidates fail their first round, so the first base is drawn alone; once a
+// candidate passes it, the bases of the remaining rounds come from one call of the generator.
 class TMillerRabin {
 public:
     enum class TResult { Composite, ProbablePrime, Aborted };
@@ -110,9 +110,17 @@ public:
     TResult Test(const BIGNUM* W, Integer Rounds, const TCrProgressEvent& Callback);
 
 private:
+    // Sets FBase to a uniform random number in [2, W - 2], taking bytes from FPool, which is
+    // refilled with enough for Count more bases when it runs out.
+    void DrawBase(std::size_t Count);
+
     TBnCtx FCtx;
     BN_MONT_CTX* FMont;
     TBignum FW1, FD, FW3, FBase, FY;
+    int FBaseBytes = 0;           // bytes of a number below W - 3
+    unsigned char FTopMask = 0;   // the bits of its first byte that W - 3 uses
+    std::vector<unsigned char> FPool;
+    std::size_t FPoolUsed = 0;
 };
 
 // Draws random primes of exactly Bits bits (64 to MaxPrimeBits) whose top two bits are set and which

@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <limits>
@@ -26,14 +28,39 @@ namespace Cr::QtBackend {
 namespace {
 
 // The classic desktop style: flat faces and two-pixel 3-D edges drawn from the palette's edge
-// colours, the look the platform's dialogs were designed in. Set on every mirrored widget rather
-// than on the application, so that a host's own windows keep the style it chose.
+// colours, the look the platform's dialogs were designed in. One difference is corrected: the
+// platform fills a drop-down list's field with the control's colour (the window colour), where Qt's
+// classic style uses the button face of the arrow.
+class TQtClassicStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
+                            const QWidget* Widget) const override {
+        const auto* Combo = qstyleoption_cast<const QStyleOptionComboBox*>(Option);
+        if (Control != CC_ComboBox || !Combo) {
+            QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+            return;
+        }
+        QStyleOptionComboBox Field(*Combo);
+        Field.palette.setBrush(QPalette::Button, Combo->palette.brush(QPalette::Base));
+        Field.subControls &= ~SC_ComboBoxArrow;
+        QProxyStyle::drawComplexControl(Control, &Field, Painter, Widget);
+        QStyleOptionComboBox Arrow(*Combo);
+        Arrow.subControls &= SC_ComboBoxArrow;
+        QProxyStyle::drawComplexControl(Control, &Arrow, Painter, Widget);
+    }
+};
+
+// Set on every mirrored widget rather than on the application, so that a host's own windows keep
+// the style it chose.
 QStyle* ClassicStyle() {
     static QPointer<QStyle> Style;
     if (!Style) {
-        Style = QStyleFactory::create(QStringLiteral("Windows"));
-        if (Style)
+        if (QStyle* Base = QStyleFactory::create(QStringLiteral("Windows"))) {
+            Style = new TQtClassicStyle(Base);
             Style->setParent(QCoreApplication::instance());
+        }
     }
     return Style;
 }
@@ -212,7 +239,9 @@ private:
         if (Style == TFormBorderStyle::bsNone)
             return Qt::Window | Qt::FramelessWindowHint;
         const bool Tool = Style == TFormBorderStyle::bsToolWindow || Style == TFormBorderStyle::bsSizeToolWin;
-        Qt::WindowFlags Flags = (Tool ? Qt::Tool : Style == TFormBorderStyle::bsDialog ? Qt::Dialog : Qt::Window) |
+        Qt::WindowFlags Flags = (Tool                                  ? Qt::Tool
+                                 : Style == TFormBorderStyle::bsDialog ? Qt::Dialog
+                                                                       : Qt::Window) |
                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         const TBorderIcons Icons = FForm.BorderIcons();
         if (Icons.Contains(TBorderIcon::biSystemMenu)) {
@@ -244,7 +273,8 @@ public:
         QRect R(FLabel.Left(), FLabel.Top(), FLabel.Width(), FLabel.Height());
         if (!FLabel.AutoSize() || FLabel.WordWrap())
             return R;
-        const int Text = QFontMetrics(ToQFont(*FLabel.Font())).horizontalAdvance(ToQString(FLabel.DisplayCaption()));
+        const int Text =
+            QFontMetrics(ToQFont(*FLabel.Font())).horizontalAdvance(ToQString(FLabel.DisplayCaption()));
         const int Extra = Text - R.width();
         if (Extra <= 0)
             return R;
@@ -372,9 +402,10 @@ public:
         int Flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
         Flags |= FPanel.Alignment() == TAlignment::taLeftJustify    ? Qt::AlignLeft
                  : FPanel.Alignment() == TAlignment::taRightJustify ? Qt::AlignRight
-                                                                     : Qt::AlignHCenter;
+                                                                    : Qt::AlignHCenter;
         P.setFont(ToQFont(*FPanel.Font()));
-        P.setPen(FPanel.EffectivelyEnabled() ? ToQColor(FPanel.Font()->Color(), clWindowText) : ToQColor(clGrayText));
+        P.setPen(FPanel.EffectivelyEnabled() ? ToQColor(FPanel.Font()->Color(), clWindowText)
+                                             : ToQColor(clGrayText));
         P.setClipRect(R);
         P.drawText(R, Flags, Caption);
     }
@@ -687,7 +718,8 @@ void TQtMirror::SyncCommon() {
     if (W->toolTip() != Tip)
         W->setToolTip(Tip);
     if (auto* Win = dynamic_cast<TWinControl*>(&FControl); Win && !IsForm) {
-        const bool Input = dynamic_cast<TEdit*>(Win) || dynamic_cast<TComboBox*>(Win) || dynamic_cast<TButton*>(Win);
+        const bool Input =
+            dynamic_cast<TEdit*>(Win) || dynamic_cast<TComboBox*>(Win) || dynamic_cast<TButton*>(Win);
         W->setFocusPolicy(!Input ? Qt::NoFocus : Win->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
     }
     W->update();
@@ -867,7 +899,8 @@ QImage TQtFormView::Render() const {
     return Image;
 }
 
-void TQtFormView::MouseMoved(TQtMirror& Mirror, QPoint Pos, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Keys) {
+void TQtFormView::MouseMoved(TQtMirror& Mirror, QPoint Pos, Qt::MouseButtons Buttons,
+                             Qt::KeyboardModifiers Keys) {
     // Into the control's client coordinates: the widget may extend beyond the control (a label
     // grown to its text). A point outside the control, or on one that takes no input, belongs to
     // the parent below it, as on the platform.
@@ -875,9 +908,9 @@ void TQtFormView::MouseMoved(TQtMirror& Mirror, QPoint Pos, Qt::MouseButtons But
     QPoint P = Pos;
     if (Control != &FForm)
         P += Mirror.Widget()->pos() - QPoint(Control->Left(), Control->Top());
-    while (Control != &FForm && (P.x() < 0 || P.y() < 0 || P.x() >= Control->ClientWidth() ||
-                                 P.y() >= Control->ClientHeight() || !Control->EffectivelyEnabled() ||
-                                 !Control->Showing())) {
+    while (Control != &FForm &&
+           (P.x() < 0 || P.y() < 0 || P.x() >= Control->ClientWidth() || P.y() >= Control->ClientHeight() ||
+            !Control->EffectivelyEnabled() || !Control->Showing())) {
         P += QPoint(Control->Left(), Control->Top());
         Control = Control->Parent();
         if (!Control)

@@ -13,7 +13,8 @@ QString ToQString(std::u16string_view Text) {
 }
 
 UnicodeString FromQString(const QString& Text) {
-    return UnicodeString(reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size()));
+    return UnicodeString(reinterpret_cast<const char16_t*>(Text.utf16()),
+                         static_cast<std::size_t>(Text.size()));
 }
 
 QColor ToQColor(TColor Color, TColor Fallback) {
@@ -82,7 +83,8 @@ QString ResolveFontFamily(const QString& Name) {
 
 QFont ToQFont(const TFont& Font) {
     QFont Result(ResolveFontFamily(ToQString(Font.Name())));
-    Result.setStyleHint(QFont::SansSerif);
+    // The platform's dialog font is a bitmap font: crisp one-colour text, never smoothed.
+    Result.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
     const TFontStyles Style = Font.Style();
     Result.setBold(Style.Contains(TFontStyle::fsBold));
     Result.setItalic(Style.Contains(TFontStyle::fsItalic));

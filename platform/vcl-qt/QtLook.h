@@ -29,7 +29,8 @@ QPalette MakePalette(TColor Background, TColor TextColor);
 // A Qt font for a TFont. A family that is not installed is replaced by the narrowest installed
 // sans-serif one, because the forms were laid out for a narrow bitmap font. The size is set in
 // pixels: a negative Height is the character height (Qt's pixel size), a positive one the cell
-// height including the internal leading, and 0 the platform's default of 11 pixels.
+// height including the internal leading, and 0 the platform's default of 11 pixels. Text is drawn
+// without smoothing.
 QFont ToQFont(const TFont& Font);
 // The family ToQFont uses for Name (the name itself when it is installed).
 QString ResolveFontFamily(const QString& Name);

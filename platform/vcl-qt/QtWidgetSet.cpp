@@ -164,9 +164,8 @@ void TQtWidgetSet::ShowMessage(const UnicodeString& Text) {
 
 void TQtWidgetSet::ShowException(const Exception& E) {
     const std::string_view Class = E.ClassName();
-    ShowBox(QMessageBox::Critical,
-            QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())) + QStringLiteral(": ") +
-                ToQString(E.Message()));
+    ShowBox(QMessageBox::Critical, QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())) +
+                                       QStringLiteral(": ") + ToQString(E.Message()));
 }
 
 void TQtWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {
@@ -309,13 +308,14 @@ QApplication& EnsureQtApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Made in the initialiser, so that it is destroyed at exit before the Qt globals that its
-    // construction set up.
+    // Never destroyed: at exit Qt's own globals, some made long after the application, are gone
+    // before any static of ours could delete it, and the process's end reclaims it anyway. A host
+    // that wants an orderly end owns its application through TQtApplication instead.
     static int Argc = 1;
     static char Name[] = "vclqt";
     static char* Argv[] = {Name, nullptr};
-    static const std::unique_ptr<QApplication> Owned = [] {
-        auto App = std::make_unique<QApplication>(Argc, Argv);
+    static QApplication* const Owned = [] {
+        auto* App = new QApplication(Argc, Argv);
         App->setQuitOnLastWindowClosed(false);
         return App;
     }();

@@ -426,6 +426,16 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
     FDestroying = true;
+    // Leave the parent's tab order here, while this is still a windowed control; ~TControl takes it
+    // out of the parent's child list afterwards.
+    if (TWinControl* P = Parent()) {
+        auto Tab = std::find(P->FTabList.begin(), P->FTabList.end(), this);
+        if (Tab != P->FTabList.end()) {
+            P->FTabList.erase(Tab);
+            if (!P->FDestroying && !P->IsLoading())
+                P->RenumberTabs();
+        }
+    }
     // Labels of the same owner that point here must not keep the pointer.
     if (TComponent* O = Owner())
         for (Integer I = 0; I < O->ComponentCount(); ++I) {

@@ -392,9 +392,12 @@ void TCustomForm::CheckUserAction() const {
 }
 
 void TCustomForm::ControlLeaving(TControl* Control) {
-    if (FActiveControl && Control->InheritsFrom(TWinControl::StaticClass()) &&
-        static_cast<TWinControl*>(Control)->ContainsControl(FActiveControl))
-        FActiveControl = nullptr;
+    // Control may be half destroyed: compare addresses only.
+    for (const TControl* C = FActiveControl; C; C = C->Parent())
+        if (C == Control) {
+            FActiveControl = nullptr;
+            return;
+        }
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -442,8 +445,21 @@ void TApplication::ShowException(const Exception& E) {
 
 // TScreen
 
+namespace {
+
+// Published so that a host can show the screen's state as it shows a control's.
+const TPropInfo ScreenProps[] = {
+    Property<&TScreen::Cursor, &TScreen::SetCursor>("Cursor", &TypeInfoCursor),
+    Property<&TScreen::Width, &TScreen::SetWidth>("Width"),
+    Property<&TScreen::Height, &TScreen::SetHeight>("Height"),
+    Property<&TScreen::PixelsPerInch>("PixelsPerInch"),
+};
+const TPublishedTable ScreenPublished{ScreenProps};
+
+} // namespace
+
 TClass TScreen::StaticClass() {
-    return DefineClass<TScreen, TComponent>("TScreen");
+    return DefineClass<TScreen, TComponent>("TScreen", &ScreenPublished);
 }
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}

@@ -216,7 +216,8 @@ private:
     UnicodeString FExeName;
 };
 
-// The screen object: the application-wide cursor and the desktop's size.
+// The screen object: the application-wide cursor and the desktop's size, published as Cursor, Width,
+// Height and PixelsPerInch.
 class TScreen : public TComponent {
     CR_DECLARE_CLASS(TScreen, TComponent)
 public:

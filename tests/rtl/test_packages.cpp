@@ -349,9 +349,11 @@ TEST_F(TPackageLoading, ModulesThatLoadPackageDidNotLoad) {
         EXPECT_EQ(MessageOf(E), "Module 'test_rtl' has no PACKAGEINFO resource");
     }
     // Symbols are looked up in modules the process loaded by itself, too.
-    void* Table = GetPackageProc(Rtl(), "CrModuleResources");
-    ASSERT_NE(Table, nullptr);
-    EXPECT_EQ(FindHInstance(Table), Rtl());
+    auto Resources =
+        reinterpret_cast<const TResourceTable* (*)()>(GetPackageProc(Rtl(), "CrModuleResources"));
+    ASSERT_NE(Resources, nullptr);
+    EXPECT_EQ(FindHInstance(reinterpret_cast<const void*>(Resources)), Rtl());
+    EXPECT_EQ(Resources(), FindModule(Rtl())->Resources);
     EXPECT_EQ(GetPackageProc(Rtl(), "NoSuchSymbol"), nullptr);
     EXPECT_EQ(GetPackageProc(nullptr, "CrModuleResources"), nullptr);
 }

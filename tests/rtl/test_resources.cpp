@@ -132,6 +132,25 @@ TEST(Resources, FileResourceHoldsTheFileBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Data->data()), Data->size()), Expected);
 }
 
+// A static object of the program that reads a resource string while the program starts.
+struct TStartupReader {
+    TStartupReader() {
+        try {
+            Text = LoadResString(&SGreeting);
+        } catch (const Exception& E) {
+            Error = E.what();
+        }
+    }
+    UnicodeString Text;
+    std::string Error;
+};
+const TStartupReader StartupReader;
+
+TEST(LoadResString, WorksInTheModulesStaticConstructors) {
+    EXPECT_EQ(StartupReader.Error, "");
+    EXPECT_EQ(StartupReader.Text, LoadResString(&SGreeting));
+}
+
 TEST(LoadResString, ReadsTheUtf16TextOfTheRecordsModule) {
     EXPECT_EQ(LoadResString(&SGreeting), u"Gr\u00FC\u00DFe, \U0001F600 \"quoted\"\t\u00C4");
     EXPECT_EQ(LoadResString(&SEmpty), u"");

@@ -58,11 +58,13 @@ const TPublishedTable PanelFormPublished{{}, PanelFormFields};
 // Counts the change events of the controls it is bound to.
 struct TEventLog : TObject {
     std::vector<std::string> Events;
-    void Change(TObject* Sender) { Events.push_back("change " + U8(static_cast<TComponent*>(Sender)->Name())); }
+    void Change(TObject* Sender) {
+        Events.push_back("change " + U8(static_cast<TComponent*>(Sender)->Name()));
+    }
     void Click(TObject* Sender) { Events.push_back("click " + U8(static_cast<TComponent*>(Sender)->Name())); }
     void Move(TObject* Sender, TShiftState, Integer X, Integer Y) {
-        Events.push_back("move " + U8(static_cast<TComponent*>(Sender)->Name()) + " " + std::to_string(X) + "," +
-                         std::to_string(Y));
+        Events.push_back("move " + U8(static_cast<TComponent*>(Sender)->Name()) + " " + std::to_string(X) +
+                         "," + std::to_string(Y));
     }
 };
 
@@ -214,7 +216,8 @@ TEST_F(Controls, UserActionsAreRefusedWhereAPersonCouldNotTakeThem) {
     Combo->SetStyle(TComboBoxStyle::csDropDownList);
     Combo->Items()->SetStrings({u"64", u"128"});
     // Nothing can be done on a form that is not showing.
-    EXPECT_EQ(RefusalOf([&] { Form->Button1->UserClick(); }), u"Button1 is not visible: its form frmPanel is not showing");
+    EXPECT_EQ(RefusalOf([&] { Form->Button1->UserClick(); }),
+              u"Button1 is not visible: its form frmPanel is not showing");
 
     RunModal(*Form, {[&](TCustomForm&) {
         struct TCase {
@@ -225,7 +228,8 @@ TEST_F(Controls, UserActionsAreRefusedWhereAPersonCouldNotTakeThem) {
         } Cases[] = {
             {"disabled", [&] { Form->Button1->SetEnabled(false); }, [&] { Form->Button1->UserClick(); },
              u"Button1 is disabled"},
-            {"hidden", [&] { Form->Label1->Hide(); }, [&] { Form->Label1->UserClick(); }, u"Label1 is not visible"},
+            {"hidden", [&] { Form->Label1->Hide(); }, [&] { Form->Label1->UserClick(); },
+             u"Label1 is not visible"},
             {"hidden parent", [&] { Form->Panel1->Hide(); }, [&] { Form->Edit1->UserType(u"x"); },
              u"Edit1 is not visible: its parent Panel1 is hidden"},
             {"disabled parent", [&] { Form->Panel1->SetEnabled(false); }, [&] { Form->Label1->UserClick(); },
@@ -235,7 +239,8 @@ TEST_F(Controls, UserActionsAreRefusedWhereAPersonCouldNotTakeThem) {
             {"missing item", [] {}, [&] { Combo->UserSelect(u"512"); }, u"cbxKeySize has no item '512'"},
             {"typing into a list", [] {}, [&] { Combo->UserType(u"64"); },
              u"cbxKeySize is a drop-down list without typing"},
-            {"outside", [] {}, [&] { Form->Label1->UserMouseMove(65, 0); }, u"(65, 0) lies outside Label1 (65 x 13)"},
+            {"outside", [] {}, [&] { Form->Label1->UserMouseMove(65, 0); },
+             u"(65, 0) lies outside Label1 (65 x 13)"},
             {"no default button", [] {}, [&] { Form->UserPressReturn(); }, u"frmPanel has no default button"},
         };
         for (const TCase& C : Cases) {
@@ -335,7 +340,8 @@ TEST_F(Controls, MouseMovesReachTheControlInClientCoordinates) {
         Form->Panel1->UserMouseMove(199, 99);
         Form->UserMouseMove(0, 0);
     }});
-    EXPECT_EQ(Log.Events, (std::vector<std::string>{"move Label1 3,4", "move Panel1 199,99", "move frmPanel 0,0"}));
+    EXPECT_EQ(Log.Events,
+              (std::vector<std::string>{"move Label1 3,4", "move Panel1 199,99", "move frmPanel 0,0"}));
 }
 
 TEST(Label, AcceleratorMarksAreDrawnAsUnderlines) {
@@ -373,12 +379,15 @@ TEST_F(Controls, ALabelForgetsItsFocusControlWhenThatGoesAway) {
 TEST_F(Controls, TheWidgetSetHearsOfRenderedChanges) {
     auto Form = Create<TPanelForm>(Application);
     std::vector<std::pair<TControl*, TControlChange>> Heard;
-    HeadlessWidgetSet().OnControlChanged = [&](TControl& C, TControlChange What) { Heard.emplace_back(&C, What); };
+    HeadlessWidgetSet().OnControlChanged = [&](TControl& C, TControlChange What) {
+        Heard.emplace_back(&C, What);
+    };
     Form->Label1->SetCaption(u"Key:");
     Form->Label1->SetCaption(u"Key:");
     Form->Edit1->SetEnabled(false);
     Form->Panel1->SetLeft(10);
     using P = std::pair<TControl*, TControlChange>;
-    EXPECT_EQ(Heard, (std::vector<P>{P{Form->Label1, TControlChange::ccText}, P{Form->Edit1, TControlChange::ccEnabled},
+    EXPECT_EQ(Heard, (std::vector<P>{P{Form->Label1, TControlChange::ccText},
+                                     P{Form->Edit1, TControlChange::ccEnabled},
                                      P{Form->Panel1, TControlChange::ccBounds}}));
 }

@@ -17,8 +17,8 @@ namespace {
 class TDialogForm : public TForm {
     CR_DECLARE_CLASS(TDialogForm, TForm)
 public:
-    explicit TDialogForm(TComponent* AOwner) : TForm(AOwner, 0) {
-        SetName(u"frmDialog");
+    explicit TDialogForm(TComponent* AOwner, const char16_t* AName = u"frmDialog") : TForm(AOwner, 0) {
+        SetName(AName);
         SetBorderStyle(TFormBorderStyle::bsDialog);
         SetClientWidth(420);
         SetClientHeight(215);
@@ -240,32 +240,31 @@ TEST_F(Forms, ARefusedUserActionEndsShowModalWithTheRefusal) {
 
 TEST_F(Forms, NestedDialogsBlockTheOuterOne) {
     auto Outer = Create<TDialogForm>(Application);
-    auto Inner = Create<TDialogForm>(Application);
-    Inner->SetName(u"frmInner");
+    auto Inner = Create<TDialogForm>(Application, u"frmInner");
     std::vector<std::string> Trail;
     HeadlessWidgetSet().OnModalBegin = [&](TCustomForm& F) { Trail.push_back("open " + U8(F.Name())); };
     HeadlessWidgetSet().OnModalEnd = [&](TCustomForm& F, TModalResult R) {
         Trail.push_back("closed " + U8(F.Name()) + " " + std::to_string(R));
     };
     TModalResult InnerResult = mrNone;
-    TModalResult OuterResult = RunModal(
-        *Outer, {
-                    // The outer dialog opens the inner one, as a handler would.
-                    [&](TCustomForm&) { InnerResult = Inner->ShowModal(); },
-                    // Now inside the inner dialog: the outer one takes no input.
-                    [&](TCustomForm& F) {
-                        EXPECT_EQ(&F, Inner.get());
-                        EXPECT_EQ(Screen->ActiveForm(), Inner.get());
-                        EXPECT_EQ(U8(RefusalOf([&] { Outer->btnClose->UserClick(); })),
-                                  "btnClose is on frmDialog, behind the modal dialog frmInner");
-                        Inner->btnClose->UserClick();
-                    },
-                    // Back in the outer dialog.
-                    [&](TCustomForm& F) {
-                        EXPECT_EQ(&F, Outer.get());
-                        F.UserPressReturn();
-                    },
-                });
+    TModalResult OuterResult =
+        RunModal(*Outer, {
+                             // The outer dialog opens the inner one, as a handler would.
+                             [&](TCustomForm&) { InnerResult = Inner->ShowModal(); },
+                             // Now inside the inner dialog: the outer one takes no input.
+                             [&](TCustomForm& F) {
+                                 EXPECT_EQ(&F, Inner.get());
+                                 EXPECT_EQ(Screen->ActiveForm(), Inner.get());
+                                 EXPECT_EQ(U8(RefusalOf([&] { Outer->btnClose->UserClick(); })),
+                                           "btnClose is on frmDialog, behind the modal dialog frmInner");
+                                 Inner->btnClose->UserClick();
+                             },
+                             // Back in the outer dialog.
+                             [&](TCustomForm& F) {
+                                 EXPECT_EQ(&F, Outer.get());
+                                 F.UserPressReturn();
+                             },
+                         });
     EXPECT_EQ(InnerResult, mrOk);
     EXPECT_EQ(OuterResult, mrOk);
     EXPECT_EQ(Trail, (std::vector<std::string>{"open frmDialog", "open frmInner", "closed frmInner 1",
@@ -279,6 +278,13 @@ TEST_F(Forms, TheScreenTellsTheWidgetSetOfCursorChanges) {
     Screen->SetCursor(crDefault);
     EXPECT_EQ(Cursors, (std::vector<TCursor>{-11, 0}));
     EXPECT_THROW(Screen->SetWidth(-1), EInvalidOperation);
+
+    // A host reads the screen through its published properties, as it reads a control's.
+    const TPropInfo* Cursor = GetPropInfo(Screen->ClassType(), "Cursor");
+    ASSERT_NE(Cursor, nullptr);
+    SetOrdProp(Screen, *Cursor, crHourGlass);
+    EXPECT_EQ(GetEnumName(Cursor->Type(), GetOrdProp(Screen, *Cursor)), "crHourGlass");
+    EXPECT_EQ(Cursors.back(), crHourGlass);
 }
 
 TEST_F(Forms, MessagesAndProcessMessagesGoToTheWidgetSet) {
@@ -334,10 +340,7 @@ TEST_F(Forms, ScreenCentringAppliesAtShowUnlessCodePlacedTheForm) {
         {"placed by code", TPosition::poScreenCenter, true, {100, 33}},
     };
     for (const TCase& C : Cases) {
-        auto Form = Create<TDialogForm>(Application);
-        Form->SetBounds(240, 160, Form->Width(), Form->Height());
-        // The bounds above stand in for the resource's: what code does after creation counts.
-        Form->SetPosition(C.Position);
+        // The designed position is set as a resource would set it, without marking a placement.
         auto Fresh = Create<TDialogForm>(Application);
         Fresh->SetPosition(C.Position);
         Fresh->TWinControl::SetBounds(240, 160, Fresh->Width(), Fresh->Height());
@@ -375,7 +378,7 @@ TEST_F(Forms, APlacementOfOneThirdDownStandsWhenTheFormIsShown) {
 
 TEST_F(Forms, OwnerCentringUsesAVisibleOwnerForm) {
     auto Owner = Create<TDialogForm>(Application);
-    auto* Child = new TDialogForm(Owner.get());
+    auto* Child = new TDialogForm(Owner.get(), u"frmChild");
     Child->SetClientWidth(100);
     Child->SetClientHeight(50);
     Child->SetPosition(TPosition::poOwnerFormCenter);
@@ -436,6 +439,18 @@ TEST_F(Forms, ShowingFocusesTheFirstControlInTabOrder) {
     }});
     Form->btnClose->SetEnabled(false);
     EXPECT_THROW(Form->btnClose->SetFocus(), EInvalidOperation);
+
+    // A focused control that goes away, owned by the form or not, leaves no dangling ActiveControl.
+    auto* Unowned = new TEdit(nullptr);
+    Unowned->SetParent(Form.get());
+    RunModal(*Form, {[&](TCustomForm& F) {
+        Unowned->SetFocus();
+        delete Unowned;
+        EXPECT_EQ(F.ActiveControl(), nullptr);
+        Form->edtKey->SetFocus();
+        delete Form->edtKey;
+        EXPECT_EQ(F.ActiveControl(), nullptr);
+    }});
 }
 
 namespace {
@@ -444,7 +459,8 @@ namespace {
 class TRecordingWidgetSet : public TWidgetSet {
 public:
     Integer ShowModal(TCustomForm& Form) override {
-        Calls.push_back("ShowModal " + U8(Form.Name()) + (Form.Visible() && Form.Modal() ? " shown" : " hidden"));
+        Calls.push_back("ShowModal " + U8(Form.Name()) +
+                        (Form.Visible() && Form.Modal() ? " shown" : " hidden"));
         Form.SetModalResult(mrYes);
         return mrYes;
     }
@@ -475,7 +491,7 @@ TEST_F(Forms, AnotherWidgetSetTakesOverEverythingThroughTheOneInterface) {
         Screen->SetCursor(crDefault);
     }
     EXPECT_EQ(&WidgetSet(), &HeadlessWidgetSet());
-    EXPECT_EQ(Recorder.Calls, (std::vector<std::string>{"ShowModal frmX shown", "ProcessMessages", "ShowMessage hi",
-                                                        "ShowException bad", "Cursor -11", "Cursor 0",
-                                                        "ControlDestroying frmX"}));
+    EXPECT_EQ(Recorder.Calls, (std::vector<std::string>{"ShowModal frmX shown", "ProcessMessages",
+                                                        "ShowMessage hi", "ShowException bad", "Cursor -11",
+                                                        "Cursor 0", "ControlDestroying frmX"}));
 }

@@ -67,9 +67,9 @@ TEST(Colors, SystemColorsResolveToTheClassicSchemeAndExplicitOnesStay) {
         TColor Color;
         TColor Rgb;
     } Cases[] = {
-        {clBtnFace, 0xC8D0D4},   {clWindow, 0xFFFFFF},  {clWindowText, 0x000000}, {clHighlight, 0x6A240A},
-        {clInfoBk, 0xE1FFFF},    {clBlue, 0xFF0000},    {clRed, 0x0000FF},        {clNone, clNone},
-        {SystemColor(25), 0},    {SystemColor(99), 0},  {0x123456, 0x123456},
+        {clBtnFace, 0xC8D0D4}, {clWindow, 0xFFFFFF}, {clWindowText, 0x000000}, {clHighlight, 0x6A240A},
+        {clInfoBk, 0xE1FFFF},  {clBlue, 0xFF0000},   {clRed, 0x0000FF},        {clNone, clNone},
+        {SystemColor(25), 0},  {SystemColor(99), 0}, {0x123456, 0x123456},
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(ColorToRGB(C.Color), C.Rgb) << std::hex << C.Color;
@@ -166,7 +166,9 @@ TEST(Bitmap, SavesEveryDepthSoThatLoadingGivesTheSamePixels) {
     std::vector<TRGBQuad> Palette = {{0, 0, 0, 0}, {0xFF, 0, 0, 0}, {0, 0xFF, 0, 0}, {0, 0, 0xFF, 0}};
     for (Integer Depth : {1, 4, 8, 16, 24, 32}) {
         TBitmap B;
-        B.SetSize(3, 2, Depth, Depth <= 8 ? std::vector<TRGBQuad>(Palette.begin(), Palette.begin() + (Depth == 1 ? 2 : 4)) : std::vector<TRGBQuad>{});
+        B.SetSize(3, 2, Depth,
+                  Depth <= 8 ? std::vector<TRGBQuad>(Palette.begin(), Palette.begin() + (Depth == 1 ? 2 : 4))
+                             : std::vector<TRGBQuad>{});
         TColor Mark = Depth == 1 ? clBlue : clRed;
         B.SetPixels(2, 0, Mark);
         B.SetPixels(0, 1, Mark);
@@ -202,7 +204,8 @@ TEST(Bitmap, RejectsMalformedDataAndKeepsWhatItHeld) {
         {"2 bits", With(14 + 14, {2}), "2 bits per pixel"},
         {"zero width", With(14 + 4, {0}), "width 0"},
         {"big palette", With(14 + 32, {17}), "colour table of 17 entries"},
-        {"cut pixels", std::vector<Byte>(Good.begin(), Good.end() - 1), "pixel data is cut short (7 of 8 bytes)"},
+        {"cut pixels", std::vector<Byte>(Good.begin(), Good.end() - 1),
+         "pixel data is cut short (7 of 8 bytes)"},
     };
     for (const TCase& C : Cases) {
         TBitmap B;
@@ -269,7 +272,9 @@ TEST(Picture, RejectsMalformedDataAndKeepsItsGraphic) {
     } Cases[] = {
         {"name cut short", {7, 'T', 'B'}, "class name is cut short"},
         {"other class", PictureData(File, "TJPEGImage"), "unknown graphic class 'TJPEGImage'"},
-        {"no count", {7, 'T', 'B', 'i', 't', 'm', 'a', 'p', 1, 0}, "byte count after the class name is cut short"},
+        {"no count",
+         {7, 'T', 'B', 'i', 't', 'm', 'a', 'p', 1, 0},
+         "byte count after the class name is cut short"},
         {"count too long", LongCount, "bytes but"},
         {"bytes after", Trailing, "bytes but"},
         {"bytes after empty name", {0, 1}, "follow an empty class name"},

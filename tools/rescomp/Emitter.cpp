@@ -64,10 +64,16 @@ std::string EmitModuleSource(const TScript& Script, const std::string& ModuleNam
     }
     // Every module exports a table under the same name, so the registration must use the local
     // copy: the exported name could resolve to another module's table.
-    Out += "\nconst TModuleRegistration Registration(&Table, " + CString(ModuleName) + ", &Table);\n";
+    // The registration runs before the module's other static constructors and ends after their
+    // destructors, so that their resource strings can be read.
+    Out += "\nconst TModuleRegistration Registration __attribute__((init_priority(101)))(&Table, " +
+           CString(ModuleName) + ", &Table);\n";
     Out += "\n} // namespace\n\n";
-    Out += "extern \"C\" __attribute__((visibility(\"default\"))) const TResourceTable CrModuleResources{" +
-           std::string(Script.Resources.empty() ? "nullptr" : "Entries") + ", " + Count + "};\n";
+    // A function rather than a variable: a variable of the same name in every module is what the
+    // address sanitizer reports as a violation of the one-definition rule.
+    Out +=
+        "extern \"C\" __attribute__((visibility(\"default\"))) const TResourceTable* CrModuleResources() {\n"
+        "    return &Table;\n}\n";
     return Out;
 }
 

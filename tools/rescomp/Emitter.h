@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The generated source: the resources as internal-linkage arrays, the table exported once under
-// the C name CrModuleResources, and the module's registration. ModuleName is the file name of the
+// The generated source: the resources as internal-linkage arrays, the table exported once through
+// the C function CrModuleResources, and the module's registration. ModuleName is the file name of the
 // module as built.
 std::string EmitModuleSource(const TScript& Script, const std::string& ModuleName, const std::string& Origin);
 // A depfile in the make syntax that Ninja reads: Output depends on every input of the script.

@@ -2,12 +2,36 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 namespace Cr::Os {
 
+namespace {
+
+// The folder of the module that holds this code, with a trailing '/', or empty.
+std::string OwnFolder() {
+    Dl_info Info{};
+    if (!dladdr(reinterpret_cast<const void*>(&OwnFolder), &Info) || !Info.dli_fname)
+        return {};
+    std::string Path = Info.dli_fname;
+    size_t Slash = Path.rfind('/');
+    return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
+}
+
+} // namespace
+
+// The loader would search a bare name along the calling module's run path, but which module counts
+// as the caller is not reliable (a sanitizer's wrapper of dlopen is one), so the folder beside the
+// run-time library is tried explicitly first.
 TLibraryHandle OpenLibrary(const std::string& FileName, std::string& Error) {
+    std::string Path = FileName;
+    if (FileName.find('/') == std::string::npos) {
+        std::string Beside = OwnFolder() + FileName;
+        if (access(Beside.c_str(), F_OK) == 0)
+            Path = Beside;
+    }
     dlerror();
-    void* Handle = dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!Handle) {
         const char* Message = dlerror();
         Error = Message ? Message : "the dynamic loader gave no reason";

@@ -13,8 +13,8 @@ namespace Cr::Os {
 using TLibraryHandle = void*;
 
 // Opens a library with all its symbols bound at once and kept out of the global scope. A file name
-// without a folder is searched for beside the run-time library. Returns null and sets Error to the
-// loader's own message when the library cannot be loaded.
+// without a folder is looked for beside the run-time library first, then where the system looks.
+// Returns null and sets Error to the loader's own message when the library cannot be loaded.
 TLibraryHandle OpenLibrary(const std::string& FileName, std::string& Error);
 // Opens another reference to a module that is already loaded, the main program included, or returns
 // null when Instance is not the load address of a loaded module.

@@ -1,0 +1,227 @@
+// The RSA key-pair generator of the runtime package against OpenSSL's own RSA key generation, measured
+// side by side in one run, and the cost of the modular exponentiation that bounds the generator from
+// below. After the usual report it prints a summary: time per key, the ratio to OpenSSL, and the ratio
+// to the floor (exponentiations per key times the measured cost of one). bench/README.md has the
+// command line.
+#include "Crrsa.h"
+#include "PrimeSearch.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/bn.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Cr::Runtime;
+
+namespace {
+
+constexpr int KeyBits[] = {512, 768, 1024};
+
+// Key generation times vary a lot with the distance to the next prime, so every series measures a
+// fixed number of keys per repetition and many repetitions; the summary uses the medians.
+constexpr int KeysPerRepetition = 8;
+constexpr int Repetitions = 25;
+
+TCrAsymKeySize SizeOf(int Bits) {
+    switch (Bits) {
+    case 512:
+        return TCrAsymKeySize::ks512;
+    case 768:
+        return TCrAsymKeySize::ks768;
+    case 1024:
+        return TCrAsymKeySize::ks1024;
+    }
+    throw std::invalid_argument("no such key size");
+}
+
+void SetPerKeyCounters(benchmark::State& State, const TPrimeSearchStats& Before) {
+    const TPrimeSearchStats& After = PrimeSearchStats();
+    auto PerKey = [](std::uint64_t Count) {
+        return benchmark::Counter(static_cast<double>(Count), benchmark::Counter::kAvgIterations);
+    };
+    State.counters["modexp"] = PerKey(After.ModExps - Before.ModExps);
+    State.counters["candidates"] = PerKey(After.Candidates - Before.Candidates);
+    State.counters["tested"] = PerKey(After.Tested - Before.Tested);
+}
+
+void GenerateOurs(benchmark::State& State, int Bits, int Iterations) {
+    TCrRSAKey PrivateObject(SizeOf(Bits)), PublicObject(SizeOf(Bits));
+    TCrRSAKey* PrivateKey = &PrivateObject;
+    TCrRSAKey* PublicKey = &PublicObject;
+    const TPrimeSearchStats Before = PrimeSearchStats();
+    for (auto _ : State) {
+        GenerateRSAKeysEx(PrivateKey, PublicKey, SizeOf(Bits), static_cast<Byte>(Iterations), {});
+        benchmark::DoNotOptimize(PrivateKey->IsEmpty());
+    }
+    SetPerKeyCounters(State, Before);
+}
+
+struct TPkeyCtxDeleter {
+    void operator()(EVP_PKEY_CTX* Ctx) const { EVP_PKEY_CTX_free(Ctx); }
+};
+
+void GenerateOpenSSL(benchmark::State& State, int Bits) {
+    std::unique_ptr<EVP_PKEY_CTX, TPkeyCtxDeleter> Ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr));
+    TBignum E = NewBignum();
+    if (!Ctx || EVP_PKEY_keygen_init(Ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_keygen_bits(Ctx.get(), Bits) <= 0 ||
+        !BN_set_word(E.get(), RSAPublicExponent) || EVP_PKEY_CTX_set1_rsa_keygen_pubexp(Ctx.get(), E.get()) <= 0) {
+        State.SkipWithError("cannot set up EVP_PKEY_keygen");
+        return;
+    }
+    for (auto _ : State) {
+        EVP_PKEY* Key = nullptr;
+        if (EVP_PKEY_keygen(Ctx.get(), &Key) <= 0) {
+            State.SkipWithError("EVP_PKEY_keygen failed");
+            break;
+        }
+        EVP_PKEY_free(Key);
+    }
+}
+
+// One Miller-Rabin exponentiation as the generator does it: a random base to the odd part of p - 1,
+// modulo a prime p of half the key's bits, with the Montgomery context set up beforehand.
+void ModExp(benchmark::State& State, int PrimeBits) {
+    TBnCtx Ctx = NewBnCtx();
+    TBignum P = NewBignum(), D = NewBignum(), Base = NewBignum(), Y = NewBignum();
+    std::unique_ptr<BN_MONT_CTX, decltype(&BN_MONT_CTX_free)> Mont(BN_MONT_CTX_new(), &BN_MONT_CTX_free);
+    if (!BN_generate_prime_ex(P.get(), PrimeBits, 0, nullptr, nullptr, nullptr) || !BN_sub(D.get(), P.get(), BN_value_one())) {
+        State.SkipWithError("cannot make a prime");
+        return;
+    }
+    int S = 0;
+    while (!BN_is_bit_set(D.get(), S))
+        ++S;
+    BN_rshift(D.get(), D.get(), S);
+    BN_MONT_CTX_set(Mont.get(), P.get(), Ctx.get());
+    BN_priv_rand_range(Base.get(), P.get());
+    for (auto _ : State)
+        BN_mod_exp_mont_consttime(Y.get(), Base.get(), D.get(), P.get(), Ctx.get(), Mont.get());
+}
+
+// The sieve tuning series: primes of one size at one sieve bound, with the fewest rounds allowed.
+void SearchPrimes(benchmark::State& State, int PrimeBits, Cardinal Bound) {
+    TPrimeSearch Search(PrimeBits, 0, {}, Bound);
+    TBignum Prime = NewBignum();
+    const TPrimeSearchStats Before = PrimeSearchStats();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Search.Next(Prime.get()));
+    SetPerKeyCounters(State, Before);
+}
+
+std::string Name(const char* Family, int Bits, const char* Suffix = nullptr) {
+    std::string Text = std::string(Family) + "/" + std::to_string(Bits);
+    if (Suffix)
+        Text += std::string("/") + Suffix;
+    return Text;
+}
+
+void RegisterKeySeries() {
+    auto Keys = [](benchmark::internal::Benchmark* Series) {
+        Series->Iterations(KeysPerRepetition)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+        Series->Unit(benchmark::kMillisecond);
+    };
+    for (int Bits : KeyBits) {
+        Keys(benchmark::RegisterBenchmark(Name("GenerateRSAKeysEx", Bits, "20").c_str(), GenerateOurs, Bits, 20));
+        Keys(benchmark::RegisterBenchmark(Name("GenerateRSAKeysEx", Bits, "min").c_str(), GenerateOurs, Bits, 0));
+        Keys(benchmark::RegisterBenchmark(Name("OpenSSL_EVP", Bits).c_str(), GenerateOpenSSL, Bits));
+        benchmark::RegisterBenchmark(Name("ModExp", Bits / 2).c_str(), ModExp, Bits / 2)
+            ->Iterations(400)
+            ->Repetitions(Repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+void RegisterSieveTuning() {
+    for (int PrimeBits : {64, 128, 256, 384, 512})
+        for (Cardinal Bound = 1 << 8; Bound <= MaxSieveBound; Bound *= 2)
+            benchmark::RegisterBenchmark(Name("PrimeSearch", PrimeBits, ("bound:" + std::to_string(Bound)).c_str()).c_str(),
+                                         SearchPrimes, PrimeBits, Bound)
+                ->Iterations(PrimeBits >= 384 ? 20 : 80)
+                ->Repetitions(Repetitions)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMicrosecond);
+}
+
+// The console report, plus the medians kept for the summary.
+class TSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    struct TResult {
+        double Time = 0; // per iteration, in the series' time unit (milliseconds or microseconds)
+        std::map<std::string, double> Counters;
+    };
+
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& R : Runs) {
+            if (R.error_occurred || (R.run_type == Run::RT_Aggregate && R.aggregate_name != "median"))
+                continue;
+            TResult& Result = FResults[R.run_name.function_name];
+            Result.Time = R.GetAdjustedCPUTime();
+            for (const auto& [Key, Counter] : R.counters)
+                Result.Counters[Key] = Counter.value;
+        }
+    }
+
+    const TResult* Find(const std::string& Name) const {
+        auto It = FResults.find(Name);
+        return It == FResults.end() ? nullptr : &It->second;
+    }
+
+private:
+    std::map<std::string, TResult> FResults;
+};
+
+void PrintSummary(const TSummaryReporter& Reporter) {
+    std::printf("\nSummary (medians of CPU time; ms per key; floor = modexp per key x cost of one ModExp):\n");
+    std::printf("%6s %10s %10s %10s %9s %9s %8s %9s %9s %9s\n", "bits", "ours/20", "ours/min", "OpenSSL", "ratio/20",
+                "ratio/min", "modexp", "ModExp us", "floor ms", "vs floor");
+    for (int Bits : KeyBits) {
+        const auto* Ours = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "20"));
+        const auto* OursMin = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "min"));
+        const auto* Theirs = Reporter.Find(Name("OpenSSL_EVP", Bits));
+        const auto* Exp = Reporter.Find(Name("ModExp", Bits / 2));
+        if (!Ours || !OursMin || !Theirs || !Exp)
+            continue;
+        const double ModExps = Ours->Counters.at("modexp");
+        const double FloorMs = ModExps * Exp->Time / 1000.0;
+        std::printf("%6d %10.3f %10.3f %10.3f %9.3f %9.3f %8.1f %9.2f %9.3f %9.3f\n", Bits, Ours->Time, OursMin->Time,
+                    Theirs->Time, Ours->Time / Theirs->Time, OursMin->Time / Theirs->Time, ModExps, Exp->Time,
+                    FloorMs, Ours->Time / FloorMs);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // --sieve-tuning adds the PrimeSearch series, which show the time per prime for each sieve bound.
+    bool SieveTuning = false;
+    std::vector<char*> Args;
+    for (int I = 0; I < argc; ++I) {
+        if (std::strcmp(argv[I], "--sieve-tuning") == 0)
+            SieveTuning = true;
+        else
+            Args.push_back(argv[I]);
+    }
+    int Count = static_cast<int>(Args.size());
+    benchmark::Initialize(&Count, Args.data());
+    if (benchmark::ReportUnrecognizedArguments(Count, Args.data()))
+        return 1;
+
+    RegisterKeySeries();
+    if (SieveTuning)
+        RegisterSieveTuning();
+    TSummaryReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+    PrintSummary(Reporter);
+    return 0;
+}

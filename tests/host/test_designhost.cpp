@@ -1,0 +1,259 @@
+// designhost end to end: the program runs on the test package (data/TestDesign.cpp) and what it
+// prints is compared with what a person would see.
+#include "HostProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+const char* const TestPackage = "CrTestDesign.bpl";
+
+// Scripts whose whole transcript is pinned by an expected file.
+struct TTranscriptCase {
+    const char* Script;
+    const char* Expected;
+};
+
+TEST(Designhost, ScriptTranscriptsMatchTheExpectedFiles) {
+    const TTranscriptCase Cases[] = {
+        {"scripts/design.ds", "expected/design.out"},
+        {"scripts/dialog.ds", "expected/dialog.out"},
+    };
+    for (const TTranscriptCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"run", TestPackage, HostTestData(Case.Script)});
+        EXPECT_EQ(Run.Status, 0) << Case.Script << "\n" << Run.Err;
+        EXPECT_EQ(Run.Err, "") << Case.Script;
+        EXPECT_EQ(Run.Out, ReadFile(HostTestData(Case.Expected))) << Case.Script;
+    }
+}
+
+TEST(Designhost, StandardInputDrivesTheSessionLikeAFile) {
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, ReadFile(HostTestData("scripts/design.ds")));
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, ReadFile(HostTestData("expected/design.out")));
+}
+
+// A script error stops the session with its line number; what was printed before it stays.
+struct TScriptErrorCase {
+    const char* Script;
+    const char* Out;   // standard output up to the error
+    const char* Error; // the one line on standard error
+};
+
+// Opens the test dialog; the lines after it act on the dialog.
+#define OPEN_DIALOG "drop TTestWidget\nverb TestWidget1 0\n"
+#define DIALOG_OPENED "dropped TestWidget1\ndialog frmTest opened\n"
+
+TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
+    const TScriptErrorCase Cases[] = {
+        {"# a comment\n\nfrobnicate now\n", "", "error: line 3: unknown command \"frobnicate\""},
+        {"drop\n", "", "error: line 1: wrong argument count: drop takes 1 argument (drop CLASS), not 0"},
+        {"dump extra\n", "", "error: line 1: wrong argument count: dump takes 0 arguments, not 1"},
+        {"drop TTestWidget\ndrop TNoSuchClass\n", "dropped TestWidget1\n",
+         "error: line 2: unknown palette class \"TNoSuchClass\""},
+        {"verbs Nobody\n", "", "error: line 1: unknown component \"Nobody\" on Form1"},
+        {"drop TTestWidget\nverb TestWidget1 first\n", "dropped TestWidget1\n",
+         "error: line 2: the verb index must be an integer, not \"first\""},
+        {"drop TTestWidget\nproperty TestWidget1 Colour\n", "dropped TestWidget1\n",
+         "error: line 2: TestWidget1 (TTestWidget) has no published property Colour"},
+        {"drop TTestWidget\nedit TestWidget1 Active\n", "dropped TestWidget1\n",
+         "error: line 2: TestWidget1.Active has no dialog button (attributes 0x00A9 lack paDialog)"},
+        {"drop TTestWidget\nset TestWidget1 Version 2.0\n", "dropped TestWidget1\n",
+         "error: line 2: TestWidget1.Version cannot be typed in the inspector (attributes 0x0044 include "
+         "paReadOnly)"},
+        {"screen 800 tall\n", "", "error: line 1: the screen height must be an integer, not \"tall\""},
+        {"screen -1 600\n", "", "error: line 1: the screen size cannot be negative"},
+        {"shell sometimes\n", "", "error: line 1: unknown shell mode \"sometimes\" (system, record or fail)"},
+        {"click btnClose\n", "", "error: line 1: click acts on a dialog, and no dialog is open"},
+        {"type edtInput \"unterminated\n", "", "error: line 1: unterminated quoted argument"},
+        {OPEN_DIALOG "drop TTestWidget\n", DIALOG_OPENED,
+         "error: line 3: drop is a design command, and dialog frmTest is open"},
+        {OPEN_DIALOG "click btnMissing\n", DIALOG_OPENED, "error: line 3: dialog frmTest has no control \"btnMissing\""},
+        {OPEN_DIALOG "click btnDisabled\n", DIALOG_OPENED, "error: line 3: btnDisabled is disabled"},
+        {OPEN_DIALOG "type edtResult text\n", DIALOG_OPENED, "error: line 3: edtResult is read-only"},
+        {OPEN_DIALOG "type btnClose text\n", DIALOG_OPENED, "error: line 3: btnClose is no edit box"},
+        {OPEN_DIALOG "select cbxChoice Four\n", DIALOG_OPENED, "error: line 3: no item \"Four\" in cbxChoice"},
+        {OPEN_DIALOG "select cbxChoice one\n", DIALOG_OPENED, "error: line 3: no item \"one\" in cbxChoice"},
+        {OPEN_DIALOG "select edtInput One\n", DIALOG_OPENED, "error: line 3: edtInput is no drop-down list"},
+        {OPEN_DIALOG "show edtInput Colour\n", DIALOG_OPENED, "error: line 3: TEdit has no published property Colour"},
+        {OPEN_DIALOG "show edtInput Text.Length\n", DIALOG_OPENED,
+         "error: line 3: property Text of TEdit holds no object"},
+        {OPEN_DIALOG "show Screen Depth\n", DIALOG_OPENED,
+         "error: line 3: Screen has no property Depth (Cursor, Width or Height)"},
+        {OPEN_DIALOG "click btnNested\nclick btnClose\n", DIALOG_OPENED "dialog frmNested opened\n",
+         "error: line 4: dialog frmNested has no control \"btnClose\""},
+        {OPEN_DIALOG "type edtInput abc\n# nothing closes it\n", DIALOG_OPENED,
+         "error: line 4: the script ended while dialog frmTest is open"},
+    };
+    for (const TScriptErrorCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
+        EXPECT_EQ(Run.Status, 1) << Case.Script;
+        EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
+        EXPECT_EQ(Run.Err, std::string(Case.Error) + "\n") << Case.Script;
+    }
+}
+
+TEST(Designhost, AMouseMoveOutsideTheControlIsAScriptError) {
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, OPEN_DIALOG "mouse lblLink 80 5\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, DIALOG_OPENED);
+    EXPECT_EQ(Run.Err.rfind("error: line 3: ", 0), 0u) << Run.Err;
+}
+
+TEST(Designhost, InfoDescribesThePackageAndItsRegistrations) {
+    THostRun Run = RunDesignhost({"info", TestPackage});
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, ReadFile(HostTestData("expected/info.out")));
+}
+
+// A package that does not load: one error line naming the file and the cause, exit status 1,
+// whichever command loads it.
+struct TLoadErrorCase {
+    const char* Package;
+    const char* Cause; // a part of the error line that names the cause
+};
+
+TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
+    const std::string Garbage = "/tmp/test_host_not_elf.bpl";
+    std::ofstream(Garbage) << "this is no shared object\n";
+    const TLoadErrorCase Cases[] = {
+        {"NoSuchPackage.bpl", "No such file"},
+        {"/tmp/test_host_not_elf.bpl", "Cannot load package"},
+        {"CrTestPlainLibrary.bpl", "is not a package: it does not export Initialize"},
+        {"CrTestRegisterFails.bpl", "the registration procedure of unit Failing raised EDesignError"},
+    };
+    for (const TLoadErrorCase& Case : Cases)
+        for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
+                 {"info", Case.Package}, {"run", Case.Package, "-"}}) {
+            THostRun Run = RunDesignhost(Args, "drop TTestWidget\n");
+            EXPECT_EQ(Run.Status, 1) << Args[0] << " " << Case.Package;
+            EXPECT_EQ(Run.Out, "") << Args[0] << " " << Case.Package;
+            EXPECT_EQ(Run.Err.rfind("error: ", 0), 0u) << Run.Err;
+            EXPECT_NE(Run.Err.find(Case.Package), std::string::npos) << Run.Err;
+            EXPECT_NE(Run.Err.find(Case.Cause), std::string::npos) << Run.Err;
+            EXPECT_EQ(std::count(Run.Err.begin(), Run.Err.end(), '\n'), 1) << Run.Err;
+        }
+    std::remove(Garbage.c_str());
+}
+
+TEST(Designhost, AMissingScriptIsAnError) {
+    THostRun Run = RunDesignhost({"run", TestPackage, "/nonexistent/session.ds"});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Err.rfind("error: cannot open script /nonexistent/session.ds", 0), 0u) << Run.Err;
+}
+
+std::string Utf16Le(std::u16string_view Text) {
+    std::string Bytes;
+    for (char16_t C : Text) {
+        Bytes += static_cast<char>(C & 0xFF);
+        Bytes += static_cast<char>(C >> 8);
+    }
+    return Bytes;
+}
+
+struct TResourceCase {
+    std::vector<std::string> Args;
+    std::string Bytes;
+};
+
+TEST(Designhost, ResourceWritesTheRawBytes) {
+    const TResourceCase Cases[] = {
+        {{"resource", TestPackage, "RCDATA", "DESCRIPTION"}, Utf16Le(u"designhost test package")},
+        {{"resource", TestPackage, "STRING", "SGREETING"}, Utf16Le(u"Hello")},
+        {{"resource", TestPackage, "rcdata", "tfrmnested"}, ReadFile(HostTestData("frmNested.dfm"))},
+    };
+    for (const TResourceCase& Case : Cases) {
+        THostRun Run = RunDesignhost(Case.Args);
+        EXPECT_EQ(Run.Status, 0) << Case.Args[3] << Run.Err;
+        EXPECT_EQ(Run.Out, Case.Bytes) << Case.Args[3];
+    }
+}
+
+std::uint32_t LittleEndian(const std::string& Bytes, size_t Offset, size_t Size) {
+    std::uint32_t Value = 0;
+    for (size_t I = 0; I < Size; ++I)
+        Value |= static_cast<std::uint32_t>(static_cast<unsigned char>(Bytes[Offset + I])) << (8 * I);
+    return Value;
+}
+
+TEST(Designhost, ABitmapResourceIsADeviceIndependentBitmap) {
+    THostRun Run = RunDesignhost({"resource", TestPackage, "BITMAP", "TTESTWIDGET"});
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    // BITMAPINFOHEADER, the colours the pixmap uses, 24 rows of 12 bytes: no file header in front.
+    ASSERT_GE(Run.Out.size(), 40u);
+    EXPECT_EQ(LittleEndian(Run.Out, 0, 4), 40u);
+    EXPECT_EQ(LittleEndian(Run.Out, 32, 4), 2u);
+    EXPECT_EQ(Run.Out.size(), 40u + 2 * 4 + 24 * 12);
+    EXPECT_EQ(LittleEndian(Run.Out, 4, 4), 24u);
+    EXPECT_EQ(LittleEndian(Run.Out, 8, 4), 24u);
+    EXPECT_EQ(LittleEndian(Run.Out, 14, 2), 4u);
+}
+
+TEST(Designhost, AMissingResourceIsAnErrorAndAnUnknownTypeAUsageError) {
+    THostRun Missing = RunDesignhost({"resource", TestPackage, "BITMAP", "TTESTGADGET"});
+    EXPECT_EQ(Missing.Status, 1);
+    EXPECT_EQ(Missing.Out, "");
+    EXPECT_EQ(Missing.Err, "error: ./CrTestDesign.bpl has no BITMAP resource named TTESTGADGET\n");
+
+    THostRun Unknown = RunDesignhost({"resource", TestPackage, "ICON", "MAINICON"});
+    EXPECT_EQ(Unknown.Status, 2);
+    EXPECT_EQ(Unknown.Out, "");
+}
+
+TEST(Designhost, ACommandLineThatMakesNoSenseGivesTheUsage) {
+    const std::vector<std::vector<std::string>> Cases = {
+        {}, {"frobnicate"}, {"info", "a.bpl", "b.bpl"}, {"run"}, {"resource", "RCDATA"}, {"gui", "--screenshot"},
+    };
+    for (const auto& Args : Cases) {
+        THostRun Run = RunDesignhost(Args);
+        EXPECT_EQ(Run.Status, 2) << (Args.empty() ? "(none)" : Args[0]);
+        EXPECT_NE(Run.Err.find("usage:"), std::string::npos);
+    }
+}
+
+// The PNG signature and the size in its header chunk.
+void ExpectPng(const std::string& File, std::uint32_t Width, std::uint32_t Height) {
+    std::string Png = ReadFile(File);
+    ASSERT_GE(Png.size(), 24u) << File;
+    EXPECT_EQ(Png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    auto BigEndian = [&](size_t Offset) {
+        std::uint32_t V = 0;
+        for (size_t I = 0; I < 4; ++I)
+            V = V << 8 | static_cast<unsigned char>(Png[Offset + I]);
+        return V;
+    };
+    EXPECT_EQ(BigEndian(16), Width) << File;
+    EXPECT_EQ(BigEndian(20), Height) << File;
+}
+
+bool BuiltWithoutQt(const THostRun& Run) {
+    return Run.Status == 1 && Run.Err.find("built without Qt") != std::string::npos;
+}
+
+TEST(Designhost, ScreenshotSavesTheDialogsClientArea) {
+    const std::string File = "/tmp/test_host_dialog.png";
+    std::remove(File.c_str());
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, OPEN_DIALOG "screenshot " + File + "\nclick btnClose\n");
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    ExpectPng(File, 320, 200);
+    std::remove(File.c_str());
+}
+
+TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
+    const std::string File = "/tmp/test_host_main.png";
+    std::remove(File.c_str());
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--screenshot", File});
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    ExpectPng(File, 900, 560);
+    std::remove(File.c_str());
+}
+
+} // namespace
