@@ -106,13 +106,33 @@ void ModExp(benchmark::State& State, int PrimeBits) {
         BN_mod_exp_mont_consttime(Y.get(), Base.get(), D.get(), P.get(), Ctx.get(), Mont.get());
 }
 
-// The sieve tuning series: primes of one size at one sieve bound, with the fewest rounds allowed.
+// The sieve tuning series: the search for one prime from each of a fixed set of random starts, the
+// same starts at every bound of a size, so that the bounds differ only in what their sieve lets
+// through (the prime found from a start is the same at every bound).
+constexpr int TuningStarts = 200;
+
+const std::vector<TBignum>& StartsFor(int PrimeBits) {
+    static std::map<int, std::vector<TBignum>> Starts;
+    std::vector<TBignum>& List = Starts[PrimeBits];
+    while (List.size() < TuningStarts) {
+        TBignum Start = NewBignum();
+        if (!BN_priv_rand_ex(Start.get(), PrimeBits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0, nullptr))
+            throw std::runtime_error("BN_priv_rand_ex failed");
+        List.push_back(std::move(Start));
+    }
+    return List;
+}
+
 void SearchPrimes(benchmark::State& State, int PrimeBits, Cardinal Bound) {
     TPrimeSearch Search(PrimeBits, 0, {}, Bound);
     TBignum Prime = NewBignum();
+    const std::vector<TBignum>& Starts = StartsFor(PrimeBits);
     const TPrimeSearchStats Before = PrimeSearchStats();
-    for (auto _ : State)
-        benchmark::DoNotOptimize(Search.Next(Prime.get()));
+    std::size_t Next = 0;
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(Search.SearchFrom(Starts[Next].get(), Prime.get()));
+        Next = (Next + 1) % Starts.size();
+    }
     SetPerKeyCounters(State, Before);
 }
 
@@ -141,14 +161,16 @@ void RegisterKeySeries() {
 }
 
 void RegisterSieveTuning() {
-    for (int PrimeBits : {64, 128, 256, 384, 512})
+    for (int PrimeBits : {64, 128, 256, 384, 512}) {
+        StartsFor(PrimeBits);
         for (Cardinal Bound = 1 << 8; Bound <= MaxSieveBound; Bound *= 2)
             benchmark::RegisterBenchmark(Name("PrimeSearch", PrimeBits, ("bound:" + std::to_string(Bound)).c_str()).c_str(),
                                          SearchPrimes, PrimeBits, Bound)
-                ->Iterations(PrimeBits >= 384 ? 20 : 80)
-                ->Repetitions(Repetitions)
+                ->Iterations(TuningStarts)
+                ->Repetitions(5)
                 ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 // The console report, plus the medians kept for the summary.

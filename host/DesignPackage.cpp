@@ -68,8 +68,8 @@ void TDesignPackage::Register() {
             throw EPackageError(FFileName + ": the registration procedure of unit " + Unit + " raised " +
                                 std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
         } catch (const std::exception& E) {
-            throw EPackageError(FFileName + ": the registration procedure of unit " + Unit + " failed: " +
-                                E.what());
+            throw EPackageError(FFileName + ": the registration procedure of unit " + Unit +
+                                " failed: " + E.what());
         }
     }
 }

@@ -11,16 +11,15 @@ namespace Host {
 namespace {
 
 const char* const AttributeNameTable[] = {
-    "paValueList",     "paSubProperties", "paDialog",        "paMultiSelect",
-    "paAutoUpdate",    "paSortList",      "paReadOnly",      "paRevertable",
-    "paFullWidthName", "paVolatileSubProperties", "paVCL",   "paNotNestable",
-    "paDisplayReadOnly", "paCustomDropDown", "paValueEditable",
+    "paValueList", "paSubProperties", "paDialog",          "paMultiSelect",    "paAutoUpdate",
+    "paSortList",  "paReadOnly",      "paRevertable",      "paFullWidthName",  "paVolatileSubProperties",
+    "paVCL",       "paNotNestable",   "paDisplayReadOnly", "paCustomDropDown", "paValueEditable",
 };
 
 std::string UnitFlagsText(Byte Flags) {
     static const std::pair<Byte, const char*> Names[] = {
-        {ufMainUnit, "ufMainUnit"},         {ufPackageUnit, "ufPackageUnit"}, {ufWeakUnit, "ufWeakUnit"},
-        {ufOrgWeakUnit, "ufOrgWeakUnit"},   {ufImplicitUnit, "ufImplicitUnit"},
+        {ufMainUnit, "ufMainUnit"},       {ufPackageUnit, "ufPackageUnit"},   {ufWeakUnit, "ufWeakUnit"},
+        {ufOrgWeakUnit, "ufOrgWeakUnit"}, {ufImplicitUnit, "ufImplicitUnit"},
     };
     std::string Out = HexText(Flags, 2);
     std::string Words;
@@ -85,7 +84,8 @@ std::string PropertyAttributesText(const TPropertyEditorEntry& Entry, TDesigner&
         if (Component) {
             for (const TPropInfo* Candidate : GetPropList(Component->ClassType()))
                 if (Candidate->Type() == Entry.PropertyType &&
-                    (Entry.PropertyName.empty() || SameText(Utf8ToUnicode(Candidate->Name), Entry.PropertyName))) {
+                    (Entry.PropertyName.empty() ||
+                     SameText(Utf8ToUnicode(Candidate->Name), Entry.PropertyName))) {
                     Prop = Candidate;
                     break;
                 }
@@ -176,14 +176,15 @@ void WriteInfoReport(const TDesignPackage& Package, TTranscript& Out) {
     TDesigner Designer;
     Out.Line("component editors:");
     for (const TComponentEditorEntry& Entry : Package.ComponentEditors()) {
-        Out.Line("  " + ClassNameOrAny(Entry.ComponentClass) + " -> " + std::string(Entry.EditorClass->ClassName()));
+        Out.Line("  " + ClassNameOrAny(Entry.ComponentClass) + " -> " +
+                 std::string(Entry.EditorClass->ClassName()));
         WriteVerbs(Entry, Designer, Out);
     }
     Out.Line("property editors:");
     for (const TPropertyEditorEntry& Entry : Package.PropertyEditors()) {
         std::string Name = Entry.PropertyName.empty() ? "(any name)" : UnicodeToUtf8(Entry.PropertyName);
-        Out.Line("  " + std::string(Entry.PropertyType->Name) + " " + ClassNameOrAny(Entry.ComponentClass) + "." +
-                 Name + " -> " + std::string(Entry.EditorClass->ClassName()) + ", " +
+        Out.Line("  " + std::string(Entry.PropertyType->Name) + " " + ClassNameOrAny(Entry.ComponentClass) +
+                 "." + Name + " -> " + std::string(Entry.EditorClass->ClassName()) + ", " +
                  PropertyAttributesText(Entry, Designer));
     }
     Designer.Clear();

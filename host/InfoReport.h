@@ -1,8 +1,8 @@
 // The info command: a plain-text report of what a loaded package is and what it registered.
 #pragma once
 
-#include "DesignPackage.h"
 #include "DesignIntf.h"
+#include "DesignPackage.h"
 #include "Transcript.h"
 
 #include <string>

@@ -4,12 +4,30 @@
 
 #include "Forms.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace Host {
 
 class TDesignPackage;
+
+// What the Qt side makes for a scripted session (the application object that screenshots need) is
+// owned by the innermost scope and ends with it, before the process does. A session creates one
+// for its lifetime; without Qt it holds nothing.
+class TQtSessionScope {
+public:
+    TQtSessionScope();
+    ~TQtSessionScope();
+    TQtSessionScope(const TQtSessionScope&) = delete;
+    TQtSessionScope& operator=(const TQtSessionScope&) = delete;
+
+private:
+    friend void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName);
+    struct TState;
+    std::unique_ptr<TState> FState;
+    TQtSessionScope* FOuter;
+};
 
 // Whether this designhost was built with the Qt widget set.
 bool QtAvailable();

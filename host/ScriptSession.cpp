@@ -66,7 +66,9 @@ class TScriptSession::THooks : public TObject {
 public:
     explicit THooks(TTranscript& Out) : FOut(Out), FPreviousOnException(Application->OnException()) {
         THeadlessWidgetSet& Headless = HeadlessWidgetSet();
-        Headless.OnShowMessage = [this](const UnicodeString& Text) { FOut.Line("message " + QuoteText(Text)); };
+        Headless.OnShowMessage = [this](const UnicodeString& Text) {
+            FOut.Line("message " + QuoteText(Text));
+        };
         Headless.OnModalBegin = [this](TCustomForm& Form) { FOut.Line("dialog " + Name(Form) + " opened"); };
         Headless.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
             FOut.Line("dialog " + Name(Form) + " closed, modal result " + std::to_string(Result));
@@ -225,7 +227,7 @@ void TScriptSession::Verb(const std::vector<std::string>& Args) {
 
 struct TScriptSession::TInspectorRow {
     std::vector<std::unique_ptr<TPropertyEditor>> Chain; // the last one edits the row
-    std::string Path;                                      // as the inspector names it: Font.Color
+    std::string Path;                                    // as the inspector names it: Font.Color
     TPropertyEditor& Editor() const { return *Chain.back(); }
 };
 
@@ -250,8 +252,8 @@ TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component
                     Found = std::move(Sub);
             });
             if (!Found)
-                throw EScriptError("the inspector shows no sub-property " + Segment + " under " + Name(Component) +
-                                   "." + Row.Path);
+                throw EScriptError("the inspector shows no sub-property " + Segment + " under " +
+                                   Name(Component) + "." + Row.Path);
             Row.Chain.push_back(std::move(Found));
         }
         Row.Path += (Row.Path.empty() ? "" : ".") + UnicodeToUtf8(Row.Editor().GetName());
@@ -291,7 +293,8 @@ void TScriptSession::SetProperty(const std::vector<std::string>& Args) {
         TInspectorRow Row = InspectorRow(Component, Args[1]);
         TPropertyAttributes Attributes = Row.Editor().GetAttributes();
         if (Attributes.Contains(TPropertyAttribute::paReadOnly))
-            throw EScriptError(Name(Component) + "." + Row.Path + " cannot be typed in the inspector (attributes " +
+            throw EScriptError(Name(Component) + "." + Row.Path +
+                               " cannot be typed in the inspector (attributes " +
                                HexText(Attributes.Bits(), 4) + " include paReadOnly)");
         Row.Editor().SetValue(Utf8ToUnicode(Args[2]));
     });
@@ -385,8 +388,8 @@ void TScriptSession::Dump(const std::vector<std::string>& /*Args*/) {
 void TScriptSession::DumpControl(const TControl& Control) {
     // The properties a person sees or acts on, each printed where the control's class publishes it.
     static const char* const Shown[] = {
-        "Caption",  "Text",     "SimpleText", "Items", "ItemIndex",  "Style",      "ReadOnly", "Enabled",
-        "Visible",  "Color",    "Font.Color", "Font.Style", "Default", "ModalResult", "Shape",
+        "Caption", "Text",  "SimpleText", "Items",      "ItemIndex", "Style",       "ReadOnly", "Enabled",
+        "Visible", "Color", "Font.Color", "Font.Style", "Default",   "ModalResult", "Shape",
     };
     const bool IsForm = &Control == FDialog;
     std::string Line = IsForm ? "" : "  ";
@@ -397,7 +400,8 @@ void TScriptSession::DumpControl(const TControl& Control) {
     Line += " " + std::to_string(Control.Left()) + "," + std::to_string(Control.Top()) + "," +
             std::to_string(Control.Width()) + "," + std::to_string(Control.Height());
     if (IsForm)
-        Line += " client " + std::to_string(Control.ClientWidth()) + "x" + std::to_string(Control.ClientHeight());
+        Line +=
+            " client " + std::to_string(Control.ClientWidth()) + "x" + std::to_string(Control.ClientHeight());
     bool HasCaption = false;
     for (const char* Prop : Shown) {
         std::string_view P = Prop;

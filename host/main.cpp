@@ -84,6 +84,7 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
         }
     }
     TDesignPackage Package(File);
+    TQtSessionScope Qt;
     TScriptSession Session(ScriptName == "-" ? std::cin : ScriptFile, Out);
     return Session.Run();
 }

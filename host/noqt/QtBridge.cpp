@@ -5,6 +5,12 @@
 
 namespace Host {
 
+struct TQtSessionScope::TState {};
+
+TQtSessionScope::TQtSessionScope() : FOuter(nullptr) {}
+
+TQtSessionScope::~TQtSessionScope() = default;
+
 bool QtAvailable() {
     return false;
 }

@@ -85,7 +85,8 @@ protected:
         if (!Icon.isNull())
             P.drawPixmap(Box.x() + 2, Box.y() + 2, Icon);
         P.setPen(palette().color(QPalette::WindowText));
-        P.drawText(QRect(0, 32, width(), 18), Qt::AlignHCenter | Qt::AlignVCenter, ToQString(FComponent.Name()));
+        P.drawText(QRect(0, 32, width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
+                   ToQString(FComponent.Name()));
         if (Selected) {
             P.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
             P.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -158,7 +159,8 @@ private:
 
 TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     std::string File = Package.FileName();
-    setWindowTitle(QStringLiteral("designhost - ") + QString::fromStdString(File.substr(File.rfind('/') + 1)));
+    setWindowTitle(QStringLiteral("designhost - ") +
+                   QString::fromStdString(File.substr(File.rfind('/') + 1)));
     auto* Central = new QWidget(this);
     auto* Layout = new QVBoxLayout(Central);
     Layout->setContentsMargins(4, 4, 4, 4);
@@ -244,13 +246,14 @@ void TMainWindow::BuildPalette() {
         FPaletteTabs->addTab(Tab, ToQString(Page.Name));
     }
     // One palette button at most is down: the class the next click on the form drops.
-    connect(FPaletteButtons, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* Button, bool Checked) {
-        if (!Checked)
-            return;
-        for (QAbstractButton* Other : FPaletteButtons->buttons())
-            if (Other != Button)
-                Other->setChecked(false);
-    });
+    connect(FPaletteButtons, &QButtonGroup::buttonToggled, this,
+            [this](QAbstractButton* Button, bool Checked) {
+                if (!Checked)
+                    return;
+                for (QAbstractButton* Other : FPaletteButtons->buttons())
+                    if (Other != Button)
+                        Other->setChecked(false);
+            });
 }
 
 TClass TMainWindow::PendingClass() const {
@@ -395,7 +398,9 @@ void TMainWindow::RefreshInspector() {
             FInspector->setItem(Row, 1, ValueItem);
             if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
                 auto* Values = new QComboBox(FInspector);
-                AsTheIde([&] { Editor.GetValues([&](const UnicodeString& V) { Values->addItem(ToQString(V)); }); });
+                AsTheIde([&] {
+                    Editor.GetValues([&](const UnicodeString& V) { Values->addItem(ToQString(V)); });
+                });
                 Values->setCurrentText(Value);
                 connect(Values, &QComboBox::textActivated, this, [this, &Editor](const QString& Text) {
                     AsTheIde([&] { Editor.SetValue(FromQString(Text)); });

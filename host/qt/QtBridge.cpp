@@ -11,36 +11,66 @@
 
 namespace Host {
 
+namespace {
+
+TQtSessionScope* CurrentScope = nullptr;
+
+// QApplication keeps references to both for its whole lifetime.
+int Argc = 1;
+char ProgramName[] = "designhost";
+char* Argv[] = {ProgramName, nullptr};
+
+bool HasDisplay() {
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+struct TQtSessionScope::TState {
+    std::unique_ptr<QApplication> App;
+};
+
+TQtSessionScope::TQtSessionScope() : FState(std::make_unique<TState>()), FOuter(CurrentScope) {
+    CurrentScope = this;
+}
+
+TQtSessionScope::~TQtSessionScope() {
+    CurrentScope = FOuter;
+}
+
 bool QtAvailable() {
     return true;
 }
 
 void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName) {
+    // The application object is the session's, so that it is gone before the process ends; without
+    // a display the form is drawn on Qt's offscreen platform.
+    if (!QCoreApplication::instance() && CurrentScope) {
+        if (!HasDisplay())
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        CurrentScope->FState->App = std::make_unique<QApplication>(Argc, Argv);
+    }
     RenderFormToPng(Form, FileName);
 }
 
 int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& ScreenshotFile) {
-    // QApplication keeps references to both for its whole lifetime.
-    static int Argc = 1;
-    static char Name[] = "designhost";
-    static char* Argv[] = {Name, nullptr};
-    bool HasDisplay = std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!HasDisplay && !ScreenshotFile)
-        throw EInvalidOperation("the main window needs a display (DISPLAY or WAYLAND_DISPLAY); without one, use "
-                                "--screenshot, or run a script");
-    // Without a display, a screenshot is drawn on Qt's offscreen platform.
-    if (!HasDisplay)
-        EnsureQtApplication();
+    if (!HasDisplay()) {
+        if (!ScreenshotFile)
+            throw EInvalidOperation(
+                "the main window needs a display (DISPLAY or WAYLAND_DISPLAY); without one, "
+                "use --screenshot, or run a script");
+        // A screenshot needs no display: it is drawn on Qt's offscreen platform.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     TQtApplication Qt(Argc, Argv);
     TMainWindow Window(Package);
+    Window.show();
     if (ScreenshotFile) {
-        Window.show();
         QApplication::processEvents();
         if (!Window.grab().save(QString::fromStdString(*ScreenshotFile), "PNG"))
             throw EInvalidOperation("cannot write the screenshot " + *ScreenshotFile);
         return 0;
     }
-    Window.show();
     return Qt.Exec();
 }
 

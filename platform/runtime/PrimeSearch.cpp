@@ -16,6 +16,9 @@ namespace {
 
 thread_local TPrimeSearchStats Stats;
 
+// How many bases' bytes one call of the random generator draws at least.
+constexpr std::size_t PoolBases = 32;
+
 constexpr std::size_t MaxWords = MaxPrimeBits / 32;
 
 // The odd primes up to MaxSieveBound with, for each, 2^(32 j) mod p for the 32-bit word positions j of
@@ -269,7 +272,7 @@ void TMillerRabin::DrawBase(std::size_t Count) {
     const auto Bytes = static_cast<std::size_t>(FBaseBytes);
     for (;;) {
         if (FPool.size() - FPoolUsed < Bytes) {
-            FPool.assign(Count * Bytes, 0);
+            FPool.assign(std::max(Count, PoolBases) * Bytes, 0);
             FPoolUsed = 0;
             Check(RAND_priv_bytes(FPool.data(), static_cast<int>(FPool.size())), "RAND_priv_bytes");
         }
@@ -298,9 +301,10 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
     Check(BN_rshift(FD.get(), FW1.get(), S), "BN_rshift");
     Check(BN_copy(FW3.get(), W) != nullptr && BN_sub_word(FW3.get(), 3), "BN_sub_word");
     const int Bits = BN_num_bits(FW3.get());
+    if ((Bits + 7) / 8 != FBaseBytes)
+        FPoolUsed = FPool.size(); // the pool's chunks are of another size
     FBaseBytes = (Bits + 7) / 8;
     FTopMask = static_cast<unsigned char>(0xFF >> (8 * FBaseBytes - Bits));
-    FPoolUsed = FPool.size();
 
     for (Integer Round = 0; Round < Rounds; ++Round) {
         if (Round > 0 && AskAbort(Callback))
@@ -356,34 +360,41 @@ bool TPrimeSearch::Next(BIGNUM* Prime) {
         Check(BN_priv_rand_ex(FStart.get(), FBits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0, FCtx.get()),
               "BN_priv_rand_ex");
         ++Stats.Starts;
-        FSieve.Reset(FStart.get());
-        bool PastEnd = false;
-        while (!PastEnd) {
-            for (Cardinal I = 0; I < FSieve.Window(); ++I) {
-                ++Stats.Candidates;
-                if (FSieve.IsMarked(I))
-                    continue;
-                const std::uint64_t Offset = FSieve.WindowStart() + I;
-                Check(BN_copy(Prime, FStart.get()) != nullptr && BN_add_word(Prime, 2 * Offset), "BN_add_word");
-                // Past 2^Bits the candidates would have a bit too many: start afresh.
-                if (BN_num_bits(Prime) > FBits) {
-                    PastEnd = true;
-                    break;
-                }
-                if (AskAbort(FCallback))
-                    return false;
-                switch (FTest.Test(Prime, FRounds, FCallback)) {
-                case TMillerRabin::TResult::ProbablePrime:
-                    return true;
-                case TMillerRabin::TResult::Aborted:
-                    return false;
-                case TMillerRabin::TResult::Composite:
-                    break;
-                }
-            }
-            if (!PastEnd)
-                FSieve.NextWindow();
+        switch (SearchFrom(FStart.get(), Prime)) {
+        case TOutcome::Found:
+            return true;
+        case TOutcome::Aborted:
+            return false;
+        case TOutcome::PastEnd:
+            break;
         }
+    }
+}
+
+TPrimeSearch::TOutcome TPrimeSearch::SearchFrom(const BIGNUM* Start, BIGNUM* Prime) {
+    FSieve.Reset(Start);
+    for (;;) {
+        for (Cardinal I = 0; I < FSieve.Window(); ++I) {
+            ++Stats.Candidates;
+            if (FSieve.IsMarked(I))
+                continue;
+            const std::uint64_t Offset = FSieve.WindowStart() + I;
+            Check(BN_copy(Prime, Start) != nullptr && BN_add_word(Prime, 2 * Offset), "BN_add_word");
+            // Past 2^Bits the candidates would have a bit too many.
+            if (BN_num_bits(Prime) > FBits)
+                return TOutcome::PastEnd;
+            if (AskAbort(FCallback))
+                return TOutcome::Aborted;
+            switch (FTest.Test(Prime, FRounds, FCallback)) {
+            case TMillerRabin::TResult::ProbablePrime:
+                return TOutcome::Found;
+            case TMillerRabin::TResult::Aborted:
+                return TOutcome::Aborted;
+            case TMillerRabin::TResult::Composite:
+                break;
+            }
+        }
+        FSieve.NextWindow();
     }
 }
 

@@ -94,8 +94,8 @@ private:
 };
 
 // Miller-Rabin with random bases in [2, W - 2]. One Montgomery context serves every round on a
-// candidate. Most candidates fail their first round, so the first base is drawn alone; once a
-// candidate passes it, the bases of the remaining rounds come from one call of the generator.
+// candidate. The bases come from a pool of random bytes that one call of the generator fills for many
+// of them: a call costs about as much as a few bases' bytes, and most candidates need only one.
 class TMillerRabin {
 public:
     enum class TResult { Composite, ProbablePrime, Aborted };
@@ -111,7 +111,7 @@ public:
 
 private:
     // Sets FBase to a uniform random number in [2, W - 2], taking bytes from FPool, which is
-    // refilled with enough for Count more bases when it runs out.
+    // refilled when it runs out with enough for at least Count more bases.
     void DrawBase(std::size_t Count);
 
     TBnCtx FCtx;
@@ -136,6 +136,12 @@ public:
     // Writes the next prime to Prime. Calls the callback before testing each candidate and between the
     // rounds; returns false, with Prime unspecified, as soon as it set the flag.
     bool Next(BIGNUM* Prime);
+
+    enum class TOutcome { Found, PastEnd, Aborted };
+    // The search from one start, which Next draws at random: the first candidate from the odd number
+    // Start (of Bits bits and above MaxSieveBound) upwards that passes the sieve and the rounds.
+    // PastEnd when the candidates reach 2^Bits first.
+    TOutcome SearchFrom(const BIGNUM* Start, BIGNUM* Prime);
 
 private:
     Integer FBits;

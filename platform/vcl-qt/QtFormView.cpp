@@ -194,31 +194,42 @@ class TQtFormMirror : public TQtMirror {
 public:
     TQtFormMirror(TQtFormView& View, TCustomForm& Form) : TQtMirror(View, Form), FForm(Form) {}
 
+    // The frame, size and position are applied when the form's own values change, never because
+    // the window differs from them: Qt completes window flags by itself, and a window manager may
+    // place or size a window otherwise than asked, which a refresh must not fight.
     void Sync() override {
         QWidget* W = Widget();
         const Qt::WindowFlags Flags = WindowFlags();
-        if (W->windowFlags() != Flags) {
+        if (!FApplied || Flags != FFlags) {
             const bool WasVisible = W->isVisible();
             W->setWindowFlags(Flags);
             if (WasVisible)
                 W->show();
+            FFlags = Flags;
         }
         QString Title = ToQString(FForm.Caption());
         Title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // Qt's modified-mark placeholder
         if (W->windowTitle() != Title)
             W->setWindowTitle(Title);
         const QSize Client(FForm.ClientWidth(), FForm.ClientHeight());
-        if (Sizeable()) {
-            W->setMinimumSize(0, 0);
-            W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            if (W->size() != Client)
+        if (!FApplied || Client != FClient || Sizeable() != FSizeable) {
+            if (Sizeable()) {
+                W->setMinimumSize(0, 0);
+                W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
                 W->resize(Client);
-        } else if (W->minimumSize() != Client || W->maximumSize() != Client) {
-            W->setFixedSize(Client);
+            } else {
+                W->setFixedSize(Client);
+            }
+            FClient = Client;
+            FSizeable = Sizeable();
         }
         // Left and Top place the outer frame, which is what moving a window places in Qt.
-        if (W->pos() != QPoint(FForm.Left(), FForm.Top()))
-            W->move(FForm.Left(), FForm.Top());
+        const QPoint Pos(FForm.Left(), FForm.Top());
+        if (!FApplied || Pos != FPos) {
+            W->move(Pos);
+            FPos = Pos;
+        }
+        FApplied = true;
         SyncCommon();
     }
     void Paint(QPainter& P) override { P.fillRect(Widget()->rect(), ToQColor(FForm.Color(), clBtnFace)); }
@@ -259,6 +270,11 @@ private:
     }
 
     TCustomForm& FForm;
+    bool FApplied = false;
+    Qt::WindowFlags FFlags;
+    QSize FClient;
+    bool FSizeable = false;
+    QPoint FPos;
 };
 
 class TQtLabelMirror : public TQtMirror {
@@ -704,10 +720,10 @@ void TQtMirror::SyncCommon() {
     const QFont Font = ToQFont(*FControl.Font());
     if (W->font() != Font)
         W->setFont(Font);
-    if (W->isEnabled() != FControl.Enabled() && (IsForm || W->parentWidget()->isEnabled()))
+    // Qt disables the widgets inside a disabled one by itself, as the platform does; what is set here
+    // is the control's own state, which Qt keeps apart as "explicitly disabled".
+    if (W->testAttribute(Qt::WA_ForceDisabled) == FControl.Enabled())
         W->setEnabled(FControl.Enabled());
-    else if (!IsForm)
-        W->setEnabled(FControl.Enabled()); // a disabled parent disables the widget in Qt as well
     if (!IsForm && W->isHidden() == FControl.Visible())
         W->setVisible(FControl.Visible());
     if (FControl.Cursor() == crDefault)
@@ -941,9 +957,12 @@ bool TQtFormView::eventFilter(QObject* Watched, QEvent* Event) {
                                                  : W->mapTo(Mirror->Widget(), E->position().toPoint());
         const Qt::MouseButtons Buttons = E->buttons();
         MouseMoved(*Mirror, Pos, Buttons, E->modifiers());
-        // Moves are the control's; only a line edit selecting text with a button held needs them,
-        // and passing the others on would let Qt hand them to the parent as well.
-        return Buttons == Qt::NoButton || !qobject_cast<QLineEdit*>(W);
+        // Moves are the control's; only a line edit selecting text with a button held needs them.
+        // A consumed move is accepted as well, or Qt would hand it to the parent widget too.
+        if (Buttons != Qt::NoButton && qobject_cast<QLineEdit*>(W))
+            return false;
+        E->accept();
+        return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -951,11 +970,13 @@ bool TQtFormView::eventFilter(QObject* Watched, QEvent* Event) {
             return false;
         if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
             FPressed = W;
+        Event->accept();
         return true;
     case QEvent::MouseButtonRelease: {
         if (!Mirror->ClickByMouse())
             return false;
         auto* E = static_cast<QMouseEvent*>(Event);
+        E->accept();
         if (E->button() != Qt::LeftButton)
             return true;
         const bool Click = FPressed == W && W->rect().contains(E->position().toPoint());

@@ -113,6 +113,7 @@ void Reset() {
     S.CallHook = {};
     S.ProgressHook = {};
     S.CallbackCount = 1;
+    S.NextSerial = 1;
 }
 
 const std::vector<TFakeCall>& Calls() {

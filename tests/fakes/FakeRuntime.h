@@ -63,8 +63,9 @@ struct TFakeCall {
     Boolean Raised = false;
 };
 
-// Forgets every recorded call, injected failure, hook and counter, and sets the callback count back
-// to 1. Key objects that are still alive keep working; they are not given new serial numbers.
+// Forgets every recorded call, injected failure, hook and counter, sets the callback count back to 1
+// and numbers the next key object 1 again. Key objects that are still alive keep working and keep
+// their serial numbers.
 void Reset();
 
 // Every call since Reset, in the order the routines were entered.

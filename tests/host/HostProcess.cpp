@@ -21,7 +21,8 @@ public:
         if (Fd < 0)
             throw std::runtime_error("cannot make a temporary file");
         FName = Name;
-        if (!Content.empty() && write(Fd, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size()))
+        if (!Content.empty() &&
+            write(Fd, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size()))
             throw std::runtime_error("cannot write a temporary file");
         close(Fd);
     }
@@ -71,8 +72,8 @@ THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& 
         int InFd = open(In.Name().c_str(), O_RDONLY);
         int OutFd = open(Out.Name().c_str(), O_WRONLY | O_TRUNC);
         int ErrFd = open(Err.Name().c_str(), O_WRONLY | O_TRUNC);
-        if (InFd < 0 || OutFd < 0 || ErrFd < 0 || dup2(InFd, 0) < 0 || dup2(OutFd, 1) < 0 || dup2(ErrFd, 2) < 0 ||
-            chdir(HostBinDir().c_str()) != 0)
+        if (InFd < 0 || OutFd < 0 || ErrFd < 0 || dup2(InFd, 0) < 0 || dup2(OutFd, 1) < 0 ||
+            dup2(ErrFd, 2) < 0 || chdir(HostBinDir().c_str()) != 0)
             _exit(127);
         // The main window and screenshots draw offscreen, whatever display the test runs under.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

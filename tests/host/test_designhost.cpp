@@ -72,14 +72,17 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
         {"type edtInput \"unterminated\n", "", "error: line 1: unterminated quoted argument"},
         {OPEN_DIALOG "drop TTestWidget\n", DIALOG_OPENED,
          "error: line 3: drop is a design command, and dialog frmTest is open"},
-        {OPEN_DIALOG "click btnMissing\n", DIALOG_OPENED, "error: line 3: dialog frmTest has no control \"btnMissing\""},
+        {OPEN_DIALOG "click btnMissing\n", DIALOG_OPENED,
+         "error: line 3: dialog frmTest has no control \"btnMissing\""},
         {OPEN_DIALOG "click btnDisabled\n", DIALOG_OPENED, "error: line 3: btnDisabled is disabled"},
         {OPEN_DIALOG "type edtResult text\n", DIALOG_OPENED, "error: line 3: edtResult is read-only"},
         {OPEN_DIALOG "type btnClose text\n", DIALOG_OPENED, "error: line 3: btnClose is no edit box"},
-        {OPEN_DIALOG "select cbxChoice Four\n", DIALOG_OPENED, "error: line 3: no item \"Four\" in cbxChoice"},
+        {OPEN_DIALOG "select cbxChoice Four\n", DIALOG_OPENED,
+         "error: line 3: no item \"Four\" in cbxChoice"},
         {OPEN_DIALOG "select cbxChoice one\n", DIALOG_OPENED, "error: line 3: no item \"one\" in cbxChoice"},
         {OPEN_DIALOG "select edtInput One\n", DIALOG_OPENED, "error: line 3: edtInput is no drop-down list"},
-        {OPEN_DIALOG "show edtInput Colour\n", DIALOG_OPENED, "error: line 3: TEdit has no published property Colour"},
+        {OPEN_DIALOG "show edtInput Colour\n", DIALOG_OPENED,
+         "error: line 3: TEdit has no published property Colour"},
         {OPEN_DIALOG "show edtInput Text.Length\n", DIALOG_OPENED,
          "error: line 3: property Text of TEdit holds no object"},
         {OPEN_DIALOG "show Screen Depth\n", DIALOG_OPENED,
@@ -127,8 +130,8 @@ TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
         {"CrTestRegisterFails.bpl", "the registration procedure of unit Failing raised EDesignError"},
     };
     for (const TLoadErrorCase& Case : Cases)
-        for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
-                 {"info", Case.Package}, {"run", Case.Package, "-"}}) {
+        for (const std::vector<std::string>& Args :
+             std::vector<std::vector<std::string>>{{"info", Case.Package}, {"run", Case.Package, "-"}}) {
             THostRun Run = RunDesignhost(Args, "drop TTestWidget\n");
             EXPECT_EQ(Run.Status, 1) << Args[0] << " " << Case.Package;
             EXPECT_EQ(Run.Out, "") << Args[0] << " " << Case.Package;
@@ -206,7 +209,8 @@ TEST(Designhost, AMissingResourceIsAnErrorAndAnUnknownTypeAUsageError) {
 
 TEST(Designhost, ACommandLineThatMakesNoSenseGivesTheUsage) {
     const std::vector<std::vector<std::string>> Cases = {
-        {}, {"frobnicate"}, {"info", "a.bpl", "b.bpl"}, {"run"}, {"resource", "RCDATA"}, {"gui", "--screenshot"},
+        {},      {"frobnicate"},         {"info", "a.bpl", "b.bpl"},
+        {"run"}, {"resource", "RCDATA"}, {"gui", "--screenshot"},
     };
     for (const auto& Args : Cases) {
         THostRun Run = RunDesignhost(Args);
@@ -237,7 +241,8 @@ bool BuiltWithoutQt(const THostRun& Run) {
 TEST(Designhost, ScreenshotSavesTheDialogsClientArea) {
     const std::string File = "/tmp/test_host_dialog.png";
     std::remove(File.c_str());
-    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, OPEN_DIALOG "screenshot " + File + "\nclick btnClose\n");
+    THostRun Run =
+        RunDesignhost({"run", TestPackage, "-"}, OPEN_DIALOG "screenshot " + File + "\nclick btnClose\n");
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;

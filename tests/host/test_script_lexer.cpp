@@ -27,7 +27,11 @@ TEST(ScriptLexer, SplitsQuotesAndComments) {
         {"click btnClose# trailing", {"click", "btnClose"}},
         {"type e \"a\"#c", {"type", "e", "a"}},
         {"type e C:\\path", {"type", "e", "C:\\path"}},
-        {"type e \"Gr\xC3\xBC\xC3\x9F" "e\"", {"type", "e", "Gr\xC3\xBC\xC3\x9F" "e"}},
+        {"type e \"Gr\xC3\xBC\xC3\x9F"
+         "e\"",
+         {"type", "e",
+          "Gr\xC3\xBC\xC3\x9F"
+          "e"}},
     };
     for (const TLexCase& Case : Cases)
         EXPECT_EQ(TokenizeScriptLine(Case.Line), Case.Args) << "line: " << Case.Line;
@@ -35,11 +39,8 @@ TEST(ScriptLexer, SplitsQuotesAndComments) {
 
 TEST(ScriptLexer, RejectsMalformedQuotes) {
     const char* const Lines[] = {
-        "type e \"unterminated",
-        "type e \"ends in a backslash\\",
-        "type e \"bad \\n escape\"",
-        "type e \"glued\"on",
-        "type e half\"quoted\"",
+        "type e \"unterminated", "type e \"ends in a backslash\\", "type e \"bad \\n escape\"",
+        "type e \"glued\"on",    "type e half\"quoted\"",
     };
     for (const char* Line : Lines)
         EXPECT_THROW(TokenizeScriptLine(Line), EScriptError) << "line: " << Line;

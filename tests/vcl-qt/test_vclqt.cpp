@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +73,7 @@ public:
     void Raise(TObject*) { throw EConvertError(u"handler failed"); }
     void RaiseForeign(TObject*) { throw std::runtime_error("not a platform exception"); }
     void Reported(TObject*, const Exception& E) { Reports.push_back(std::string(E.ClassName())); }
+    void Act(TObject*) { Action(); }
 
     struct TMove {
         TObject* Sender;
@@ -81,6 +83,7 @@ public:
     std::vector<TObject*> Clicks;
     std::vector<TMove> Moves;
     std::vector<std::string> Reports;
+    std::function<void()> Action;
 };
 
 std::vector<TRGBQuad> TwoColourPalette() {
@@ -486,6 +489,31 @@ TEST_F(QtWindowTest, MouseMovesReachTheControlUnderTheMouseInClientCoordinates) 
     Form->ShowModal();
 }
 
+TEST_F(QtWindowTest, MouseMovesOverADisabledControlOrBesideALabelReachTheParent) {
+    Form->SetOnMouseMove(TMouseMoveEvent::Bind<&TRecorder::Moved>(&Events));
+    Form->Link->SetOnMouseMove(TMouseMoveEvent::Bind<&TRecorder::Moved>(&Events));
+    Form->Edit->SetEnabled(false);
+    // Narrower than its text: the widget grows to the text, the control keeps its bounds.
+    Form->Link->SetWidth(20);
+    WhenShown([&] {
+        QWidget* Link = WidgetSet->ControlWidget(*Form->Link);
+        ASSERT_GT(Link->width(), 20);
+        EXPECT_EQ(Link->pos(), QPoint(Form->Link->Left(), Form->Link->Top()));
+        QTest::mouseMove(WidgetSet->ControlWidget(*Form->Edit), QPoint(10, 5));
+        QTest::mouseMove(Link, QPoint(10, 5));
+        QTest::mouseMove(Link, QPoint(40, 5));
+        ASSERT_EQ(Events.Moves.size(), 3u);
+        EXPECT_EQ(Events.Moves[0].Sender, Form.get());
+        EXPECT_EQ(Events.Moves[0].X, Form->Edit->Left() + 10);
+        EXPECT_EQ(Events.Moves[0].Y, Form->Edit->Top() + 5);
+        EXPECT_EQ(Events.Moves[1].Sender, Form->Link);
+        EXPECT_EQ(Events.Moves[2].Sender, Form.get());
+        EXPECT_EQ(Events.Moves[2].X, Form->Link->Left() + 40);
+        Form->Close();
+    });
+    Form->ShowModal();
+}
+
 TEST_F(QtWindowTest, ClickingALabelFiresItsOnClick) {
     Form->Link->SetOnClick(TNotifyEvent::Bind<&TRecorder::Clicked>(&Events));
     WhenShown([&] {
@@ -637,6 +665,88 @@ TEST_F(QtWindowTest, ProcessMessagesRunsPendingQtEvents) {
     QTimer::singleShot(0, [&] { Ran = true; });
     Application->ProcessMessages();
     EXPECT_TRUE(Ran);
+}
+
+TEST_F(QtWindowTest, TypingIntoAComboWithAnEditBoxSelectsTheItemOfThatText) {
+    Form->Combo->SetStyle(TComboBoxStyle::csDropDown);
+    Form->Combo->SetOnChange(TNotifyEvent::Bind<&TRecorder::Changed>(&Events));
+    WhenShown([&] {
+        QComboBox* Combo = WidgetOf<QComboBox>(*Form->Combo);
+        ASSERT_TRUE(Combo->isEditable());
+        Combo->lineEdit()->selectAll();
+        Combo->lineEdit()->insert(QStringLiteral("192"));
+        EXPECT_EQ(Form->Combo->ItemIndex(), 2);
+        EXPECT_EQ(Events.Changes.size(), 1u);
+        Form->Close();
+    });
+    Form->ShowModal();
+}
+
+TEST_F(QtWindowTest, TheFocusStartsAtTheFirstControlInTabOrderAndFollowsTheTabOrder) {
+    Form->Ok->SetTabOrder(0);
+    WhenShown([&] {
+        QWidget* Window = WidgetSet->FormWindow(*Form);
+        EXPECT_EQ(Window->focusWidget(), WidgetSet->ControlWidget(*Form->Ok));
+        std::vector<QWidget*> Chain;
+        for (QWidget* W = WidgetSet->ControlWidget(*Form->Ok); Chain.size() < 5; W = W->nextInFocusChain())
+            if (W->focusPolicy() & Qt::TabFocus)
+                Chain.push_back(W);
+        const std::vector<QWidget*> Expected = {
+            WidgetSet->ControlWidget(*Form->Ok), WidgetSet->ControlWidget(*Form->Edit),
+            WidgetSet->ControlWidget(*Form->ReadOnly), WidgetSet->ControlWidget(*Form->Combo),
+            WidgetSet->ControlWidget(*Form->Other)};
+        EXPECT_EQ(Chain, Expected);
+        // Focus moved in Qt makes that control the form's active control (once the window is the
+        // active one, which the offscreen platform reports through a queued event).
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), Window);
+        WidgetSet->ControlWidget(*Form->Combo)->setFocus();
+        EXPECT_EQ(Form->ActiveControl(), Form->Combo);
+        Form->Close();
+    });
+    Form->ShowModal();
+}
+
+TEST_F(QtWindowTest, ADialogOpenedByAHandlerRunsInsideTheFirstOneAndEndsOnItsOwn) {
+    auto Inner = Create<TForm>(nullptr, 0);
+    Inner->SetClientWidth(100);
+    Inner->SetClientHeight(50);
+    TModalResult InnerResult = mrNone;
+    Events.Action = [&] {
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(WidgetSet->FormWindow(*Inner)->isModal());
+            Inner->SetModalResult(mrRetry);
+        });
+        InnerResult = Inner->ShowModal();
+    };
+    Form->Other->SetOnClick(TNotifyEvent::Bind<&TRecorder::Act>(&Events));
+    WhenShown([&] {
+        QTest::mouseClick(WidgetOf<QPushButton>(*Form->Other), Qt::LeftButton);
+        EXPECT_EQ(InnerResult, mrRetry);
+        EXPECT_EQ(WidgetSet->FormWindow(*Inner), nullptr);
+        EXPECT_EQ(Form->ModalResult(), mrNone) << "the outer dialog is still open";
+        QTest::mouseClick(WidgetOf<QPushButton>(*Form->Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(Form->ShowModal(), mrOk);
+}
+
+TEST(QtApplication, InstallsTheQtWidgetSetForItsLifetimeAndTakesTheScreensSize) {
+    EnsureQtApplication();
+    int Argc = 1;
+    char Name[] = "host";
+    char* Argv[] = {Name, nullptr};
+    TWidgetSet* Before = &WidgetSet();
+    {
+        TQtApplication App(Argc, Argv);
+        EXPECT_EQ(&App.App(), qApp) << "an existing application is used";
+        EXPECT_EQ(&WidgetSet(), &App.WidgetSet());
+        const QSize Size = QGuiApplication::primaryScreen()->geometry().size();
+        EXPECT_EQ(Screen->Width(), Size.width());
+        EXPECT_EQ(Screen->Height(), Size.height());
+    }
+    EXPECT_EQ(&WidgetSet(), Before);
+    Screen->SetWidth(1024);
+    Screen->SetHeight(768);
 }
 
 } // namespace

@@ -101,11 +101,13 @@ public:
         ++FChanges;
         lblCount->SetCaption(IntToStr(FChanges) + u" changes");
     }
-    void btnRaiseClick(TObject* /*Sender*/) { throw EConvertError("'" + UnicodeToUtf8(edtInput->Text()) + "' is not valid"); }
+    void btnRaiseClick(TObject* /*Sender*/) {
+        throw EConvertError("'" + UnicodeToUtf8(edtInput->Text()) + "' is not valid");
+    }
     void btnMessageClick(TObject* /*Sender*/) { ShowMessage(u"Said \"hi\"\n\tto " + edtInput->Text()); }
     void btnShellClick(TObject* /*Sender*/) {
-        HINSTANCE Result = ShellExecuteW(nullptr, u"open", u"https://example.invalid/path\\page", nullptr, nullptr,
-                                         SW_SHOWNORMAL);
+        HINSTANCE Result = ShellExecuteW(nullptr, u"open", u"https://example.invalid/path\\page", nullptr,
+                                         nullptr, SW_SHOWNORMAL);
         if (!ShellExecuteSucceeded(Result))
             ShowMessage(u"cannot open the page");
     }
@@ -244,8 +246,8 @@ void TestRegRegister() {
     RegisterComponentEditor(TTestBase::StaticClass(), TTestWidgetEditor::StaticClass());
     RegisterPropertyEditor(TypeInfoString(), TTestBase::StaticClass(), u"Version",
                            TTestVersionProperty::StaticClass());
-    RegisterComponents(u"Testing", {TTestWidget::StaticClass(), TTestGadget::StaticClass(),
-                                    TTestFaulty::StaticClass()});
+    RegisterComponents(u"Testing",
+                       {TTestWidget::StaticClass(), TTestGadget::StaticClass(), TTestFaulty::StaticClass()});
 }
 
 namespace {
