@@ -71,8 +71,9 @@ struct TPkeyCtxDeleter {
 void GenerateOpenSSL(benchmark::State& State, int Bits) {
     std::unique_ptr<EVP_PKEY_CTX, TPkeyCtxDeleter> Ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr));
     TBignum E = NewBignum();
-    if (!Ctx || EVP_PKEY_keygen_init(Ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_keygen_bits(Ctx.get(), Bits) <= 0 ||
-        !BN_set_word(E.get(), RSAPublicExponent) || EVP_PKEY_CTX_set1_rsa_keygen_pubexp(Ctx.get(), E.get()) <= 0) {
+    if (!Ctx || EVP_PKEY_keygen_init(Ctx.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_keygen_bits(Ctx.get(), Bits) <= 0 || !BN_set_word(E.get(), RSAPublicExponent) ||
+        EVP_PKEY_CTX_set1_rsa_keygen_pubexp(Ctx.get(), E.get()) <= 0) {
         State.SkipWithError("cannot set up EVP_PKEY_keygen");
         return;
     }
@@ -92,7 +93,8 @@ void ModExp(benchmark::State& State, int PrimeBits) {
     TBnCtx Ctx = NewBnCtx();
     TBignum P = NewBignum(), D = NewBignum(), Base = NewBignum(), Y = NewBignum();
     std::unique_ptr<BN_MONT_CTX, decltype(&BN_MONT_CTX_free)> Mont(BN_MONT_CTX_new(), &BN_MONT_CTX_free);
-    if (!BN_generate_prime_ex(P.get(), PrimeBits, 0, nullptr, nullptr, nullptr) || !BN_sub(D.get(), P.get(), BN_value_one())) {
+    if (!BN_generate_prime_ex(P.get(), PrimeBits, 0, nullptr, nullptr, nullptr) ||
+        !BN_sub(D.get(), P.get(), BN_value_one())) {
         State.SkipWithError("cannot make a prime");
         return;
     }
@@ -149,8 +151,10 @@ void RegisterKeySeries() {
         Series->Unit(benchmark::kMillisecond);
     };
     for (int Bits : KeyBits) {
-        Keys(benchmark::RegisterBenchmark(Name("GenerateRSAKeysEx", Bits, "20").c_str(), GenerateOurs, Bits, 20));
-        Keys(benchmark::RegisterBenchmark(Name("GenerateRSAKeysEx", Bits, "min").c_str(), GenerateOurs, Bits, 0));
+        Keys(benchmark::RegisterBenchmark(Name("GenerateRSAKeysEx", Bits, "20").c_str(), GenerateOurs, Bits,
+                                          20));
+        Keys(benchmark::RegisterBenchmark(Name("GenerateRSAKeysEx", Bits, "min").c_str(), GenerateOurs, Bits,
+                                          0));
         Keys(benchmark::RegisterBenchmark(Name("OpenSSL_EVP", Bits).c_str(), GenerateOpenSSL, Bits));
         benchmark::RegisterBenchmark(Name("ModExp", Bits / 2).c_str(), ModExp, Bits / 2)
             ->Iterations(400)
@@ -164,8 +168,9 @@ void RegisterSieveTuning() {
     for (int PrimeBits : {64, 128, 256, 384, 512}) {
         StartsFor(PrimeBits);
         for (Cardinal Bound = 1 << 8; Bound <= MaxSieveBound; Bound *= 2)
-            benchmark::RegisterBenchmark(Name("PrimeSearch", PrimeBits, ("bound:" + std::to_string(Bound)).c_str()).c_str(),
-                                         SearchPrimes, PrimeBits, Bound)
+            benchmark::RegisterBenchmark(
+                Name("PrimeSearch", PrimeBits, ("bound:" + std::to_string(Bound)).c_str()).c_str(),
+                SearchPrimes, PrimeBits, Bound)
                 ->Iterations(TuningStarts)
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true)
@@ -203,9 +208,10 @@ private:
 };
 
 void PrintSummary(const TSummaryReporter& Reporter) {
-    std::printf("\nSummary (medians of CPU time; ms per key; floor = modexp per key x cost of one ModExp):\n");
-    std::printf("%6s %10s %10s %10s %9s %9s %8s %9s %9s %9s\n", "bits", "ours/20", "ours/min", "OpenSSL", "ratio/20",
-                "ratio/min", "modexp", "ModExp us", "floor ms", "vs floor");
+    std::printf(
+        "\nSummary (medians of CPU time; ms per key; floor = modexp per key x cost of one ModExp):\n");
+    std::printf("%6s %10s %10s %10s %9s %9s %8s %9s %9s %9s\n", "bits", "ours/20", "ours/min", "OpenSSL",
+                "ratio/20", "ratio/min", "modexp", "ModExp us", "floor ms", "vs floor");
     for (int Bits : KeyBits) {
         const auto* Ours = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "20"));
         const auto* OursMin = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "min"));
@@ -215,9 +221,9 @@ void PrintSummary(const TSummaryReporter& Reporter) {
             continue;
         const double ModExps = Ours->Counters.at("modexp");
         const double FloorMs = ModExps * Exp->Time / 1000.0;
-        std::printf("%6d %10.3f %10.3f %10.3f %9.3f %9.3f %8.1f %9.2f %9.3f %9.3f\n", Bits, Ours->Time, OursMin->Time,
-                    Theirs->Time, Ours->Time / Theirs->Time, OursMin->Time / Theirs->Time, ModExps, Exp->Time,
-                    FloorMs, Ours->Time / FloorMs);
+        std::printf("%6d %10.3f %10.3f %10.3f %9.3f %9.3f %8.1f %9.2f %9.3f %9.3f\n", Bits, Ours->Time,
+                    OursMin->Time, Theirs->Time, Ours->Time / Theirs->Time, OursMin->Time / Theirs->Time,
+                    ModExps, Exp->Time, FloorMs, Ours->Time / FloorMs);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "ScriptSession.h"
 
-#include "ExtCtrls.h"
 #include "PropertyText.h"
 #include "QtBridge.h"
 #include "ScriptLexer.h"
@@ -132,6 +131,9 @@ bool TScriptSession::NextLine(TLine& Line) {
     std::string Text;
     while (std::getline(FScript, Text)) {
         Line.Number = ++FLineNumber;
+        // An editor may start a UTF-8 file with a byte-order mark; it is no part of the first command.
+        if (FLineNumber == 1 && Text.starts_with("\xEF\xBB\xBF"))
+            Text.erase(0, 3);
         Line.Args = TokenizeScriptLine(Text);
         if (!Line.Args.empty())
             return true;

@@ -36,11 +36,12 @@ class TCrRSAKey;
 // and the public exponent e = 65537. The variables are not changed; they keep referring to the
 // caller's objects.
 //
-// The primes p and q have half the modulus's bits each, with their top two bits set, so that n has
-// exactly the size's bits; each is tested with max(Iterations, the minimum for its size) rounds of
-// Miller-Rabin with random bases. The minimum keeps the chance that a composite passes at or below
-// 2^-100 (44, 34, 16, 10 and 7 rounds for primes of 64, 128, 256, 384 and 512 bits), so an iteration
-// count of 0 still yields real primes. d = e^-1 mod lcm(p - 1, q - 1).
+// The primes p and q have h = half the modulus's bits each, with their top two bits set, so that n has
+// exactly the size's bits, and lie at least 2^(h - min(100, h / 4)) apart. Each is tested with
+// max(Iterations, the minimum for its size) rounds of Miller-Rabin with random bases. The minimum
+// keeps the chance that a composite passes at or below 2^-100 (44, 34, 16, 10 and 7 rounds for primes
+// of 64, 128, 256, 384 and 512 bits), so an iteration count of 0 still yields real primes. Neither
+// prime is 1 mod e, and d = e^-1 mod lcm(p - 1, q - 1).
 //
 // Callback is called before each candidate that survives the small-prime sieve and between the
 // Miller-Rabin rounds. When it sets the flag, the generation ends at once: both key objects are left

@@ -67,7 +67,8 @@ bool GenerateKeyPair(int Bits, Byte Iterations, const TCrProgressEvent& Callback
     const int Half = Bits / 2;
     TBnCtx Ctx = NewBnCtx();
     TBignum P = NewBignum(), Q = NewBignum(), Distance = NewBignum(), E = NewBignum();
-    TBignum P1 = NewBignum(), Q1 = NewBignum(), Gcd = NewBignum(), Product = NewBignum(), Lambda = NewBignum();
+    TBignum P1 = NewBignum(), Q1 = NewBignum(), Gcd = NewBignum(), Product = NewBignum(),
+            Lambda = NewBignum();
     TBignum N = NewBignum();
     auto Check = [](int Ok, const char* What) {
         if (!Ok)
@@ -90,7 +91,8 @@ bool GenerateKeyPair(int Bits, Byte Iterations, const TCrProgressEvent& Callback
             throw ECrCryptoError("RSA key generation: the modulus came out with the wrong number of bits");
 
         // lambda = lcm(p - 1, q - 1), treated as secret: it gives away the factors.
-        Check(BN_sub(P1.get(), P.get(), BN_value_one()) && BN_sub(Q1.get(), Q.get(), BN_value_one()), "BN_sub");
+        Check(BN_sub(P1.get(), P.get(), BN_value_one()) && BN_sub(Q1.get(), Q.get(), BN_value_one()),
+              "BN_sub");
         Check(BN_gcd(Gcd.get(), P1.get(), Q1.get(), Ctx.get()), "BN_gcd");
         Check(BN_mul(Product.get(), P1.get(), Q1.get(), Ctx.get()), "BN_mul");
         Check(BN_div(Lambda.get(), nullptr, Product.get(), Gcd.get(), Ctx.get()), "BN_div");
@@ -167,11 +169,13 @@ void GenerateRSAKeysEx(TCrRSAKey*& PrivateKey, TCrRSAKey*& PublicKey, TCrAsymKey
         return;
     }
     // Everything that can fail happens before the first key object changes.
-    std::unique_ptr<TCrRSAKey::TParts, TCrRSAKey::TPartsDeleter> Private(new TCrRSAKey::TParts{Copy(Pair.N.get()), std::move(Pair.D)});
+    std::unique_ptr<TCrRSAKey::TParts, TCrRSAKey::TPartsDeleter> Private(
+        new TCrRSAKey::TParts{Copy(Pair.N.get()), std::move(Pair.D)});
     TBignum E = NewBignum();
     if (!BN_set_word(E.get(), RSAPublicExponent))
         RaiseOpenSSLError("BN_set_word");
-    std::unique_ptr<TCrRSAKey::TParts, TCrRSAKey::TPartsDeleter> Public(new TCrRSAKey::TParts{std::move(Pair.N), std::move(E)});
+    std::unique_ptr<TCrRSAKey::TParts, TCrRSAKey::TPartsDeleter> Public(
+        new TCrRSAKey::TParts{std::move(Pair.N), std::move(E)});
     PrivateKey->FParts = std::move(Private);
     PublicKey->FParts = std::move(Public);
 }

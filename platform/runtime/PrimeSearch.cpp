@@ -61,7 +61,8 @@ struct TSmallPrimes {
 static_assert(MaxWords * (std::uint64_t(1) << 32) * MaxSieveBound < (std::uint64_t(1) << 63));
 
 inline std::uint32_t Reduce(std::uint64_t Sum, std::uint32_t P, std::uint64_t Reciprocal) {
-    const auto Quotient = static_cast<std::uint64_t>((static_cast<unsigned __int128>(Sum) * Reciprocal) >> 64);
+    const auto Quotient =
+        static_cast<std::uint64_t>((static_cast<unsigned __int128>(Sum) * Reciprocal) >> 64);
     std::uint64_t R = Sum - Quotient * P;
     if (R >= P)
         R -= P;
@@ -168,7 +169,8 @@ TCandidateSieve::TCandidateSieve(Cardinal Bound, Cardinal Window) : FWindow(Wind
     if (Bound < 3 || Bound > MaxSieveBound || Window == 0)
         throw ECrCryptoError("RSA key generation: sieve bound or window out of range");
     const std::vector<std::uint32_t>& Primes = SmallPrimes().Primes;
-    FPrimeCount = static_cast<std::size_t>(std::upper_bound(Primes.begin(), Primes.end(), Bound) - Primes.begin());
+    FPrimeCount =
+        static_cast<std::size_t>(std::upper_bound(Primes.begin(), Primes.end(), Bound) - Primes.begin());
     FResidues.resize(FPrimeCount);
 }
 
@@ -311,7 +313,8 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
             return TResult::Aborted;
         DrawBase(Round == 0 ? 1 : static_cast<std::size_t>(Rounds - Round));
         // The exponent is the secret prime-to-be, hence the constant-time exponentiation.
-        Check(BN_mod_exp_mont_consttime(FY.get(), FBase.get(), FD.get(), W, Ctx, FMont), "BN_mod_exp_mont_consttime");
+        Check(BN_mod_exp_mont_consttime(FY.get(), FBase.get(), FD.get(), W, Ctx, FMont),
+              "BN_mod_exp_mont_consttime");
         ++Stats.ModExps;
         if (BN_is_one(FY.get()) || BN_cmp(FY.get(), FW1.get()) == 0)
             continue;
@@ -344,16 +347,17 @@ Cardinal WindowFor(Integer Bits) {
 
 Integer CheckedBits(Integer Bits) {
     if (Bits < 64 || Bits > MaxPrimeBits)
-        throw ECrCryptoError("RSA key generation: no prime search for " + std::to_string(Bits) + "-bit primes");
+        throw ECrCryptoError("RSA key generation: no prime search for " + std::to_string(Bits) +
+                             "-bit primes");
     return Bits;
 }
 
 } // namespace
 
 TPrimeSearch::TPrimeSearch(Integer Bits, Integer Rounds, TCrProgressEvent Callback, Cardinal SieveBound)
-    : FBits(CheckedBits(Bits)), FRounds(std::max(Rounds, MinimumMillerRabinRounds(Bits))), FCallback(Callback),
-      FSieve(SieveBound ? SieveBound : DefaultSieveBound(Bits), WindowFor(Bits)), FCtx(NewBnCtx()),
-      FStart(NewBignum()) {}
+    : FBits(CheckedBits(Bits)), FRounds(std::max(Rounds, MinimumMillerRabinRounds(Bits))),
+      FCallback(Callback), FSieve(SieveBound ? SieveBound : DefaultSieveBound(Bits), WindowFor(Bits)),
+      FCtx(NewBnCtx()), FStart(NewBignum()) {}
 
 bool TPrimeSearch::Next(BIGNUM* Prime) {
     for (;;) {

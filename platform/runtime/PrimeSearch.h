@@ -117,8 +117,8 @@ private:
     TBnCtx FCtx;
     BN_MONT_CTX* FMont;
     TBignum FW1, FD, FW3, FBase, FY;
-    int FBaseBytes = 0;           // bytes of a number below W - 3
-    unsigned char FTopMask = 0;   // the bits of its first byte that W - 3 uses
+    int FBaseBytes = 0;         // bytes of a number below W - 3
+    unsigned char FTopMask = 0; // the bits of its first byte that W - 3 uses
     std::vector<unsigned char> FPool;
     std::size_t FPoolUsed = 0;
 };

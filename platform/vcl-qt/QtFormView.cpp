@@ -764,19 +764,24 @@ void TQtMirror::RunAction(const std::function<void(TControl&)>& Action) {
 // TQtFormView
 
 TQtFormView::TQtFormView(TCustomForm& Form, TQtInputSink* Sink) : FForm(Form), FSink(Sink) {
-    Add(Form, nullptr);
+    FWindow = Add(Form, nullptr)->Widget();
 }
 
 TQtFormView::~TQtFormView() {
-    QPointer<QWidget> W = Window();
+    Detach();
+    delete FWindow.data();
+}
+
+void TQtFormView::Detach() {
+    FSink = nullptr;
+    if (FWindow)
+        FWindow->hide();
     FByWidget.clear();
     FMirrors.clear();
-    delete W.data();
 }
 
 QWidget* TQtFormView::Window() const {
-    TQtMirror* M = Find(&FForm);
-    return M ? M->Widget() : nullptr;
+    return FWindow;
 }
 
 TQtMirror* TQtFormView::Find(const TControl* Control) const {

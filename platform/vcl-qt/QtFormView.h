@@ -95,6 +95,9 @@ public:
     void FocusFirstControl();
     // Paints the form's client area as shown, at one pixel per pixel.
     QImage Render() const;
+    // Stops routing input and lets go of every control at once, for a view that goes away later
+    // (its widgets may be busy with the signal that closed it); the window is hidden meanwhile.
+    void Detach();
 
     // The mirror behind a widget (or a widget that belongs to a mirrored control's widget).
     TQtMirror* MirrorOf(QObject* Widget) const;
@@ -116,6 +119,7 @@ private:
 
     TCustomForm& FForm;
     TQtInputSink* FSink;
+    QPointer<QWidget> FWindow;
     std::unordered_map<const TControl*, std::unique_ptr<TQtMirror>> FMirrors;
     std::unordered_map<const QObject*, TQtMirror*> FByWidget;
     QPointer<QWidget> FPressed;

@@ -95,10 +95,9 @@ void TQtWidgetSet::CloseView(const TControl* Form) {
     TQtFormView* View = It->second;
     FViews.erase(It);
     // While an action runs, one of the view's widgets may be handling the very signal that led
-    // here; the view then goes once control is back in the event loop, hidden meanwhile.
+    // here; the view then goes once control is back in the event loop, detached meanwhile.
     if (FRunDepth > 0) {
-        if (QWidget* W = View->Window())
-            W->hide();
+        View->Detach();
         View->deleteLater();
     } else {
         delete View;

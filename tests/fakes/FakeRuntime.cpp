@@ -84,8 +84,9 @@ TEntered Enter(TFakeCall Call) {
     if (S.CallHook)
         S.CallHook(Call);
     if (Fails)
-        throw ECrCryptoError(std::string(RoutineName(Call.Routine)) + " failed (injected by the fake runtime, call " +
-                             std::to_string(Occurrence) + ")");
+        throw ECrCryptoError(std::string(RoutineName(Call.Routine)) +
+                             " failed (injected by the fake runtime, call " + std::to_string(Occurrence) +
+                             ")");
     return {Occurrence, Index};
 }
 

@@ -37,6 +37,13 @@ TEST(Designhost, StandardInputDrivesTheSessionLikeAFile) {
     EXPECT_EQ(Run.Out, ReadFile(HostTestData("expected/design.out")));
 }
 
+TEST(Designhost, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, "\xEF\xBB\xBF"
+                                                            "drop TTestWidget\n");
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "dropped TestWidget1\n");
+}
+
 // A script error stops the session with its line number; what was printed before it stays.
 struct TScriptErrorCase {
     const char* Script;
@@ -259,6 +266,36 @@ TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     ExpectPng(File, 900, 560);
     std::remove(File.c_str());
+}
+
+// The demo session on the package itself: the default package beside designhost, both key
+// generators and the About box. Random keys differ from run to run; the rest does not.
+TEST(Designhost, TheDemoScriptRunsOnTheCryvanePackage) {
+    THostRun Run = RunDesignhost({"run", CR_HOST_DEMO});
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "");
+    const char* const Expected[] = {
+        "dropped CrBlowfish1\nverb 0: Generate Symmetric Key\ndialog frmSymmetricKey opened\n"
+        "cbxKeySize.Text = \"128\"\ncbxKeyType.Text = \"Random\"\n",
+        // The key of the pass phrase, upper-cased, at 256 bits.
+        "edtKey.Text = \"589FD31325A1C040D4EA16384416559C97DEB09AB6B600C4A5D181E77CBD7A8A\"\n"
+        "dialog frmSymmetricKey closed, modal result 1\n",
+        "dropped CrRSA1\nverb 0: Generate RSA Key Pair\ndialog frmRSAKeys opened\n",
+        "edtPublicExponent.Text = \"10001\"\n",
+        "CrBlowfish1.Version attributes = 0x0044\ndialog CrAboutForm opened\n",
+        "lblWeb.Font.Color = 0x000000FF\nshell open \"",
+        "dialog CrAboutForm closed, modal result 2\n",
+    };
+    size_t From = 0;
+    for (const char* Part : Expected) {
+        size_t At = Run.Out.find(Part, From);
+        ASSERT_NE(At, std::string::npos) << "missing, in order: " << Part << "\n" << Run.Out;
+        From = At + std::string_view(Part).size();
+    }
+    // A 512-bit modulus: 128 hexadecimal digits.
+    size_t Modulus = Run.Out.find("edtModulus.Text = \"");
+    ASSERT_NE(Modulus, std::string::npos);
+    EXPECT_EQ(Run.Out.find('"', Modulus + 19) - (Modulus + 19), 128u);
 }
 
 } // namespace

@@ -30,7 +30,9 @@ struct TReportedException {
 // The host's exception handler: what Application->HandleException hands on.
 class TExceptionRecorder : public TObject {
 public:
-    void Handle(TObject*, const Exception& E) { Reported.push_back({std::string(E.ClassName()), U8(E.Message())}); }
+    void Handle(TObject*, const Exception& E) {
+        Reported.push_back({std::string(E.ClassName()), U8(E.Message())});
+    }
     std::vector<TReportedException> Reported;
 };
 
@@ -106,6 +108,18 @@ protected:
             Action();
         }
         EXPECT_TRUE(User.Done()) << "the dialog closed after " << User.StepsTaken() << " steps";
+    }
+
+    // Runs Action while a user takes one step that a person could not take, which ends ShowModal
+    // with an EUserAction; checks that the exception comes out of Action and that no dialog of
+    // class FormClass is left behind.
+    void ExpectFreedWhenShowModalRaises(const std::function<void()>& Action, TStep Refused,
+                                        TClass FormClass) {
+        TStepUser User({std::move(Refused)});
+        THeadlessUserScope Scope(User);
+        EXPECT_THROW(Action(), EUserAction);
+        EXPECT_EQ(Opened.size(), 1u);
+        EXPECT_EQ(OwnedByApplication(FormClass), 0);
     }
 
     // Shows Form modally while a user takes Steps; returns the modal result.

@@ -67,6 +67,13 @@ TEST_F(AboutBox, TheDialogButtonOpensTheBoxAndLeavesTheValueAsItWas) {
     EXPECT_EQ(OwnedByApplication(TCrAboutForm::StaticClass()), 0);
 }
 
+TEST_F(AboutBox, IsFreedAlsoWhenShowModalEndsByAnException) {
+    // A mouse position outside the picture is refused, which ends the modal loop with the refusal.
+    ExpectFreedWhenShowModalRaises([&] { Editor->Edit(); },
+                                   [](TCustomForm& F) { Dlg(F).Image1->UserMouseMove(500, 500); },
+                                   TCrAboutForm::StaticClass());
+}
+
 TEST_F(AboutBox, ShowsTheLibraryVersion) {
     std::u16string Version;
     RunAbout({[&](TCustomForm& F) { Version = Dlg(F).lblVersion->Caption(); }, Ok()});
@@ -80,11 +87,8 @@ TEST_F(AboutBox, IsShownOneThirdDownTheFreeSpaceAndCentredAcross) {
         Integer Left, Top;
     };
     const TCase Cases[] = {
-        {200, 300, 100, 100},
-        {0, -100, 0, -33}, // taller than the screen: truncated toward zero, not -34
-        {-101, -2, -50, 0},
-        {1, 2, 0, 0},
-        {563, 428, 281, 142},
+        {200, 300, 100, 100}, {0, -100, 0, -33}, // taller than the screen: truncated toward zero, not -34
+        {-101, -2, -50, 0},   {1, 2, 0, 0},      {563, 428, 281, 142},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::to_string(C.ExtraWidth) + " x " + std::to_string(C.ExtraHeight));
@@ -193,7 +197,9 @@ TEST_F(AboutBox, ALinkNothingCanOpenShowsTheMessageAndTheBoxStaysOpen) {
 TEST_F(AboutBox, LinksTurnRedUnderTheMouseAndBlueOnceItMovesOn) {
     using TColors = std::pair<TColor, TColor>; // lblWeb's, lblNews's
     std::vector<TColors> Seen;
-    auto Look = [&](TCustomForm& F) { Seen.push_back({Dlg(F).lblWeb->Font()->Color(), Dlg(F).lblNews->Font()->Color()}); };
+    auto Look = [&](TCustomForm& F) {
+        Seen.push_back({Dlg(F).lblWeb->Font()->Color(), Dlg(F).lblNews->Font()->Color()});
+    };
     RunAbout({
         [&](TCustomForm& F) {
             Look(F); // as designed: both blue

@@ -17,8 +17,9 @@ namespace {
 std::array<Byte, 33> DerivedKey(const std::string& Passphrase) {
     static const std::string Salt = "Cryvane CVD key";
     std::array<Byte, 33> Key{};
-    int Ok = EVP_PBE_scrypt(Passphrase.data(), Passphrase.size(), reinterpret_cast<const unsigned char*>(Salt.data()),
-                            Salt.size(), 32768, 8, 1, 64 * 1024 * 1024, Key.data(), Key.size());
+    int Ok = EVP_PBE_scrypt(Passphrase.data(), Passphrase.size(),
+                            reinterpret_cast<const unsigned char*>(Salt.data()), Salt.size(), 32768, 8, 1,
+                            64 * 1024 * 1024, Key.data(), Key.size());
     EXPECT_EQ(Ok, 1) << "scrypt failed";
     return Key;
 }
@@ -247,6 +248,13 @@ TEST_F(SymmetricKeyDialog, ADisabledPassPhraseBoxTakesNoTyping) {
         [](TCustomForm& F) { Dlg(F).btnClose->UserClick(); },
     });
     EXPECT_NE(Refusal.find(u"edtPassphrase"), UnicodeString::npos) << U8(Refusal);
+}
+
+TEST_F(SymmetricKeyDialog, IsFreedAlsoWhenShowModalEndsByAnException) {
+    // Typing into the read-only key box is refused, which ends the modal loop with the refusal.
+    ExpectFreedWhenShowModalRaises([&] { Editor->ExecuteVerb(0); },
+                                   [](TCustomForm& F) { Dlg(F).edtKey->UserType(u"typed"); },
+                                   TfrmSymmetricKey::StaticClass());
 }
 
 TEST_F(SymmetricKeyDialog, ClosingWritesNothingToTheComponent) {

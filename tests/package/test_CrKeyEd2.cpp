@@ -95,6 +95,12 @@ TEST_F(RSAKeyDialog, OpensWithSize128Iterations20AndEmptyBoxes) {
     EXPECT_EQ(OwnedByApplication(TfrmRSAKeys::StaticClass()), 0);
 }
 
+TEST_F(RSAKeyDialog, IsFreedAlsoWhenShowModalEndsByAnException) {
+    ExpectFreedWhenShowModalRaises([&] { Editor->ExecuteVerb(0); },
+                                   [](TCustomForm& F) { Dlg(F).edtModulus->UserType(u"typed"); },
+                                   TfrmRSAKeys::StaticClass());
+}
+
 TEST_F(RSAKeyDialog, GeneratesWorkingKeyPairsOfTheChosenSize) {
     struct TCase {
         const char16_t* Size;
@@ -108,7 +114,8 @@ TEST_F(RSAKeyDialog, GeneratesWorkingKeyPairsOfTheChosenSize) {
         Steps.push_back([&](TCustomForm& F) {
             TfrmRSAKeys& D = Dlg(F);
             D.btnGenerate->UserClick();
-            Results.push_back({D.edtModulus->Text(), D.edtPublicExponent->Text(), D.edtPrivateExponent->Text()});
+            Results.push_back(
+                {D.edtModulus->Text(), D.edtPublicExponent->Text(), D.edtPrivateExponent->Text()});
         });
     }
     Steps.push_back([](TCustomForm& F) { Dlg(F).btnClose->UserClick(); });

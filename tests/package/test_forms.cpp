@@ -56,7 +56,8 @@ protected:
             EXPECT_EQ(C->ClassName(), Spec.Class);
             ASSERT_NE(C->Parent(), nullptr);
             EXPECT_EQ(C->Parent()->Name(), Spec.Parent);
-            EXPECT_EQ(C->BoundsRect(), (TRect{Spec.Left, Spec.Top, Spec.Left + Spec.Width, Spec.Top + Spec.Height}));
+            EXPECT_EQ(C->BoundsRect(),
+                      (TRect{Spec.Left, Spec.Top, Spec.Left + Spec.Width, Spec.Top + Spec.Height}));
             if (Spec.Caption) {
                 EXPECT_EQ(C->Caption(), *Spec.Caption);
             }
@@ -72,7 +73,11 @@ protected:
 TEST_F(FormResources, SymmetricKeyDialog) {
     auto Form = Create<TfrmSymmetricKey>(nullptr);
     EXPECT_EQ(Form->Name(), u"frmSymmetricKey");
-    CheckForm(*Form, {u"Generate Symmetric Encryption Key", 420, 215, {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize}},
+    CheckForm(*Form,
+              {u"Generate Symmetric Encryption Key",
+               420,
+               215,
+               {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize}},
               {
                   {u"Label9", "TLabel", u"frmSymmetricKey", 8, 22, 41, 13, u"Key Size"},
                   {u"cbxKeySize", "TComboBox", u"frmSymmetricKey", 56, 18, 81, 21, std::nullopt, 2},
@@ -90,7 +95,8 @@ TEST_F(FormResources, SymmetricKeyDialog) {
         EXPECT_EQ(Box->Style(), TComboBoxStyle::csDropDownList);
         EXPECT_EQ(Box->ItemHeight(), 13);
     }
-    EXPECT_EQ(Form->cbxKeySize->Items()->ToVector(), (std::vector<UnicodeString>{u"64", u"128", u"192", u"256"}));
+    EXPECT_EQ(Form->cbxKeySize->Items()->ToVector(),
+              (std::vector<UnicodeString>{u"64", u"128", u"192", u"256"}));
     EXPECT_EQ(Form->cbxKeyType->Items()->ToVector(),
               (std::vector<UnicodeString>{u"Random", u"Text", u"Text (Case Sensitive)"}));
     EXPECT_EQ(Form->Label2->DisplayCaption(), u"Pass Phrase:");
@@ -108,7 +114,11 @@ TEST_F(FormResources, SymmetricKeyDialog) {
 TEST_F(FormResources, RSAKeyDialog) {
     auto Form = Create<TfrmRSAKeys>(nullptr);
     EXPECT_EQ(Form->Name(), u"frmRSAKeys");
-    CheckForm(*Form, {u"Generate RSA Public/Private Key Pair", 514, 258, {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize}},
+    CheckForm(*Form,
+              {u"Generate RSA Public/Private Key Pair",
+               514,
+               258,
+               {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize}},
               {
                   {u"Label9", "TLabel", u"frmRSAKeys", 8, 22, 41, 13, u"Key Size"},
                   {u"cbxKeySize", "TComboBox", u"frmRSAKeys", 56, 18, 81, 21, std::nullopt, 5},
@@ -149,25 +159,27 @@ TEST_F(FormResources, RSAKeyDialog) {
 TEST_F(FormResources, AboutBox) {
     auto Form = Create<TCrAboutForm>(nullptr);
     EXPECT_EQ(Form->Name(), u"CrAboutForm");
-    CheckForm(*Form, {u"About Halvenor Cryvane", 455, 312, Form->BorderIcons()},
-              {
-                  {u"Panel1", "TPanel", u"CrAboutForm", 6, 6, 139, 251, std::nullopt, 0},
-                  {u"Image1", "TImage", u"Panel1", 1, 1, 137, 249},
-                  {u"Label1", "TLabel", u"CrAboutForm", 152, 8, 60, 16, u"Cryvane"},
-                  {u"lblVersion", "TLabel", u"CrAboutForm", 152, 25, 21, 13},
-                  {u"Label3", "TLabel", u"CrAboutForm", 153, 53, 101, 13, u"Cryvane home page:"},
-                  {u"lblWeb", "TLabel", u"CrAboutForm", 161, 69, 198, 13, std::u16string(CrDesign::HomePageAddress)},
-                  {u"Label9", "TLabel", u"CrAboutForm", 153, 93, 262, 13},
-                  {u"Label10", "TLabel", u"CrAboutForm", 161, 106, 262, 13},
-                  {u"Label2", "TLabel", u"CrAboutForm", 161, 118, 262, 13},
-                  {u"Panel2", "TPanel", u"CrAboutForm", 150, 171, 299, 86, std::nullopt, 2},
-                  {u"", "TLabel", u"Panel2", 10, 9, 111, 13, u"Online help newsgroup:"},
-                  {u"lblNews", "TLabel", u"Panel2", 11, 25, 276, 13, std::u16string(CrDesign::NewsgroupAddress)},
-                  {u"Bevel2", "TBevel", u"CrAboutForm", 6, 265, 443, 17},
-                  {u"Label11", "TLabel", u"CrAboutForm", 7, 273, 300, 13},
-                  {u"Label12", "TLabel", u"CrAboutForm", 7, 289, 300, 13},
-                  {u"Button1", "TButton", u"CrAboutForm", 362, 277, 88, 25, u"OK", 1},
-              });
+    CheckForm(
+        *Form, {u"About Halvenor Cryvane", 455, 312, Form->BorderIcons()},
+        {
+            {u"Panel1", "TPanel", u"CrAboutForm", 6, 6, 139, 251, std::nullopt, 0},
+            {u"Image1", "TImage", u"Panel1", 1, 1, 137, 249},
+            {u"Label1", "TLabel", u"CrAboutForm", 152, 8, 60, 16, u"Cryvane"},
+            {u"lblVersion", "TLabel", u"CrAboutForm", 152, 25, 21, 13},
+            {u"Label3", "TLabel", u"CrAboutForm", 153, 53, 101, 13, u"Cryvane home page:"},
+            {u"lblWeb", "TLabel", u"CrAboutForm", 161, 69, 198, 13,
+             std::u16string(CrDesign::HomePageAddress)},
+            {u"Label9", "TLabel", u"CrAboutForm", 153, 93, 262, 13},
+            {u"Label10", "TLabel", u"CrAboutForm", 161, 106, 262, 13},
+            {u"Label2", "TLabel", u"CrAboutForm", 161, 118, 262, 13},
+            {u"Panel2", "TPanel", u"CrAboutForm", 150, 171, 299, 86, std::nullopt, 2},
+            {u"", "TLabel", u"Panel2", 10, 9, 111, 13, u"Online help newsgroup:"},
+            {u"lblNews", "TLabel", u"Panel2", 11, 25, 276, 13, std::u16string(CrDesign::NewsgroupAddress)},
+            {u"Bevel2", "TBevel", u"CrAboutForm", 6, 265, 443, 17},
+            {u"Label11", "TLabel", u"CrAboutForm", 7, 273, 300, 13},
+            {u"Label12", "TLabel", u"CrAboutForm", 7, 289, 300, 13},
+            {u"Button1", "TButton", u"CrAboutForm", 362, 277, 88, 25, u"OK", 1},
+        });
     EXPECT_EQ(Form->Label1->Font()->Style(), TFontStyles{TFontStyle::fsBold});
     EXPECT_EQ(Form->Label1->Font()->Height(), -13);
     for (TLabel* Link : {Form->lblWeb, Form->lblNews}) {

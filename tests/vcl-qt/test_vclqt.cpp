@@ -314,6 +314,15 @@ TEST_F(QtTest, ScreenshotFollowsChangesMadeInCode) {
     EXPECT_EQ(Hex(Image.pixel(100, Form->BottomLine->Top() + 7)), Hex(Rgb(clBtnHighlight)));
 }
 
+TEST_F(QtTest, WindowedControlsLieAboveGraphicOnesWhateverTheOrder) {
+    // A label made after the edit, right over it: the platform draws labels on the parent's
+    // surface, below every windowed child.
+    auto* Over = Form->Add<TLabel>(u"Over", Form->Edit->Left() + 4, Form->Edit->Top() + 4, 100, 13);
+    Over->SetCaption(u"XXXXXXXXXX");
+    const QImage Image = RenderFormImage(*Form);
+    EXPECT_EQ(CountPixels(Image, Bounds(*Form->Edit).adjusted(3, 3, -3, -3), Dark), 0);
+}
+
 TEST_F(QtTest, PngFileHoldsTheScreenshot) {
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
@@ -601,6 +610,11 @@ TEST_F(QtWindowTest, ControlChangesReachTheWidgets) {
              auto* B = Added ? qobject_cast<QPushButton*>(W(WS, *Added)) : nullptr;
              return B && B->isVisibleTo(WS.FormWindow(F)) && B->geometry() == QRect(100, 180, 60, 25);
          }},
+        {"a new label over an edit stays below it",
+         [](TSampleForm& F) { F.Add<TLabel>(u"Over", F.Edit->Left() + 4, F.Edit->Top() + 4, 100, 13); },
+         [&](TQtWidgetSet& WS, TSampleForm& F) {
+             return WS.FormWindow(F)->childAt(F.Edit->Left() + 10, F.Edit->Top() + 10) == W(WS, *F.Edit);
+         }},
         {"moved into a panel", [](TSampleForm& F) { F.Grey->SetParent(F.Box); },
          [&](TQtWidgetSet& WS, TSampleForm& F) { return W(WS, *F.Grey)->parentWidget() == W(WS, *F.Box); }},
     };
@@ -627,6 +641,21 @@ TEST_F(QtWindowTest, ADestroyedControlLosesItsWidget) {
     EXPECT_TRUE(Label.isNull());
     EXPECT_TRUE(Picture.isNull());
     Form->Hide();
+}
+
+TEST_F(QtWindowTest, AHandlerMayFreeItsOwnFormInTheMiddleOfQtsSignal) {
+    Form->Show();
+    QPointer<QWidget> Window = WidgetSet->FormWindow(*Form);
+    QPointer<QWidget> Button = WidgetSet->ControlWidget(*Form->Ok);
+    Events.Action = [&] { Form.reset(); };
+    Form->Ok->SetOnClick(TNotifyEvent::Bind<&TRecorder::Act>(&Events));
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_EQ(Form, nullptr);
+    ASSERT_TRUE(Window) << "the window waits for the event loop";
+    EXPECT_TRUE(Window->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Window.isNull());
+    EXPECT_TRUE(Button.isNull());
 }
 
 TEST_F(QtWindowTest, TheBusyCursorOverridesTheApplicationsCursorUntilDefault) {

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -25,13 +26,17 @@ using Host::TMainWindow;
 
 class MainWindow : public ::testing::Test {
 protected:
+    // The suite owns its application object, so that it ends before the process does.
     static void SetUpTestSuite() {
-        EnsureQtApplication();
+        if (!QCoreApplication::instance())
+            App = new QApplication(Argc, Argv);
         Package = new TDesignPackage(HostBinDir() + "/CrTestDesign.bpl");
     }
     static void TearDownTestSuite() {
         delete Package;
         Package = nullptr;
+        delete App;
+        App = nullptr;
     }
     void SetUp() override {
         HeadlessWidgetSet().OnShowException = [this](const Exception& E) {
@@ -58,6 +63,10 @@ protected:
         return static_cast<int>(RowNames(Window).indexOf(Name));
     }
 
+    static inline int Argc = 1;
+    static inline char Name[] = "test_host";
+    static inline char* Argv[] = {Name, nullptr};
+    static inline QApplication* App = nullptr;
     static inline TDesignPackage* Package = nullptr;
     std::vector<std::string> Shown; // exceptions shown as the IDE shows them
 };
@@ -137,6 +146,45 @@ TEST_F(MainWindow, TheInspectorShowsEachPropertyThroughItsEditor) {
     Button->click();
     QApplication::processEvents();
     EXPECT_EQ(Opened, std::vector<UnicodeString>{u"frmNested"});
+    EXPECT_TRUE(Shown.empty());
+}
+
+// The form of that name among the application's dialogs, or null.
+TCustomForm* OpenDialog(std::u16string_view Name) {
+    for (Integer I = 0; I < Application->ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TCustomForm*>(Application->Components(I)); Form && Form->Name() == Name)
+            return Form;
+    return nullptr;
+}
+
+TEST_F(MainWindow, TheDialogButtonOpensTheEditorsDialogInAQtWindow) {
+    TQtWidgetSet Qt;
+    TWidgetSetScope Scope(Qt);
+    TMainWindow Window(*Package);
+    Window.DropAt(Palette().FindComponentClass("TTestWidget"), QPoint(10, 10));
+
+    // Once the dialog's modal loop runs, a person presses its OK button.
+    QString Title;
+    QTimer::singleShot(0, [&] {
+        TCustomForm* Nested = OpenDialog(u"frmNested");
+        ASSERT_NE(Nested, nullptr) << "no dialog opened";
+        if (QWidget* FormWindow = Qt.FormWindow(*Nested))
+            Title = FormWindow->windowTitle();
+        auto* OK =
+            qobject_cast<QAbstractButton*>(Qt.ControlWidget(*As<TControl>(Nested->FindComponent(u"btnOK"))));
+        if (OK) {
+            OK->click();
+        } else {
+            ADD_FAILURE() << "the OK button has no Qt widget";
+            Nested->SetModalResult(mrCancel);
+        }
+    });
+    auto* Button = qobject_cast<QToolButton*>(Window.Inspector()->cellWidget(RowOf(Window, "Version"), 2));
+    ASSERT_NE(Button, nullptr);
+    Button->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Title, "Nested Dialog");
+    EXPECT_EQ(OpenDialog(u"frmNested"), nullptr);
     EXPECT_TRUE(Shown.empty());
 }
 

@@ -33,6 +33,7 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const Check = ::testing::AddGlobalTestEnvironment(new TFakeRuntimeCheck);
+[[maybe_unused]] ::testing::Environment* const Check =
+    ::testing::AddGlobalTestEnvironment(new TFakeRuntimeCheck);
 
 } // namespace

@@ -111,8 +111,8 @@ TEST_F(SymmetricKeyDialogFake, ChangingSizeTypeOrPassPhraseEmptiesTheKeyAndGener
         SCOPED_TRACE(C.What);
         Reset();
         std::u16string Before, After;
-        RunDialog({Select(&TfrmSymmetricKey::cbxKeyType, u"Text"), Type(u"old text"), Generate(), Read(Before),
-                   C.Change, Read(After), Close()});
+        RunDialog({Select(&TfrmSymmetricKey::cbxKeyType, u"Text"), Type(u"old text"), Generate(),
+                   Read(Before), C.Change, Read(After), Close()});
         EXPECT_FALSE(Before.empty());
         EXPECT_EQ(After, u"");
         // The one generation and its text: the change called nothing.
@@ -129,12 +129,13 @@ TEST_F(SymmetricKeyDialogFake, PassPhraseReachesTheDigestAsAnsiBytes) {
     const TCase Cases[] = {
         {u"Text", u"Hello World", "HELLO WORLD"},
         {u"Text", u"", ""},
-        {u"Text", u"straße", "STRA\xDF"
-                             "E"},        // ß has no one-letter capital
-        {u"Text", u"ÿ", "\x9F"},           // Ÿ is 9F in code page 1252
-        {u"Text", u"aΩb", "A?B"},          // Ω is outside the code page
-        {u"Text", u"€uro", "\x80URO"},     // € is 80
-        {u"Text", u"x😀y", "X?Y"},         // one character outside the BMP, one substitute
+        {u"Text", u"straße",
+         "STRA\xDF"
+         "E"},                         // ß has no one-letter capital
+        {u"Text", u"ÿ", "\x9F"},       // Ÿ is 9F in code page 1252
+        {u"Text", u"aΩb", "A?B"},      // Ω is outside the code page
+        {u"Text", u"€uro", "\x80URO"}, // € is 80
+        {u"Text", u"x😀y", "X?Y"},      // one character outside the BMP, one substitute
         {u"Text (Case Sensitive)", u"Hello World", "Hello World"},
         {u"Text (Case Sensitive)", u"aΩb", "a?b"},
         {u"Text (Case Sensitive)", u"café", "caf\xE9"},

@@ -73,7 +73,8 @@ protected:
         return [&Boxes](TCustomForm& F) { Boxes = BoxesOf(Dlg(F)); };
     }
     static TBoxes FakeKeys(Integer Generation) {
-        return {PrivateModulusText(Generation), PublicExponentText(Generation), PrivateExponentText(Generation)};
+        return {PrivateModulusText(Generation), PublicExponentText(Generation),
+                PrivateExponentText(Generation)};
     }
 
     std::unique_ptr<TCrRSA> Component;
@@ -108,7 +109,7 @@ TEST_F(RSAKeyDialogFake, IterationTextBecomesTheLowEightBitsOfItsIntegerOr20) {
         Integer Iterations;
     };
     const TCase Cases[] = {
-        {u"abc", 20}, {u"", 20},   {u"300", 44}, {u"-1", 255}, {u"0", 0},  {u"$14", 20},
+        {u"abc", 20}, {u"", 20},     {u"300", 44}, {u"-1", 255}, {u"0", 0},    {u"$14", 20},
         {u"7", 7},    {u"255", 255}, {u"256", 0},  {u" 12", 12}, {u"12 ", 20}, {u"99999999999", 20},
     };
     std::vector<TStep> Steps;
@@ -133,7 +134,8 @@ TEST_F(RSAKeyDialogFake, KeyObjectsArePublicFirstAndFreedPrivateFirst) {
     // the private one in its first variable; the boxes are read, then 2 and 1 are freed in that order.
     std::vector<std::pair<R, Integer>> Sequence;
     for (const TFakeCall& Call : Calls())
-        Sequence.push_back({Call.Routine, Call.Routine == R::frGenerateRSAKeysEx ? Call.PrivateKeySerial : Call.KeySerial});
+        Sequence.push_back(
+            {Call.Routine, Call.Routine == R::frGenerateRSAKeysEx ? Call.PrivateKeySerial : Call.KeySerial});
     std::vector<std::pair<R, Integer>> Expected = {
         {R::frCreateRSAKey, 1},       {R::frCreateRSAKey, 2},        {R::frGenerateRSAKeysEx, 2},
         {R::frGetModulusAsString, 2}, {R::frGetExponentAsString, 1}, {R::frGetExponentAsString, 2},
@@ -149,7 +151,12 @@ TEST_F(RSAKeyDialogFake, KeyObjectsArePublicFirstAndFreedPrivateFirst) {
     EXPECT_EQ(Shown, FakeKeys(1));
 }
 
-TEST_F(RSAKeyDialogFake, ClearEmptiesOnlyTheResultBoxes) {
+TEST_F(RSAKeyDialogFake, ClearEmptiesOnlyTheResultBoxesAndRepaintsThem) {
+    // What the boxes hold each time the dialog lets the widget set repaint.
+    std::vector<TBoxes> Repainted;
+    HeadlessWidgetSet().OnProcessMessages = [&] {
+        Repainted.push_back(BoxesOf(*As<TfrmRSAKeys>(Screen->ActiveForm())));
+    };
     TBoxes AfterChanges, AfterClear;
     std::u16string Size, Iterations;
     RunDialog({
@@ -172,6 +179,8 @@ TEST_F(RSAKeyDialogFake, ClearEmptiesOnlyTheResultBoxes) {
     EXPECT_EQ(Iterations, u"5");
     // Clear asks the runtime for nothing.
     EXPECT_EQ(CallsOf(R::frGenerateRSAKeysEx).size(), 1u);
+    // Both the generation and Clear repaint once, with the boxes emptied.
+    EXPECT_EQ(Repainted, std::vector<TBoxes>(2));
 }
 
 TEST_F(RSAKeyDialogFake, StatusTextAndBusyCursorLastExactlyAsLongAsTheGeneration) {
@@ -183,7 +192,9 @@ TEST_F(RSAKeyDialogFake, StatusTextAndBusyCursorLastExactlyAsLongAsTheGeneration
     std::vector<TSeen> Seen;
     TfrmRSAKeys* Dialog = nullptr;
     OnOpened = [&](TCustomForm& F) { Dialog = &Dlg(F); };
-    auto Look = [&](std::string Where) { Seen.push_back({Where, Dialog->StatusBar1->SimpleText(), Screen->Cursor()}); };
+    auto Look = [&](std::string Where) {
+        Seen.push_back({Where, Dialog->StatusBar1->SimpleText(), Screen->Cursor()});
+    };
     SetCallHook([&](const TFakeCall& Call) {
         if (Call.Routine == R::frCreateRSAKey)
             Look("creating key " + std::to_string(Call.KeySerial));
@@ -232,11 +243,22 @@ TEST_F(RSAKeyDialogFake, AnExceptionFreesTheKeysRestoresCursorAndStatusAndReache
     const TCase Cases[] = {
         {"creating the first key object", R::frCreateRSAKey, 3, {"+1", "+2", "-2", "-1", "!3"}, {}},
         // The fault that was mended: the first object exists when the second one raises.
-        {"creating the second key object", R::frCreateRSAKey, 4, {"+1", "+2", "-2", "-1", "+3", "!4", "-3"}, {}},
+        {"creating the second key object",
+         R::frCreateRSAKey,
+         4,
+         {"+1", "+2", "-2", "-1", "+3", "!4", "-3"},
+         {}},
         {"generating", R::frGenerateRSAKeysEx, 2, BothFreed, {}},
         {"reading the modulus", R::frGetModulusAsString, 2, BothFreed, {}},
-        {"reading the public exponent", R::frGetExponentAsString, 3, BothFreed, {PrivateModulusText(2), u"", u""}},
-        {"reading the private exponent", R::frGetExponentAsString, 4, BothFreed,
+        {"reading the public exponent",
+         R::frGetExponentAsString,
+         3,
+         BothFreed,
+         {PrivateModulusText(2), u"", u""}},
+        {"reading the private exponent",
+         R::frGetExponentAsString,
+         4,
+         BothFreed,
          {PrivateModulusText(2), PublicExponentText(2), u""}},
     };
     for (const TCase& C : Cases) {
@@ -322,8 +344,11 @@ TEST_F(RSAKeyDialogFake, CloseAsksARunningGenerationToStop) {
     EXPECT_EQ(KeyLife(), (std::vector<std::string>{"+1", "+2", "-2", "-1"}));
 }
 
-TEST_F(RSAKeyDialogFake, CallbackReportsAbortAfterCloseAndNotAtTheNextGeneration) {
+TEST_F(RSAKeyDialogFake, CallbackReportsAbortOnlyAfterClose) {
     auto Form = Create<TfrmRSAKeys>(Application);
+    Boolean Fresh = true;
+    Form->RSACallback(Fresh);
+    EXPECT_FALSE(Fresh);
     TModalResult First = ShowWith(*Form, {Generate(), Close()});
     EXPECT_EQ(First, mrOk);
 

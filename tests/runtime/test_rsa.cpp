@@ -1,0 +1,539 @@
+#include "Crcipher.h"
+#include "Crrsa.h"
+#include "PrimeSearch.h"
+
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Cr::Runtime;
+
+namespace {
+
+TBignum FromBytes(const std::vector<Byte>& Bytes) {
+    TBignum Number(BN_bin2bn(Bytes.data(), static_cast<int>(Bytes.size()), nullptr));
+    EXPECT_NE(Number, nullptr);
+    return Number;
+}
+
+TBignum FromDecimal(const char* Text) {
+    BIGNUM* Number = nullptr;
+    EXPECT_GT(BN_dec2bn(&Number, Text), 0) << Text;
+    return TBignum(Number);
+}
+
+TBignum PowerOfTwoMinus(int Exponent, BN_ULONG Minus) {
+    TBignum Number = NewBignum();
+    EXPECT_TRUE(BN_set_bit(Number.get(), Exponent) && BN_sub_word(Number.get(), Minus));
+    return Number;
+}
+
+std::string Utf8(const UnicodeString& Text) {
+    return UnicodeToUtf8(Text);
+}
+
+// The key objects of one generation, created for Size as the dialog creates them.
+struct TKeyPairObjects {
+    std::unique_ptr<TCrRSAKey> Private, Public;
+
+    explicit TKeyPairObjects(TCrAsymKeySize Size)
+        : Private(Create<TCrRSAKey>(Size)), Public(Create<TCrRSAKey>(Size)) {}
+
+    void Generate(TCrAsymKeySize Size, Byte Iterations, TCrProgressEvent Callback = {}) {
+        TCrRSAKey* PrivateKey = Private.get();
+        TCrRSAKey* PublicKey = Public.get();
+        GenerateRSAKeysEx(PrivateKey, PublicKey, Size, Iterations, Callback);
+        EXPECT_EQ(PrivateKey, Private.get()) << "the variables keep referring to the caller's objects";
+        EXPECT_EQ(PublicKey, Public.get());
+    }
+};
+
+// Records the generator's calls and asks it to stop on a chosen one.
+class TProgressRecorder : public TObject {
+public:
+    int Calls = 0;
+    int AbortOnCall = 0; // 0: never
+    int ThrowOnCall = 0; // 0: never
+
+    void Progress(Boolean& Abort) {
+        ++Calls;
+        EXPECT_FALSE(Abort) << "the generator passes the flag cleared";
+        if (Calls == ThrowOnCall)
+            throw EAbort(u"stopped by the callback");
+        if (Calls == AbortOnCall)
+            Abort = true;
+    }
+
+    TCrProgressEvent Event() { return TCrProgressEvent::Bind<&TProgressRecorder::Progress>(this); }
+};
+
+struct TFactors {
+    TBignum P, Q;
+};
+
+// Recovers p and q from n, e and d alone, the standard way: e * d - 1 is a multiple of lambda(n), so
+// for a random g, some g^(k / 2^i) is a square root of 1 other than +-1, and gcd(it - 1, n) is a factor.
+TFactors Factor(const BIGNUM* N, const BIGNUM* E, const BIGNUM* D) {
+    TBnCtx Ctx = NewBnCtx();
+    TBignum K = NewBignum(), R = NewBignum(), G = NewBignum(), X = NewBignum(), Y = NewBignum();
+    TBignum NMinus1 = NewBignum(), XMinus1 = NewBignum(), P = NewBignum(), Q = NewBignum(),
+            Rest = NewBignum();
+    EXPECT_TRUE(BN_mul(K.get(), E, D, Ctx.get()) && BN_sub_word(K.get(), 1));
+    int T = 0;
+    while (!BN_is_bit_set(K.get(), T))
+        ++T;
+    EXPECT_TRUE(BN_rshift(R.get(), K.get(), T));
+    EXPECT_TRUE(BN_sub(NMinus1.get(), N, BN_value_one()));
+    for (int Attempt = 0; Attempt < 200; ++Attempt) {
+        EXPECT_TRUE(BN_rand_range(G.get(), NMinus1.get()));
+        if (BN_cmp(G.get(), BN_value_one()) <= 0)
+            continue;
+        EXPECT_TRUE(BN_mod_exp(X.get(), G.get(), R.get(), N, Ctx.get()));
+        for (int I = 0; I < T; ++I) {
+            EXPECT_TRUE(BN_mod_sqr(Y.get(), X.get(), N, Ctx.get()));
+            if (BN_is_one(Y.get()) && !BN_is_one(X.get()) && BN_cmp(X.get(), NMinus1.get()) != 0) {
+                EXPECT_TRUE(BN_sub(XMinus1.get(), X.get(), BN_value_one()));
+                EXPECT_TRUE(BN_gcd(P.get(), XMinus1.get(), N, Ctx.get()));
+                EXPECT_TRUE(BN_div(Q.get(), Rest.get(), N, P.get(), Ctx.get()));
+                EXPECT_TRUE(BN_is_zero(Rest.get()));
+                return {std::move(P), std::move(Q)};
+            }
+            std::swap(X, Y);
+        }
+    }
+    ADD_FAILURE() << "n did not factor with this d: e * d - 1 is no multiple of lambda(n)";
+    return {NewBignum(), NewBignum()};
+}
+
+TBignum Lcm(const BIGNUM* A, const BIGNUM* B) {
+    TBnCtx Ctx = NewBnCtx();
+    TBignum Gcd = NewBignum(), Product = NewBignum(), Result = NewBignum();
+    EXPECT_TRUE(BN_gcd(Gcd.get(), A, B, Ctx.get()) && BN_mul(Product.get(), A, B, Ctx.get()) &&
+                BN_div(Result.get(), nullptr, Product.get(), Gcd.get(), Ctx.get()));
+    return Result;
+}
+
+// The text shows Number in upper-case hexadecimal without a prefix or leading zeros.
+void ExpectHexText(const UnicodeString& Text, const BIGNUM* Number) {
+    const std::string Hex = Utf8(Text);
+    ASSERT_FALSE(Hex.empty());
+    EXPECT_NE(Hex[0], '0') << Hex;
+    EXPECT_EQ(Hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << Hex;
+    BIGNUM* Parsed = nullptr;
+    ASSERT_EQ(BN_hex2bn(&Parsed, Hex.c_str()), static_cast<int>(Hex.size()));
+    TBignum Owned(Parsed);
+    EXPECT_EQ(BN_cmp(Owned.get(), Number), 0) << Hex;
+}
+
+// Everything a generated pair of Bits bits must satisfy, from its public numbers alone.
+void ExpectValidKeyPair(const TKeyPairObjects& Keys, int Bits) {
+    ASSERT_FALSE(Keys.Private->IsEmpty());
+    ASSERT_FALSE(Keys.Public->IsEmpty());
+    TBignum N = FromBytes(Keys.Private->ModulusBytes());
+    TBignum D = FromBytes(Keys.Private->ExponentBytes());
+    TBignum E = FromBytes(Keys.Public->ExponentBytes());
+    EXPECT_EQ(Keys.Public->ModulusBytes(), Keys.Private->ModulusBytes());
+    EXPECT_EQ(BN_num_bits(N.get()), Bits);
+    EXPECT_TRUE(BN_is_word(E.get(), 65537));
+
+    TFactors F = Factor(N.get(), E.get(), D.get());
+    const int Half = Bits / 2;
+    for (const BIGNUM* Prime : {F.P.get(), F.Q.get()}) {
+        EXPECT_EQ(BN_check_prime(Prime, nullptr, nullptr), 1);
+        EXPECT_EQ(BN_num_bits(Prime), Half);
+        EXPECT_TRUE(BN_is_bit_set(Prime, Half - 2)) << "the top two bits are set";
+        EXPECT_NE(BN_mod_word(Prime, 65537), 1u) << "p = 1 mod e";
+    }
+    TBignum Distance = NewBignum();
+    ASSERT_TRUE(BN_sub(Distance.get(), F.P.get(), F.Q.get()));
+    EXPECT_GT(BN_num_bits(Distance.get()), Half - std::min(100, Half / 4)) << "p and q lie too close";
+
+    // d is the inverse of e modulo lambda = lcm(p - 1, q - 1) itself, not modulo a multiple of it.
+    TBnCtx Ctx = NewBnCtx();
+    TBignum P1 = NewBignum(), Q1 = NewBignum(), Check = NewBignum();
+    ASSERT_TRUE(BN_sub(P1.get(), F.P.get(), BN_value_one()) && BN_sub(Q1.get(), F.Q.get(), BN_value_one()));
+    TBignum Lambda = Lcm(P1.get(), Q1.get());
+    ASSERT_TRUE(BN_mod_mul(Check.get(), E.get(), D.get(), Lambda.get(), Ctx.get()));
+    EXPECT_TRUE(BN_is_one(Check.get()));
+    EXPECT_LT(BN_cmp(D.get(), Lambda.get()), 0);
+
+    // A message survives encryption with e and decryption with d.
+    TBignum M = NewBignum(), C = NewBignum(), Back = NewBignum();
+    ASSERT_TRUE(BN_rand_range(M.get(), N.get()));
+    ASSERT_TRUE(BN_mod_exp(C.get(), M.get(), E.get(), N.get(), Ctx.get()));
+    ASSERT_TRUE(BN_mod_exp(Back.get(), C.get(), D.get(), N.get(), Ctx.get()));
+    EXPECT_EQ(BN_cmp(Back.get(), M.get()), 0);
+
+    ExpectHexText(Keys.Private->GetModulusAsString(), N.get());
+    ExpectHexText(Keys.Public->GetModulusAsString(), N.get());
+    ExpectHexText(Keys.Private->GetExponentAsString(), D.get());
+    EXPECT_EQ(Keys.Public->GetExponentAsString(), u"10001") << "no leading zero digit";
+}
+
+void ExpectEmpty(const TCrRSAKey& Key) {
+    EXPECT_TRUE(Key.IsEmpty());
+    EXPECT_EQ(Key.GetModulusAsString(), u"");
+    EXPECT_EQ(Key.GetExponentAsString(), u"");
+    EXPECT_TRUE(Key.ModulusBytes().empty());
+    EXPECT_TRUE(Key.ExponentBytes().empty());
+}
+
+} // namespace
+
+TEST(Crrsa, EverySizeGivesValidKeyPairs) {
+    struct TCase {
+        TCrAsymKeySize Size;
+        int Bits;
+        int Keys;
+    };
+    const TCase Cases[] = {
+        {TCrAsymKeySize::ks128, 128, 5}, {TCrAsymKeySize::ks256, 256, 5},   {TCrAsymKeySize::ks512, 512, 5},
+        {TCrAsymKeySize::ks768, 768, 3}, {TCrAsymKeySize::ks1024, 1024, 2},
+    };
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(AsymKeySizeBits(C.Size), C.Bits);
+        for (int I = 0; I < C.Keys; ++I) {
+            SCOPED_TRACE(std::to_string(C.Bits) + " bits, key " + std::to_string(I));
+            TKeyPairObjects Keys(C.Size);
+            Keys.Generate(C.Size, 20);
+            ExpectValidKeyPair(Keys, C.Bits);
+        }
+    }
+}
+
+// The caller's count is the number of rounds, but never below the minimum for the primes' size: every
+// prime found costs exactly its rounds, every rejected candidate one (its first round fails).
+TEST(Crrsa, IterationCountIsTheRoundsAboveTheMinimum) {
+    const TCrAsymKeySize Size = TCrAsymKeySize::ks512; // 256-bit primes: at least 16 rounds
+    struct TCase {
+        Byte Iterations;
+        int Rounds;
+    };
+    const TCase Cases[] = {{0, 16}, {1, 16}, {16, 16}, {20, 20}, {255, 255}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE("iterations " + std::to_string(C.Iterations));
+        TKeyPairObjects Keys(Size);
+        const TPrimeSearchStats Before = PrimeSearchStats();
+        Keys.Generate(Size, C.Iterations);
+        const TPrimeSearchStats& After = PrimeSearchStats();
+        const std::uint64_t Tested = After.Tested - Before.Tested;
+        EXPECT_EQ(After.ModExps - Before.ModExps, Tested + 2 * (C.Rounds - 1));
+        ExpectValidKeyPair(Keys, 512);
+    }
+}
+
+TEST(Crrsa, MinimumRoundsFollowTheTableForRandomCandidates) {
+    struct TCase {
+        Integer Bits, Rounds;
+    };
+    const TCase Cases[] = {
+        {64, 44},  {100, 44}, {128, 34}, {200, 34}, {256, 16},
+        {383, 16}, {384, 10}, {511, 10}, {512, 7},  {1024, 7},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(MinimumMillerRabinRounds(C.Bits), C.Rounds) << C.Bits << " bits";
+}
+
+TEST(Crrsa, KeysDifferBetweenRuns) {
+    std::set<std::vector<Byte>> Moduli;
+    for (int I = 0; I < 4; ++I) {
+        TKeyPairObjects Keys(TCrAsymKeySize::ks128);
+        Keys.Generate(TCrAsymKeySize::ks128, 0);
+        Moduli.insert(Keys.Private->ModulusBytes());
+    }
+    EXPECT_EQ(Moduli.size(), 4u);
+}
+
+TEST(Crrsa, RegeneratingReplacesTheKeys) {
+    TKeyPairObjects Keys(TCrAsymKeySize::ks256);
+    Keys.Generate(TCrAsymKeySize::ks256, 0);
+    const UnicodeString First = Keys.Private->GetModulusAsString();
+    Keys.Generate(TCrAsymKeySize::ks256, 0);
+    EXPECT_NE(Keys.Private->GetModulusAsString(), First);
+    ExpectValidKeyPair(Keys, 256);
+}
+
+TEST(Crrsa, NewKeyIsEmpty) {
+    TCrRSAKey Key(TCrAsymKeySize::ks768);
+    EXPECT_EQ(Key.Size(), TCrAsymKeySize::ks768);
+    ExpectEmpty(Key);
+    EXPECT_EQ(Key.ClassType(), TCrRSAKey::StaticClass());
+    EXPECT_EQ(TCrRSAKey::StaticClass()->ClassName(), "TCrRSAKey");
+}
+
+TEST(Crrsa, CallbackIsAskedBetweenCandidatesAndRounds) {
+    TProgressRecorder Recorder;
+    TKeyPairObjects Keys(TCrAsymKeySize::ks512);
+    const TPrimeSearchStats Before = PrimeSearchStats();
+    Keys.Generate(TCrAsymKeySize::ks512, 20, Recorder.Event());
+    const TPrimeSearchStats& After = PrimeSearchStats();
+    // Once before each tested candidate and once before each round after a candidate's first.
+    EXPECT_EQ(static_cast<std::uint64_t>(Recorder.Calls), (After.Tested - Before.Tested) + 2 * 19);
+    ExpectValidKeyPair(Keys, 512);
+}
+
+// An abort ends the generation at the call that asks for it, leaves both keys empty (also keys that
+// held an earlier pair) and raises nothing.
+TEST(Crrsa, AbortStopsAtOnceAndLeavesBothKeysEmpty) {
+    for (int AbortOnCall : {1, 3, 10}) {
+        SCOPED_TRACE("abort on call " + std::to_string(AbortOnCall));
+        TKeyPairObjects Keys(TCrAsymKeySize::ks1024);
+        Keys.Generate(TCrAsymKeySize::ks1024, 0);
+        ASSERT_FALSE(Keys.Private->IsEmpty());
+
+        TProgressRecorder Recorder;
+        Recorder.AbortOnCall = AbortOnCall;
+        EXPECT_NO_THROW(Keys.Generate(TCrAsymKeySize::ks1024, 20, Recorder.Event()));
+        EXPECT_EQ(Recorder.Calls, AbortOnCall);
+        ExpectEmpty(*Keys.Private);
+        ExpectEmpty(*Keys.Public);
+    }
+}
+
+// A callback that stops as soon as a candidate has passed its first round is asked before the second;
+// no further exponentiation follows.
+TEST(Crrsa, AbortBetweenRoundsEndsTheRounds) {
+    struct TBetweenRounds : TObject {
+        std::uint64_t Base = 0; // ModExps - Tested before the generation
+        std::uint64_t ModExpsAtAbort = 0, TestedAtAbort = 0;
+        int CallsAfterAbort = 0;
+        void Progress(Boolean& Abort) {
+            const TPrimeSearchStats& Now = PrimeSearchStats();
+            if (ModExpsAtAbort != 0)
+                ++CallsAfterAbort;
+            else if (Now.ModExps > Now.Tested + Base) {
+                ModExpsAtAbort = Now.ModExps;
+                TestedAtAbort = Now.Tested;
+            }
+            Abort = ModExpsAtAbort != 0;
+        }
+    } Recorder;
+    const TPrimeSearchStats& Stats = PrimeSearchStats();
+    Recorder.Base = Stats.ModExps - Stats.Tested;
+    TKeyPairObjects Keys(TCrAsymKeySize::ks1024);
+    Keys.Generate(TCrAsymKeySize::ks1024, 20, TCrProgressEvent::Bind<&TBetweenRounds::Progress>(&Recorder));
+    ASSERT_NE(Recorder.ModExpsAtAbort, 0u);
+    EXPECT_EQ(Recorder.ModExpsAtAbort - Recorder.TestedAtAbort, Recorder.Base + 1)
+        << "asked after the first round";
+    EXPECT_EQ(Recorder.CallsAfterAbort, 0);
+    EXPECT_EQ(PrimeSearchStats().ModExps, Recorder.ModExpsAtAbort);
+    ExpectEmpty(*Keys.Private);
+    ExpectEmpty(*Keys.Public);
+}
+
+TEST(Crrsa, ExceptionFromTheCallbackLeavesTheKeysAsTheyWere) {
+    TKeyPairObjects Keys(TCrAsymKeySize::ks256);
+    Keys.Generate(TCrAsymKeySize::ks256, 0);
+    const UnicodeString Modulus = Keys.Private->GetModulusAsString();
+    const UnicodeString Exponent = Keys.Private->GetExponentAsString();
+
+    TProgressRecorder Recorder;
+    Recorder.ThrowOnCall = 5;
+    EXPECT_THROW(Keys.Generate(TCrAsymKeySize::ks256, 0, Recorder.Event()), EAbort);
+    EXPECT_EQ(Keys.Private->GetModulusAsString(), Modulus);
+    EXPECT_EQ(Keys.Private->GetExponentAsString(), Exponent);
+    EXPECT_EQ(Keys.Public->GetModulusAsString(), Modulus);
+}
+
+// Bad arguments raise before anything is touched: keys from an earlier generation stay as they were.
+TEST(Crrsa, BadArgumentsRaiseAndLoseNothing) {
+    TKeyPairObjects Keys(TCrAsymKeySize::ks128);
+    Keys.Generate(TCrAsymKeySize::ks128, 0);
+    const UnicodeString Modulus = Keys.Private->GetModulusAsString();
+    TCrRSAKey Other(TCrAsymKeySize::ks256);
+    TCrRSAKey* Private = Keys.Private.get();
+    TCrRSAKey* Public = Keys.Public.get();
+    TCrRSAKey* Nil = nullptr;
+    TCrRSAKey* OtherSize = &Other;
+
+    struct TCase {
+        const char* Name;
+        TCrRSAKey*& PrivateKey;
+        TCrRSAKey*& PublicKey;
+        TCrAsymKeySize Size;
+    };
+    const TCase Cases[] = {
+        {"nil private key", Nil, Public, TCrAsymKeySize::ks128},
+        {"nil public key", Private, Nil, TCrAsymKeySize::ks128},
+        {"one object for both", Private, Private, TCrAsymKeySize::ks128},
+        {"size ordinal 5", Private, Public, static_cast<TCrAsymKeySize>(5)},
+        {"size ordinal 255", Private, Public, static_cast<TCrAsymKeySize>(255)},
+        {"keys made for another size", Private, Public, TCrAsymKeySize::ks256},
+        {"one key made for another size", Private, OtherSize, TCrAsymKeySize::ks128},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_THROW(GenerateRSAKeysEx(C.PrivateKey, C.PublicKey, C.Size, 20, {}), ECrCryptoError);
+        EXPECT_EQ(Keys.Private->GetModulusAsString(), Modulus);
+        EXPECT_EQ(Keys.Public->GetModulusAsString(), Modulus);
+        ExpectEmpty(Other);
+    }
+    EXPECT_EQ(AsymKeySizeBits(static_cast<TCrAsymKeySize>(5)), 0);
+    EXPECT_THROW(TCrRSAKey(static_cast<TCrAsymKeySize>(5)), ECrCryptoError);
+}
+
+// The designer registers both components on the palette and binds the RSA key editor to each.
+TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
+    for (TClass Class : {TCrRSA::StaticClass(), TCrRSASSA::StaticClass()}) {
+        EXPECT_TRUE(Class->InheritsFrom(TCRBaseComponent::StaticClass()));
+        ASSERT_TRUE(Class->CanCreate());
+        std::unique_ptr<TComponent> Component(Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+        EXPECT_EQ(Component->ClassType(), Class);
+    }
+    EXPECT_EQ(TCrRSA::StaticClass()->ClassName(), "TCrRSA");
+    EXPECT_EQ(TCrRSASSA::StaticClass()->ClassName(), "TCrRSASSA");
+    EXPECT_FALSE(TCrRSASSA::StaticClass()->InheritsFrom(TCrRSA::StaticClass()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The parts of the prime search.
+// ---------------------------------------------------------------------------------------------------
+
+// The sieve against trial division of every number of two windows, for starts of every word count,
+// starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e.
+TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
+    auto Start = [](int Bits) {
+        TBignum X = NewBignum();
+        EXPECT_TRUE(BN_priv_rand(X.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD));
+        return X;
+    };
+    // An odd start such that X + 2 * Offset = 1 (mod e).
+    auto OneModEAt = [](int Bits, BN_ULONG Offset) {
+        TBignum X = NewBignum();
+        EXPECT_TRUE(BN_priv_rand(X.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ANY));
+        const BN_ULONG E = 65537;
+        const BN_ULONG R = BN_mod_word(X.get(), 2 * E); // X + 2 * Offset = 1 (mod 2e) makes it odd too
+        const BN_ULONG Target = (1 + 2 * E * 4 - 2 * Offset % (2 * E)) % (2 * E);
+        EXPECT_TRUE(BN_add_word(X.get(), (Target + 2 * E - R) % (2 * E)));
+        return X;
+    };
+    // An odd multiple of 3 * 5 * 7 * 11 * 13.
+    auto MultipleOfSmallPrimes = [](int Bits) {
+        TBignum X = NewBignum();
+        EXPECT_TRUE(BN_priv_rand(X.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ANY));
+        const BN_ULONG M = 2 * 3 * 5 * 7 * 11 * 13;
+        EXPECT_TRUE(BN_sub_word(X.get(), BN_mod_word(X.get(), M)) && BN_add_word(X.get(), M / 2));
+        return X;
+    };
+    struct TCase {
+        const char* Name;
+        TBignum X;
+        Cardinal Bound, Window;
+    };
+    TCase Cases[] = {
+        {"64-bit start", Start(64), 1 << 10, 256},
+        {"100-bit start", Start(100), 1 << 12, 300},
+        {"256-bit start", Start(256), 1 << 16, 512},
+        {"384-bit start", Start(384), 1 << 13, 512},
+        {"512-bit start", Start(512), MaxSieveBound, 256},
+        {"512-bit start, bound 3", Start(512), 3, 64},
+        {"multiple of small primes", MultipleOfSmallPrimes(512), 1 << 10, 256},
+        {"1 mod e first", OneModEAt(128, 0), 1 << 8, 128},
+        {"1 mod e last of the first window", OneModEAt(512, 127), 1 << 8, 128},
+        {"1 mod e in the second window", OneModEAt(256, 200), 1 << 8, 128},
+    };
+    std::vector<BN_ULONG> Primes;
+    for (BN_ULONG N = 3; N <= MaxSieveBound; N += 2) {
+        bool Prime = true;
+        for (BN_ULONG D = 3; D * D <= N && Prime; D += 2)
+            Prime = N % D != 0;
+        if (Prime)
+            Primes.push_back(N);
+    }
+    for (TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_TRUE(BN_is_odd(C.X.get()));
+        TCandidateSieve Sieve(C.Bound, C.Window);
+        Sieve.Reset(C.X.get());
+        TBignum Candidate = NewBignum();
+        for (int W = 0; W < 2; ++W) {
+            if (W == 1)
+                Sieve.NextWindow();
+            ASSERT_EQ(Sieve.WindowStart(), std::uint64_t(W) * C.Window);
+            for (Cardinal I = 0; I < C.Window; ++I) {
+                ASSERT_TRUE(BN_copy(Candidate.get(), C.X.get()) &&
+                            BN_add_word(Candidate.get(), 2 * (Sieve.WindowStart() + I)));
+                bool Expected = BN_mod_word(Candidate.get(), 65537) == 1;
+                for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)
+                    Expected = BN_mod_word(Candidate.get(), Primes[J]) == 0;
+                ASSERT_EQ(Sieve.IsMarked(I), Expected) << "window " << W << ", offset " << I;
+            }
+        }
+    }
+}
+
+TEST(PrimeSearch, MillerRabinTellsPrimesFromComposites) {
+    struct TCase {
+        const char* Name;
+        TBignum W;
+        bool Prime;
+    };
+    TCase Cases[] = {
+        {"2^61 - 1", PowerOfTwoMinus(61, 1), true},
+        {"2^89 - 1", PowerOfTwoMinus(89, 1), true},
+        {"2^127 - 1", PowerOfTwoMinus(127, 1), true},
+        {"2^521 - 1", PowerOfTwoMinus(521, 1), true},
+        {"the largest prime below 2^64", PowerOfTwoMinus(64, 59), true},
+        {"5", FromDecimal("5"), true},
+        {"Carmichael number 561", FromDecimal("561"), false},
+        {"1093^2, a strong pseudoprime to base 2", FromDecimal("1194649"), false},
+        {"strong pseudoprime to bases 2, 3, 5, 7", FromDecimal("3215031751"), false},
+        {"strong pseudoprime to the bases up to 37", FromDecimal("318665857834031151167461"), false},
+        {"2^64 - 57", PowerOfTwoMinus(64, 57), false},
+        {"2^127 + 1", PowerOfTwoMinus(127, 0), false},
+    };
+    ASSERT_TRUE(BN_add_word(Cases[11].W.get(), 1));
+    TMillerRabin Test;
+    for (TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(Test.Test(C.W.get(), 30, {}),
+                  C.Prime ? TMillerRabin::TResult::ProbablePrime : TMillerRabin::TResult::Composite);
+    }
+}
+
+TEST(PrimeSearch, MillerRabinAsksBetweenRounds) {
+    TMillerRabin Test;
+    TBignum Prime = PowerOfTwoMinus(127, 1);
+    TProgressRecorder Recorder;
+    EXPECT_EQ(Test.Test(Prime.get(), 5, Recorder.Event()), TMillerRabin::TResult::ProbablePrime);
+    EXPECT_EQ(Recorder.Calls, 4);
+
+    TProgressRecorder Stopper;
+    Stopper.AbortOnCall = 2;
+    EXPECT_EQ(Test.Test(Prime.get(), 5, Stopper.Event()), TMillerRabin::TResult::Aborted);
+    EXPECT_EQ(Stopper.Calls, 2);
+}
+
+// The search never returns a number of more bits than asked for: from a start after the last prime
+// below 2^64 it runs out instead, and from that prime itself it finds it.
+TEST(PrimeSearch, SearchStopsAtTheTopOfTheRange) {
+    TPrimeSearch Search(64, 0, {});
+    TBignum Prime = NewBignum();
+    TBignum AfterLast = PowerOfTwoMinus(64, 57);
+    EXPECT_EQ(Search.SearchFrom(AfterLast.get(), Prime.get()), TPrimeSearch::TOutcome::PastEnd);
+    TBignum Last = PowerOfTwoMinus(64, 59);
+    ASSERT_EQ(Search.SearchFrom(Last.get(), Prime.get()), TPrimeSearch::TOutcome::Found);
+    EXPECT_EQ(BN_cmp(Prime.get(), Last.get()), 0);
+}
+
+TEST(PrimeSearch, PrimesHaveTheSizeAndShapeAskedFor) {
+    for (Integer Bits : {64, 128, 192, 256, 384, 512}) {
+        SCOPED_TRACE(std::to_string(Bits) + " bits");
+        TPrimeSearch Search(Bits, 0, {});
+        EXPECT_EQ(Search.Rounds(), MinimumMillerRabinRounds(Bits));
+        TBignum Prime = NewBignum();
+        ASSERT_TRUE(Search.Next(Prime.get()));
+        EXPECT_EQ(BN_num_bits(Prime.get()), Bits);
+        EXPECT_TRUE(BN_is_bit_set(Prime.get(), Bits - 2));
+        EXPECT_EQ(BN_check_prime(Prime.get(), nullptr, nullptr), 1);
+        EXPECT_NE(BN_mod_word(Prime.get(), 65537), 1u);
+    }
+    EXPECT_EQ(TPrimeSearch(256, 40, {}).Rounds(), 40);
+    EXPECT_THROW(TPrimeSearch(32, 0, {}), ECrCryptoError);
+    EXPECT_THROW(TPrimeSearch(MaxPrimeBits + 1, 0, {}), ECrCryptoError);
+}
