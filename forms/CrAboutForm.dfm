@@ -1195,7 +1195,7 @@ object CrAboutForm: TCrAboutForm
     Top = 69
     Width = 198
     Height = 13
-    Caption = 'https://hosting.example.org/projects\hvcryvane'
+    Caption = 'https://dev.example.org/projects\hvcryvane'
     Color = clBtnFace
     Font.Charset = DEFAULT_CHARSET
     Font.Color = clBlue
@@ -1265,7 +1265,7 @@ object CrAboutForm: TCrAboutForm
       Top = 25
       Width = 276
       Height = 13
-      Caption = 'https://hosting.example.org/forum/forum.php?forum_id=2208'
+      Caption = 'https://dev.example.org/forum/forum.php?forum_id=2208'
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clBlue
       Font.Height = -11
