@@ -96,8 +96,12 @@ void TCrAboutForm::lblNewsClick(TObject*) {
 }
 
 void TCrAboutForm::lblWebMouseMove(TObject* Sender, TShiftState, Integer, Integer) {
-    // The cast raises for a sender that is not a label, as the platform's checked cast does.
-    As<TLabel>(Sender)->Font()->SetColor(clRed);
+    // The cast raises for a sender that is not a label, as the platform's checked cast does; a nil
+    // sender, which the checked cast lets through, is refused the same way.
+    TLabel* Link = As<TLabel>(Sender);
+    if (!Link)
+        throw EInvalidCast(u"Invalid class typecast: the mouse-move sender is nil");
+    Link->Font()->SetColor(clRed);
 }
 
 void TCrAboutForm::Panel2MouseMove(TObject*, TShiftState, Integer, Integer) {

@@ -229,6 +229,7 @@ TEST_F(AboutBox, TheSharedHoverHandlerRefusesASenderThatIsNoLabel) {
     auto Form = Create<TCrAboutForm>(Application);
     EXPECT_THROW(Form->lblWebMouseMove(Form.get(), {}, 0, 0), EInvalidCast);
     EXPECT_THROW(Form->lblWebMouseMove(Form->Panel2, {}, 0, 0), EInvalidCast);
+    EXPECT_THROW(Form->lblWebMouseMove(nullptr, {}, 0, 0), EInvalidCast);
     // The links keep their colour.
     EXPECT_EQ(Form->lblWeb->Font()->Color(), Blue);
     EXPECT_EQ(Form->lblNews->Font()->Color(), Blue);

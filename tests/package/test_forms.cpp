@@ -12,7 +12,7 @@
 
 namespace {
 
-struct TControlSpec {
+struct TExpectedControl {
     const char16_t* Name; // empty for the unnamed label
     const char* Class;
     const char16_t* Parent; // the form's name or a panel's
@@ -21,7 +21,7 @@ struct TControlSpec {
     Integer TabOrder = -1;                                // -1: not a windowed control
 };
 
-struct TFormSpec {
+struct TExpectedForm {
     const char16_t* Caption;
     Integer ClientWidth, ClientHeight;
     TBorderIcons Icons;
@@ -29,16 +29,17 @@ struct TFormSpec {
 
 class FormResources : public TPackageTest {
 protected:
-    static TControl* FindControl(TCustomForm& Form, const TControlSpec& Spec) {
-        if (*Spec.Name)
-            return dynamic_cast<TControl*>(Form.FindComponent(Spec.Name));
+    static TControl* FindControl(TCustomForm& Form, const TExpectedControl& Want) {
+        if (*Want.Name)
+            return dynamic_cast<TControl*>(Form.FindComponent(Want.Name));
         for (Integer I = 0; I < Form.ComponentCount(); ++I)
             if (Form.Components(I)->Name().empty())
                 return dynamic_cast<TControl*>(Form.Components(I));
         return nullptr;
     }
 
-    static void CheckForm(TCustomForm& Form, const TFormSpec& F, const std::vector<TControlSpec>& Controls) {
+    static void CheckForm(TCustomForm& Form, const TExpectedForm& F,
+                          const std::vector<TExpectedControl>& Controls) {
         EXPECT_EQ(Form.Caption(), F.Caption);
         EXPECT_EQ(Form.ClientWidth(), F.ClientWidth);
         EXPECT_EQ(Form.ClientHeight(), F.ClientHeight);
@@ -49,22 +50,22 @@ protected:
         EXPECT_EQ(Form.Font()->Height(), -11);
         EXPECT_EQ(Form.Position(), TPosition::poScreenCenter);
         EXPECT_EQ(Form.ComponentCount(), Integer(Controls.size()));
-        for (const TControlSpec& Spec : Controls) {
-            SCOPED_TRACE(*Spec.Name ? U8(Spec.Name) : "(unnamed)");
-            TControl* C = FindControl(Form, Spec);
+        for (const TExpectedControl& Want : Controls) {
+            SCOPED_TRACE(*Want.Name ? U8(Want.Name) : "(unnamed)");
+            TControl* C = FindControl(Form, Want);
             ASSERT_NE(C, nullptr);
-            EXPECT_EQ(C->ClassName(), Spec.Class);
+            EXPECT_EQ(C->ClassName(), Want.Class);
             ASSERT_NE(C->Parent(), nullptr);
-            EXPECT_EQ(C->Parent()->Name(), Spec.Parent);
+            EXPECT_EQ(C->Parent()->Name(), Want.Parent);
             EXPECT_EQ(C->BoundsRect(),
-                      (TRect{Spec.Left, Spec.Top, Spec.Left + Spec.Width, Spec.Top + Spec.Height}));
-            if (Spec.Caption) {
-                EXPECT_EQ(C->Caption(), *Spec.Caption);
+                      (TRect{Want.Left, Want.Top, Want.Left + Want.Width, Want.Top + Want.Height}));
+            if (Want.Caption) {
+                EXPECT_EQ(C->Caption(), *Want.Caption);
             }
-            if (Spec.TabOrder >= 0) {
+            if (Want.TabOrder >= 0) {
                 auto* W = dynamic_cast<TWinControl*>(C);
                 ASSERT_NE(W, nullptr);
-                EXPECT_EQ(W->TabOrder(), Spec.TabOrder);
+                EXPECT_EQ(W->TabOrder(), Want.TabOrder);
             }
         }
     }

@@ -129,9 +129,7 @@ TEST_F(SymmetricKeyDialogFake, PassPhraseReachesTheDigestAsAnsiBytes) {
     const TCase Cases[] = {
         {u"Text", u"Hello World", "HELLO WORLD"},
         {u"Text", u"", ""},
-        {u"Text", u"straße",
-         "STRA\xDF"
-         "E"},                         // ß has no one-letter capital
+        {u"Text", u"maß", "MA\xDF"},   // ß has no one-letter capital
         {u"Text", u"ÿ", "\x9F"},       // Ÿ is 9F in code page 1252
         {u"Text", u"aΩb", "A?B"},      // Ω is outside the code page
         {u"Text", u"€uro", "\x80URO"}, // € is 80
