@@ -12,7 +12,6 @@
 #include "Dialogs.h"
 #include "ShellAPI.h"
 
-
 namespace CrDesign {
 
 const char16_t* const HomePageAddress = CR_HOME_PAGE_ADDRESS;
@@ -32,13 +31,13 @@ void Register() {
 namespace {
 
 const TFieldInfo AboutFields[] = {
-    Field<&TCrAboutForm::Panel1>("Panel1"),   Field<&TCrAboutForm::Bevel2>("Bevel2"),
-    Field<&TCrAboutForm::Image1>("Image1"),   Field<&TCrAboutForm::Label1>("Label1"),
+    Field<&TCrAboutForm::Panel1>("Panel1"),         Field<&TCrAboutForm::Bevel2>("Bevel2"),
+    Field<&TCrAboutForm::Image1>("Image1"),         Field<&TCrAboutForm::Label1>("Label1"),
     Field<&TCrAboutForm::lblVersion>("lblVersion"), Field<&TCrAboutForm::Label3>("Label3"),
-    Field<&TCrAboutForm::lblWeb>("lblWeb"),   Field<&TCrAboutForm::Label9>("Label9"),
-    Field<&TCrAboutForm::Label10>("Label10"), Field<&TCrAboutForm::Label11>("Label11"),
-    Field<&TCrAboutForm::Label12>("Label12"), Field<&TCrAboutForm::Button1>("Button1"),
-    Field<&TCrAboutForm::Panel2>("Panel2"),   Field<&TCrAboutForm::lblNews>("lblNews"),
+    Field<&TCrAboutForm::lblWeb>("lblWeb"),         Field<&TCrAboutForm::Label9>("Label9"),
+    Field<&TCrAboutForm::Label10>("Label10"),       Field<&TCrAboutForm::Label11>("Label11"),
+    Field<&TCrAboutForm::Label12>("Label12"),       Field<&TCrAboutForm::Button1>("Button1"),
+    Field<&TCrAboutForm::Panel2>("Panel2"),         Field<&TCrAboutForm::lblNews>("lblNews"),
     Field<&TCrAboutForm::Label2>("Label2"),
 };
 const TMethodInfo AboutMethods[] = {

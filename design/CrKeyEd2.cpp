@@ -41,7 +41,9 @@ const TPublishedTable Published{{}, Fields, Methods};
 // Restores the status text and the cursor on every path out of a generation, whatever raised.
 class TGenerationState {
 public:
-    explicit TGenerationState(TStatusBar* StatusBar) : FStatusBar(StatusBar) { Screen->SetCursor(crHourGlass); }
+    explicit TGenerationState(TStatusBar* StatusBar) : FStatusBar(StatusBar) {
+        Screen->SetCursor(crHourGlass);
+    }
     ~TGenerationState() {
         Screen->SetCursor(crDefault);
         FStatusBar->SetSimpleText(u"");
@@ -101,7 +103,8 @@ void TfrmRSAKeys::btnGenRSAKeysClick(TObject*) {
 
     TCrRSAKey* PrivateKey = PrivateKeyObject.get();
     TCrRSAKey* PublicKey = PublicKeyObject.get();
-    GenerateRSAKeysEx(PrivateKey, PublicKey, Size, Iterations, TCrProgressEvent::Bind<&TfrmRSAKeys::RSACallback>(this));
+    GenerateRSAKeysEx(PrivateKey, PublicKey, Size, Iterations,
+                      TCrProgressEvent::Bind<&TfrmRSAKeys::RSACallback>(this));
 
     edtModulus->SetText(PrivateKey->GetModulusAsString());
     edtPublicExponent->SetText(PublicKey->GetExponentAsString());

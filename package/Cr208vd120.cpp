@@ -20,24 +20,10 @@ const TPackageInfoTable UnitTable{static_cast<Integer>(std::size(Units)), Units}
 
 } // namespace
 
-extern "C" {
-
-const TPackageInfoTable* GetPackageInfoTable() {
-    return &UnitTable;
-}
-
-void Initialize() {
-    InitializePackage(&UnitTable);
-}
-
-void Finalize() {
-    FinalizePackage(&UnitTable);
-}
+CR_PACKAGE_EXPORTS(UnitTable)
 
 // The registration procedure of unit CrDesign, exported under the name the loader looks up.
-void CrDesignRegister() __asm__("CrDesign.Register");
-void CrDesignRegister() {
+extern "C" void CrDesignRegister() __asm__("CrDesign.Register");
+extern "C" void CrDesignRegister() {
     CrDesign::Register();
 }
-
-} // extern "C"

@@ -107,6 +107,21 @@ void InitializePackage(const TPackageInfoTable* Table);
 // propagates afterwards.
 void FinalizePackage(const TPackageInfoTable* Table);
 
+// Defines the three exports every package module has, over its unit table Table (a
+// TPackageInfoTable with static storage): the loader's entry points that the platform's compiler
+// generates for each package. A module that must differ (a test package without Finalize) writes
+// them out itself.
+#define CR_PACKAGE_EXPORTS(Table)                                                                            \
+    extern "C" const TPackageInfoTable* GetPackageInfoTable() {                                              \
+        return &(Table);                                                                                     \
+    }                                                                                                        \
+    extern "C" void Initialize() {                                                                           \
+        InitializePackage(&(Table));                                                                         \
+    }                                                                                                        \
+    extern "C" void Finalize() {                                                                             \
+        FinalizePackage(&(Table));                                                                           \
+    }
+
 // PACKAGEINFO flags, with the platform's values. The top two bits give the module's kind; the
 // others say how the package may be used and which tool produced it.
 inline constexpr Cardinal pfNeverBuild = 0x00000001;

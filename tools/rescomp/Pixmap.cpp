@@ -44,12 +44,10 @@ int BitsPerPixel(const TPixmap& Pixmap) {
 } // namespace
 
 TPixmap ReadPixmap(const std::string& FileName) {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
+    std::optional<std::string> Text = ReadWholeFile(FileName);
+    if (!Text)
         throw TResCompError(FileName + ": cannot open the pixmap");
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return ParsePixmap(Text.str(), FileName);
+    return ParsePixmap(*Text, FileName);
 }
 
 TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {

@@ -147,13 +147,10 @@ std::string Upper(std::string Text) {
 }
 
 TBytes ReadFileBytes(const fs::path& Path, const TLineContext& Where) {
-    std::ifstream In(Path, std::ios::binary);
-    if (!In)
+    std::optional<std::string> Text = ReadWholeFile(Path.string());
+    if (!Text)
         Where.Fail("cannot open '" + Path.string() + "'");
-    std::ostringstream Content;
-    Content << In.rdbuf();
-    const std::string Text = Content.str();
-    return TBytes(Text.begin(), Text.end());
+    return TBytes(Text->begin(), Text->end());
 }
 
 TBytes Utf16Le(const std::u16string& Text) {
@@ -306,12 +303,10 @@ TBytes PackageInfo(const std::vector<TToken>& Tokens, size_t First, const TLineC
 } // namespace
 
 TScript CompileScript(const std::string& ScriptFile) {
-    std::ifstream In(ScriptFile, std::ios::binary);
-    if (!In)
+    std::optional<std::string> Text = ReadWholeFile(ScriptFile);
+    if (!Text)
         throw TResCompError(ScriptFile + ": cannot open the resource script");
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return CompileScriptText(Text.str(), ScriptFile);
+    return CompileScriptText(*Text, ScriptFile);
 }
 
 TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile) {
@@ -376,11 +371,11 @@ TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile
             OneArgument();
             fs::path Path = Folder / Tokens[3].Utf8;
             Script.Inputs.push_back(Path.string());
-            std::ifstream In(Path, std::ios::binary);
-            if (!In)
+            std::optional<std::string> Text = ReadWholeFile(Path.string());
+            if (!Text)
                 Where.Fail("cannot open '" + Path.string() + "'");
             try {
-                Res.Data = MakeDib(ReadPixmap(Path.string()));
+                Res.Data = MakeDib(ParsePixmap(*Text, Path.string()));
             } catch (const TResCompError& E) {
                 Where.Fail(E.what());
             }

@@ -27,14 +27,4 @@ void FailingRegister() {
     RegisterComponentEditor(TFailingThing::StaticClass(), nullptr);
 }
 
-extern "C" const TPackageInfoTable* GetPackageInfoTable() {
-    return &Table;
-}
-
-extern "C" void Initialize() {
-    InitializePackage(&Table);
-}
-
-extern "C" void Finalize() {
-    FinalizePackage(&Table);
-}
+CR_PACKAGE_EXPORTS(Table)

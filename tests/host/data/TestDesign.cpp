@@ -258,14 +258,4 @@ const TPackageInfoTable Table{2, Units};
 
 } // namespace
 
-extern "C" const TPackageInfoTable* GetPackageInfoTable() {
-    return &Table;
-}
-
-extern "C" void Initialize() {
-    InitializePackage(&Table);
-}
-
-extern "C" void Finalize() {
-    FinalizePackage(&Table);
-}
+CR_PACKAGE_EXPORTS(Table)

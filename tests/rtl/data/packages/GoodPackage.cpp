@@ -29,14 +29,4 @@ void CrTestUnitARegister() {
     TraceEvent("A.Register");
 }
 
-extern "C" const TPackageInfoTable* GetPackageInfoTable() {
-    return &Table;
-}
-
-extern "C" void Initialize() {
-    InitializePackage(&Table);
-}
-
-extern "C" void Finalize() {
-    FinalizePackage(&Table);
-}
+CR_PACKAGE_EXPORTS(Table)
