@@ -250,8 +250,8 @@ struct TResourceTable {
 };
 
 struct TLibModule {
-    HMODULE Instance;               // load address of the module
-    const char* Name;               // the module's file name, as built ("Cr208vd120.bpl")
+    HMODULE Instance;                // load address of the module
+    const char* Name;                // the module's file name, as built ("Cr208vd120.bpl")
     const TResourceTable* Resources; // never null; may hold no entries
 };
 
