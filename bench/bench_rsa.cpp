@@ -27,8 +27,8 @@ constexpr int KeyBits[] = {512, 768, 1024};
 
 // Key generation times vary a lot with the distance to the next prime, so every series measures a
 // fixed number of keys per repetition and many repetitions; the summary uses the medians.
-constexpr int KeysPerRepetition = 8;
-constexpr int Repetitions = 25;
+constexpr int KeysPerRepetition = 20;
+constexpr int Repetitions = 30;
 
 TCrAsymKeySize SizeOf(int Bits) {
     switch (Bits) {
@@ -42,14 +42,15 @@ TCrAsymKeySize SizeOf(int Bits) {
     throw std::invalid_argument("no such key size");
 }
 
-void SetPerKeyCounters(benchmark::State& State, const TPrimeSearchStats& Before) {
+// The prime search statistics of the series, per iteration: per key, or per prime in the tuning series.
+void SetPerIterationCounters(benchmark::State& State, const TPrimeSearchStats& Before) {
     const TPrimeSearchStats& After = PrimeSearchStats();
-    auto PerKey = [](std::uint64_t Count) {
+    auto PerIteration = [](std::uint64_t Count) {
         return benchmark::Counter(static_cast<double>(Count), benchmark::Counter::kAvgIterations);
     };
-    State.counters["modexp"] = PerKey(After.ModExps - Before.ModExps);
-    State.counters["candidates"] = PerKey(After.Candidates - Before.Candidates);
-    State.counters["tested"] = PerKey(After.Tested - Before.Tested);
+    State.counters["modexp"] = PerIteration(After.ModExps - Before.ModExps);
+    State.counters["candidates"] = PerIteration(After.Candidates - Before.Candidates);
+    State.counters["tested"] = PerIteration(After.Tested - Before.Tested);
 }
 
 void GenerateOurs(benchmark::State& State, int Bits, int Iterations) {
@@ -61,7 +62,7 @@ void GenerateOurs(benchmark::State& State, int Bits, int Iterations) {
         GenerateRSAKeysEx(PrivateKey, PublicKey, SizeOf(Bits), static_cast<Byte>(Iterations), {});
         benchmark::DoNotOptimize(PrivateKey->IsEmpty());
     }
-    SetPerKeyCounters(State, Before);
+    SetPerIterationCounters(State, Before);
 }
 
 struct TPkeyCtxDeleter {
@@ -135,7 +136,7 @@ void SearchPrimes(benchmark::State& State, int PrimeBits, Cardinal Bound) {
         benchmark::DoNotOptimize(Search.SearchFrom(Starts[Next].get(), Prime.get()));
         Next = (Next + 1) % Starts.size();
     }
-    SetPerKeyCounters(State, Before);
+    SetPerIterationCounters(State, Before);
 }
 
 std::string Name(const char* Family, int Bits, const char* Suffix = nullptr) {
@@ -207,11 +208,9 @@ private:
     std::map<std::string, TResult> FResults;
 };
 
+// One line per key size whose four series all ran (a filter may have left some out).
 void PrintSummary(const TSummaryReporter& Reporter) {
-    std::printf(
-        "\nSummary (medians of CPU time; ms per key; floor = modexp per key x cost of one ModExp):\n");
-    std::printf("%6s %10s %10s %10s %9s %9s %8s %9s %9s %9s\n", "bits", "ours/20", "ours/min", "OpenSSL",
-                "ratio/20", "ratio/min", "modexp", "ModExp us", "floor ms", "vs floor");
+    bool Header = false;
     for (int Bits : KeyBits) {
         const auto* Ours = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "20"));
         const auto* OursMin = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "min"));
@@ -219,6 +218,13 @@ void PrintSummary(const TSummaryReporter& Reporter) {
         const auto* Exp = Reporter.Find(Name("ModExp", Bits / 2));
         if (!Ours || !OursMin || !Theirs || !Exp)
             continue;
+        if (!Header) {
+            std::printf("\nSummary (medians of CPU time; ms per key; floor = modexp per key x cost of one "
+                        "ModExp):\n");
+            std::printf("%6s %10s %10s %10s %9s %9s %8s %9s %9s %9s\n", "bits", "ours/20", "ours/min",
+                        "OpenSSL", "ratio/20", "ratio/min", "modexp", "ModExp us", "floor ms", "vs floor");
+            Header = true;
+        }
         const double ModExps = Ours->Counters.at("modexp");
         const double FloorMs = ModExps * Exp->Time / 1000.0;
         std::printf("%6d %10.3f %10.3f %10.3f %9.3f %9.3f %8.1f %9.2f %9.3f %9.3f\n", Bits, Ours->Time,

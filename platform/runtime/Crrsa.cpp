@@ -30,7 +30,7 @@ TCrAsymKeySize CheckedSize(TCrAsymKeySize Size, const char* Routine) {
     return Size;
 }
 
-// The unsigned big-endian bytes of Number; a private exponent's are wiped by the caller's owner.
+// The unsigned big-endian bytes of Number, without leading zero bytes.
 std::vector<Byte> BytesOf(const BIGNUM* Number) {
     std::vector<Byte> Bytes(static_cast<std::size_t>(BN_num_bytes(Number)));
     BN_bn2bin(Number, Bytes.data());

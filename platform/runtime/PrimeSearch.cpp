@@ -56,8 +56,8 @@ struct TSmallPrimes {
     }
 };
 
-// The word sums stay below 2^54 (16 words under 2^32 times powers under 2^18), so one
-// multiplication by the reciprocal leaves a remainder below 2P.
+// A word sum (words under 2^32 times powers under the bound) must not overflow 64 bits. Below 2^64,
+// one multiplication by floor(2^64 / P) leaves a remainder below 2P.
 static_assert(MaxWords * (std::uint64_t(1) << 32) * MaxSieveBound < (std::uint64_t(1) << 63));
 
 inline std::uint32_t Reduce(std::uint64_t Sum, std::uint32_t P, std::uint64_t Reciprocal) {
@@ -156,7 +156,7 @@ Cardinal DefaultSieveBound(Integer Bits) {
         Integer Bits;
         Cardinal Bound;
     };
-    static constexpr TRow Rows[] = {{512, 1 << 16}, {384, 1 << 15}, {256, 1 << 13}, {128, 1 << 11}};
+    static constexpr TRow Rows[] = {{384, 1 << 16}, {256, 1 << 14}, {128, 1 << 12}};
     for (const TRow& Row : Rows)
         if (Bits >= Row.Bits)
             return Row.Bound;
@@ -336,8 +336,8 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
 
 namespace {
 
-// About eight times the average distance between primes of that size, counted in odd numbers, so
-// that a window seldom runs out before it yields one.
+// At least eight times the average distance between primes of that size (Bits * ln 2 / 2 odd
+// numbers), so that a window seldom runs out before it yields one.
 Cardinal WindowFor(Integer Bits) {
     Cardinal Window = 64;
     while (Window < Cardinal(3) * static_cast<Cardinal>(Bits))

@@ -45,16 +45,17 @@ struct TPrimeSearchStats {
 const TPrimeSearchStats& PrimeSearchStats();
 
 // The fewest Miller-Rabin rounds with random bases after which a random candidate of Bits bits that
-// passes is composite with probability at most 2^-100 (the table for random candidates of FIPS 186-5
-// appendix C, with which FIPS 186-4 agrees). Sizes between the table's rows take the row below, which
-// asks for more rounds. Meant for Bits of 64 and more, the smallest primes the generator makes.
+// passes is composite with probability at most 2^-100 (the FIPS 186-4 and 186-5 tables of rounds for
+// randomly chosen candidates). Sizes between the table's rows take the row below, which asks for more
+// rounds. Meant for Bits of 64 and more, the smallest primes the generator makes.
 Integer MinimumMillerRabinRounds(Integer Bits);
 
 // The sieve bound used for primes of Bits bits, tuned by measurement (bench/README.md): the sieve
 // removes every candidate with a prime factor up to the bound.
 Cardinal DefaultSieveBound(Integer Bits);
-// The largest sieve bound the small-prime tables hold.
-inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 18;
+// The largest sieve bound the small-prime tables hold (about 0.9 MB of them), one step past the
+// largest default so that the tuning series show the optimum from both sides.
+inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 17;
 // The largest prime the search makes, so that a start fits the residue tables.
 inline constexpr Integer MaxPrimeBits = 512;
 
