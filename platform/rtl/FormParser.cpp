@@ -287,6 +287,10 @@ private:
     Integer FLine = 1;
 };
 
+// How deep objects, lists and collections may nest, counted together: the parser, the reader and the
+// tree's destructors all recurse once per level, so a deeper text would overflow the stack.
+constexpr int MaxNestingDepth = 256;
+
 class TFormTextParser {
 public:
     TFormTextParser(std::string_view Text, std::string_view ResourceName) : FLexer(Text, ResourceName) {}
@@ -301,6 +305,23 @@ public:
 
 private:
     void Advance() { FToken = FLexer.Next(); }
+
+    // Counts one level of nesting for as long as it lives; the level opens at the current token.
+    class TNestingLevel {
+    public:
+        explicit TNestingLevel(TFormTextParser& Parser) : FParser(Parser) {
+            if (FParser.FDepth == MaxNestingDepth)
+                FParser.Fail("objects or values nested more than " + std::to_string(MaxNestingDepth) +
+                             " levels deep");
+            ++FParser.FDepth;
+        }
+        ~TNestingLevel() { --FParser.FDepth; }
+        TNestingLevel(const TNestingLevel&) = delete;
+        TNestingLevel& operator=(const TNestingLevel&) = delete;
+
+    private:
+        TFormTextParser& FParser;
+    };
 
     [[noreturn]] void Fail(std::string_view Cause) const { FLexer.Fail(FToken.Line, Cause); }
 
@@ -330,6 +351,7 @@ private:
 
     // Leaves FToken on the object's 'end'.
     TFormObject ParseObject() {
+        TNestingLevel Level(*this);
         TFormObject Object;
         Object.Line = FToken.Line;
         if (FToken.IsKeyword("inherited"))
@@ -460,6 +482,7 @@ private:
 
     // Items are separated by blanks and line breaks only; a comma is not a value.
     void ParseList(TFormValue& Value) {
+        TNestingLevel Level(*this);
         Value.Kind = TFormValueKind::fvList;
         Advance();
         while (!FToken.IsChar(')')) {
@@ -471,6 +494,7 @@ private:
     }
 
     void ParseCollection(TFormValue& Value) {
+        TNestingLevel Level(*this);
         Value.Kind = TFormValueKind::fvCollection;
         Advance();
         while (!FToken.IsChar('>')) {
@@ -494,6 +518,7 @@ private:
 
     TFormLexer FLexer;
     TToken FToken;
+    int FDepth = 0;
 };
 
 } // namespace

@@ -1,7 +1,26 @@
 // Decoding of the PACKAGEINFO record; its layout is described in package/PACKAGEINFO.md.
 #include "SysUtils.h"
 
+#include <unordered_map>
+
 namespace {
+
+// Finds a name given twice in Names, ASCII case ignored as names of units and packages are compared,
+// and raises EPackageError naming it (a Noun) and the two positions among the Entries.
+void RefuseDuplicates(const std::vector<const AnsiString*>& Names, const std::string& Noun,
+                      const std::string& Entries) {
+    std::unordered_map<std::string, size_t> Seen;
+    for (size_t I = 0; I < Names.size(); ++I) {
+        std::string Key = *Names[I];
+        for (char& C : Key)
+            if (C >= 'A' && C <= 'Z')
+                C = static_cast<char>(C - 'A' + 'a');
+        auto [It, Inserted] = Seen.emplace(std::move(Key), I);
+        if (!Inserted)
+            throw EPackageError("it names " + Noun + " " + *Names[I] + " twice (" + Entries + " " +
+                                std::to_string(It->second + 1) + " and " + std::to_string(I + 1) + ")");
+    }
+}
 
 class TPackageInfoReader {
 public:
@@ -86,6 +105,17 @@ TPackageInfo ParsePackageInfo(std::span<const Byte> Data) {
     }
     if (Reader.Remaining() != 0)
         throw EPackageError(std::to_string(Reader.Remaining()) + " bytes follow the end of the record");
+    // A unit given twice would be registered twice; a package given twice is required once.
+    std::vector<const AnsiString*> Names;
+    for (const AnsiString& Name : Info.Requires)
+        Names.push_back(&Name);
+    RefuseDuplicates(Names, "required package", "required packages");
+    if (!(Info.Flags & pfIgnoreDupUnits)) {
+        Names.clear();
+        for (const TPackageUnitInfo& Unit : Info.Contains)
+            Names.push_back(&Unit.Name);
+        RefuseDuplicates(Names, "unit", "contained units");
+    }
     return Info;
 }
 

@@ -153,8 +153,9 @@ struct TPackageInfo {
 };
 
 // Decodes a PACKAGEINFO record. Raises EPackageError whose message says what is wrong: a truncated
-// record, bytes after its end, a count larger than the record can hold, or a name that is empty,
-// runs past the end or holds a byte outside printable ASCII.
+// record, bytes after its end, a count larger than the record can hold, a name that is empty, runs
+// past the end or holds a byte outside printable ASCII, a required package named twice, or a unit
+// named twice (case-insensitively) unless the flags have pfIgnoreDupUnits.
 TPackageInfo ParsePackageInfo(std::span<const Byte> Data);
 
 // The name of the export holding a unit's registration procedure: "<Unit>.Register". The dot keeps

@@ -293,3 +293,69 @@ TEST(FormParser, RejectsWhatTheFormatDoesNotAllow) {
         EXPECT_THAT(Message, HasSubstr(C.Cause)) << C.Text;
     }
 }
+
+namespace {
+
+// Texts whose objects and values nest Depth levels deep, the root object counting as the first.
+std::string NestedObjects(int Depth) {
+    std::string Text;
+    for (int I = 1; I <= Depth; ++I)
+        Text += "object P" + std::to_string(I) + ": TPanel\n";
+    for (int I = 1; I <= Depth; ++I)
+        Text += "end\n";
+    return Text;
+}
+
+std::string NestedLists(int Depth) {
+    return "object Form1: TForm\n  Caption = " + std::string(Depth - 1, '(') + std::string(Depth - 1, ')') +
+           "\nend\n";
+}
+
+std::string NestedCollections(int Depth) {
+    std::string Open, Close;
+    for (int I = 1; I < Depth; ++I) {
+        Open += "< item C = ";
+        Close += " end >";
+    }
+    return "object Form1: TForm\n  C = " + Open + "1" + Close + "\nend\n";
+}
+
+// Objects 200 deep, then lists and collections in turn in a property of the innermost object: the
+// levels of all three count together.
+std::string NestedMixed(int Depth) {
+    std::string Open, Close;
+    for (int I = 200; I < Depth; ++I)
+        Open += I % 2 ? "(" : "< item C = ";
+    for (int I = Depth - 1; I >= 200; --I)
+        Close += I % 2 ? ")" : " end >";
+    std::string Text;
+    for (int I = 1; I <= 200; ++I)
+        Text += "object P" + std::to_string(I) + ": TPanel\n";
+    Text += "  C = " + Open + "1" + Close + "\n";
+    for (int I = 1; I <= 200; ++I)
+        Text += "end\n";
+    return Text;
+}
+
+} // namespace
+
+TEST(FormParser, LimitsHowDeepObjectsAndValuesNest) {
+    struct TCase {
+        const char* What;
+        std::string (*Build)(int Depth);
+        int ErrorLine; // of the level one past the limit; 0: that of the level itself
+    } Cases[] = {
+        {"objects", NestedObjects, 0},
+        {"lists", NestedLists, 2},
+        {"collections", NestedCollections, 2},
+        {"objects, lists and collections", NestedMixed, 201},
+    };
+    const std::string Cause = "objects or values nested more than 256 levels deep";
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(ParseError(C.Build(256)), "no error") << C.What;
+        int Line = C.ErrorLine ? C.ErrorLine : 257;
+        EXPECT_EQ(ParseError(C.Build(257)), "TEST, line " + std::to_string(Line) + ": " + Cause) << C.What;
+        // Far deeper texts fail the same way instead of overflowing the stack.
+        EXPECT_THAT(ParseError(C.Build(20000)), HasSubstr(Cause)) << C.What;
+    }
+}

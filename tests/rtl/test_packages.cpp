@@ -6,6 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -132,6 +141,71 @@ TEST(PackageInfo, MalformedRecordsAreRefusedWithTheirCause) {
     EXPECT_EQ(Empty.Flags, pfPackageModule);
     EXPECT_TRUE(Empty.Requires.empty());
     EXPECT_TRUE(Empty.Contains.empty());
+}
+
+// A record with the given flags, required packages and contained units (all with unit flags 0).
+std::vector<Byte> PackageInfoRecord(Cardinal Flags, const std::vector<std::string>& Requires,
+                                    const std::vector<std::string>& Contains) {
+    std::vector<Byte> Out;
+    auto Put32 = [&](size_t V) {
+        for (int Shift = 0; Shift < 32; Shift += 8)
+            Out.push_back(static_cast<Byte>(V >> Shift));
+    };
+    auto PutName = [&](const std::string& Name) {
+        Out.push_back(static_cast<Byte>(Name.size()));
+        Out.insert(Out.end(), Name.begin(), Name.end());
+    };
+    Put32(Flags);
+    Put32(Requires.size());
+    for (const std::string& Name : Requires)
+        PutName(Name);
+    Put32(Contains.size());
+    for (const std::string& Name : Contains) {
+        Out.push_back(0);
+        PutName(Name);
+    }
+    return Out;
+}
+
+TEST(PackageInfo, ANameGivenTwiceIsRefused) {
+    struct TCase {
+        Cardinal Flags;
+        std::vector<std::string> Requires, Contains;
+        std::string Error; // empty: accepted
+    };
+    const TCase Cases[] = {
+        {pfPackageModule,
+         {"rtl120.bpl"},
+         {"Pkg", "CrDesign", "CrKeyEd2", "CrDesign"},
+         "it names unit CrDesign twice (contained units 2 and 4)"},
+        {pfPackageModule,
+         {},
+         {"CrDesign", "crdesign"},
+         "it names unit crdesign twice (contained units 1 and 2)"},
+        {pfPackageModule,
+         {"rtl120.bpl", "vcl120.bpl", "RTL120.bpl"},
+         {"Pkg"},
+         "it names required package RTL120.bpl twice (required packages 1 and 3)"},
+        // The flag allows units twice, not packages.
+        {pfPackageModule | pfIgnoreDupUnits,
+         {"rtl120.bpl", "rtl120.bpl"},
+         {"Pkg"},
+         "it names required package rtl120.bpl twice (required packages 1 and 2)"},
+        {pfPackageModule | pfIgnoreDupUnits, {"rtl120.bpl"}, {"CrDesign", "CRDESIGN"}, ""},
+        {pfPackageModule, {"rtl120.bpl", "vcl120.bpl"}, {"CrDesign", "CrDesign2", "SysInit"}, ""},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Error);
+        std::vector<Byte> Record = PackageInfoRecord(C.Flags, C.Requires, C.Contains);
+        try {
+            TPackageInfo Info = ParsePackageInfo(Record);
+            EXPECT_EQ(C.Error, "") << "accepted";
+            EXPECT_EQ(Info.Requires.size(), C.Requires.size());
+            EXPECT_EQ(Info.Contains.size(), C.Contains.size());
+        } catch (const EPackageError& E) {
+            EXPECT_EQ(MessageOf(E), C.Error);
+        }
+    }
 }
 
 TEST(PackageInfo, UnitRegisterSymbolIsTheUnitNameWithRegister) {
@@ -321,6 +395,83 @@ TEST_F(TPackageLoading, AMissingFileIsReportedWithTheLoadersReason) {
         EXPECT_EQ(Message.rfind("Cannot load package 'CrTestMissing.bpl': ", 0), 0u) << Message;
         EXPECT_NE(Message.find("No such file"), std::string::npos) << Message;
     }
+}
+
+// The bytes of a test package, which lies beside the run-time library.
+std::string ReadTestPackage(const std::string& Name) {
+    Dl_info Info{};
+    EXPECT_NE(dladdr(reinterpret_cast<const void*>(&LoadPackage), &Info), 0);
+    std::ifstream In(std::filesystem::path(Info.dli_fname).parent_path() / Name, std::ios::binary);
+    EXPECT_TRUE(In) << Name;
+    return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// Where the last loadable segment of an ELF image ends in the file.
+size_t EndOfLoadableSegments(const std::string& Image) {
+    ElfW(Ehdr) Header;
+    std::memcpy(&Header, Image.data(), sizeof Header);
+    size_t End = 0;
+    for (unsigned I = 0; I < Header.e_phnum; ++I) {
+        ElfW(Phdr) Segment;
+        std::memcpy(&Segment, Image.data() + Header.e_phoff + I * sizeof Segment, sizeof Segment);
+        if (Segment.p_type == PT_LOAD)
+            End = std::max<size_t>(End, Segment.p_offset + Segment.p_filesz);
+    }
+    return End;
+}
+
+TEST_F(TPackageLoading, ADamagedFileIsRefusedBeforeTheLoaderMapsIt) {
+    const std::string Image = ReadTestPackage("CrTestGood.bpl");
+    ASSERT_GT(Image.size(), sizeof(ElfW(Ehdr)));
+    char Template[] = "/tmp/cr-test-packages-XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    const std::filesystem::path Folder = Template;
+    const size_t LoadEnd = EndOfLoadableSegments(Image);
+    auto Patched = [&](size_t Offset, char Value) {
+        std::string Copy = Image;
+        Copy[Offset] = Value;
+        return Copy;
+    };
+    struct TCase {
+        const char* What;
+        std::string Content;
+        std::string Cause;
+    };
+    const TCase Cases[] = {
+        {"cut inside the ELF header", Image.substr(0, 40),
+         "the file is truncated: its ELF header takes 64 bytes but the file has 40 bytes"},
+        {"cut inside the program headers", Image.substr(0, 100),
+         "the file is truncated: its program headers end at byte "},
+        {"cut after 2000 bytes", Image.substr(0, 2000), "the file is truncated: loadable segment "},
+        {"cut after 10000 bytes", Image.substr(0, 10000), "the file is truncated: loadable segment "},
+        {"cut one byte short of its last segment", Image.substr(0, LoadEnd - 1),
+         "the file is truncated: loadable segment "},
+        {"text", "not a library\n", "the file is not an ELF shared object"},
+        {"another class", Patched(EI_CLASS, ELFCLASS32),
+         "the file is not an ELF shared object for this process"},
+        {"another byte order", Patched(EI_DATA, ELFDATA2MSB),
+         "the file is not an ELF shared object for this process"},
+        {"another machine", Patched(offsetof(ElfW(Ehdr), e_machine), char(EM_S390)),
+         "the file is not an ELF shared object for this process"},
+        {"a program", Patched(offsetof(ElfW(Ehdr), e_type), ET_EXEC), "the file is not an ELF shared object"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        const std::string Path = (Folder / "CrTestGood.bpl").string();
+        std::ofstream(Path, std::ios::binary | std::ios::trunc) << C.Content;
+        try {
+            LoadPackage(Path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EPackageError& E) {
+            EXPECT_EQ(MessageOf(E).rfind("Cannot load package '" + Path + "': " + C.Cause, 0), 0u)
+                << MessageOf(E);
+        }
+        EXPECT_FALSE(IsLoaded(Path));
+        EXPECT_FALSE(IsLoaded("CrTestGood.bpl"));
+        EXPECT_FALSE(IsListed(Path));
+    }
+    EXPECT_EQ(TakeTrace(), "");
+    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(TPackageLoading, AFailingInitializeClosesThePackageAndPropagates) {

@@ -37,6 +37,9 @@ void PutU32(TBytes& Out, std::uint32_t Value) {
     PutU16(Out, Value >> 16);
 }
 
+// The widest and tallest bitmap that the class library's TBitmap reads.
+constexpr size_t MaxBitmapSide = 32768;
+
 int BitsPerPixel(const TPixmap& Pixmap) {
     return Pixmap.Palette.size() <= 16 ? 4 : 8;
 }
@@ -44,9 +47,10 @@ int BitsPerPixel(const TPixmap& Pixmap) {
 } // namespace
 
 TPixmap ReadPixmap(const std::string& FileName) {
-    std::optional<std::string> Text = ReadWholeFile(FileName);
+    std::string Why;
+    std::optional<std::string> Text = ReadWholeFile(FileName, Why);
     if (!Text)
-        throw TResCompError(FileName + ": cannot open the pixmap");
+        throw TResCompError(FileName + ": cannot open the pixmap" + Because(Why));
     return ParsePixmap(*Text, FileName);
 }
 
@@ -119,6 +123,14 @@ TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {
             Pixmap.Palette.push_back(Rgb);
             continue;
         }
+        if (Pixmap.Height == 0 && Chars.size() > MaxBitmapSide)
+            RaiseAt(FileName, LineNo,
+                    "the row has " + std::to_string(Chars.size()) + " pixels, more than the " +
+                        std::to_string(MaxBitmapSide) + " a bitmap may be wide");
+        if (static_cast<size_t>(Pixmap.Height) == MaxBitmapSide)
+            RaiseAt(FileName, LineNo,
+                    "the pixmap has more than " + std::to_string(MaxBitmapSide) +
+                        " rows, the most a bitmap may have");
         if (Pixmap.Height == 0)
             Pixmap.Width = static_cast<int>(Chars.size());
         else if (static_cast<int>(Chars.size()) != Pixmap.Width)
@@ -133,6 +145,8 @@ TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {
         }
         ++Pixmap.Height;
     }
+    if (LineNo == 0)
+        RaiseAt(FileName, 1, "the file is empty");
     if (Section != TSection::Pixels)
         RaiseAt(FileName, LineNo, "the pixmap has no 'pixels' section");
     if (Pixmap.Height == 0)

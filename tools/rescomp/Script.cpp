@@ -147,9 +147,10 @@ std::string Upper(std::string Text) {
 }
 
 TBytes ReadFileBytes(const fs::path& Path, const TLineContext& Where) {
-    std::optional<std::string> Text = ReadWholeFile(Path.string());
+    std::string Why;
+    std::optional<std::string> Text = ReadWholeFile(Path.string(), Why);
     if (!Text)
-        Where.Fail("cannot open '" + Path.string() + "'");
+        Where.Fail("cannot open '" + Path.string() + "'" + Because(Why));
     return TBytes(Text->begin(), Text->end());
 }
 
@@ -303,9 +304,10 @@ TBytes PackageInfo(const std::vector<TToken>& Tokens, size_t First, const TLineC
 } // namespace
 
 TScript CompileScript(const std::string& ScriptFile) {
-    std::optional<std::string> Text = ReadWholeFile(ScriptFile);
+    std::string Why;
+    std::optional<std::string> Text = ReadWholeFile(ScriptFile, Why);
     if (!Text)
-        throw TResCompError(ScriptFile + ": cannot open the resource script");
+        throw TResCompError(ScriptFile + ": cannot open the resource script" + Because(Why));
     return CompileScriptText(*Text, ScriptFile);
 }
 
@@ -331,6 +333,8 @@ TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile
         if (Res.Type != "RCDATA" && Res.Type != "BITMAP" && Res.Type != "STRING")
             Where.Fail("unknown resource type '" + Tokens[0].Utf8 + "' (RCDATA, BITMAP or STRING)");
         Res.Name = Upper(Tokens[1].Utf8);
+        if (Res.Name.empty())
+            Where.Fail("an empty resource name");
         for (char C : Res.Name)
             if (static_cast<unsigned char>(C) <= 0x20 || static_cast<unsigned char>(C) >= 0x7F)
                 Where.Fail("resource name '" + Tokens[1].Utf8 +
@@ -371,9 +375,10 @@ TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile
             OneArgument();
             fs::path Path = Folder / Tokens[3].Utf8;
             Script.Inputs.push_back(Path.string());
-            std::optional<std::string> Text = ReadWholeFile(Path.string());
+            std::string Why;
+            std::optional<std::string> Text = ReadWholeFile(Path.string(), Why);
             if (!Text)
-                Where.Fail("cannot open '" + Path.string() + "'");
+                Where.Fail("cannot open '" + Path.string() + "'" + Because(Why));
             try {
                 Res.Data = MakeDib(ParsePixmap(*Text, Path.string()));
             } catch (const TResCompError& E) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -16,21 +17,51 @@ const char Usage[] = "usage: rescomp compile --module NAME --output FILE [--depf
                      "       rescomp bmp PIXMAP OUTPUT\n"
                      "       rescomp picture [--indent N] PIXMAP\n";
 
-// Writes beside the target and renames, so that a failed run never leaves a half-written file.
-void WriteFile(const std::string& FileName, const std::string& Content) {
-    const std::string Temporary = FileName + ".tmp";
-    {
-        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
+// A file written beside its target under a temporary name, renamed into place by Commit. One that
+// is not committed is removed again, so that a failed run never leaves a half-written file.
+class TPendingFile {
+public:
+    TPendingFile(const std::string& FileName, const std::string& Content)
+        : FFileName(FileName), FTemporary(FileName + ".tmp") {
+        std::ofstream Out(FTemporary, std::ios::binary | std::ios::trunc);
         if (!Out)
             throw TResCompError(FileName + ": cannot write");
         Out.write(Content.data(), static_cast<std::streamsize>(Content.size()));
-        if (!Out)
+        Out.close();
+        FPending = true;
+        if (!Out) {
+            Discard(); // the destructor does not run for an object whose constructor failed
             throw TResCompError(FileName + ": cannot write");
+        }
     }
-    std::error_code Error;
-    std::filesystem::rename(Temporary, FileName, Error);
-    if (Error)
-        throw TResCompError(FileName + ": cannot write: " + Error.message());
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+    ~TPendingFile() { Discard(); }
+
+    void Commit() {
+        std::error_code Error;
+        std::filesystem::rename(FTemporary, FFileName, Error);
+        if (Error)
+            throw TResCompError(FFileName + ": cannot write: " + Error.message());
+        FPending = false;
+    }
+
+private:
+    void Discard() {
+        if (FPending) {
+            std::error_code Ignored;
+            std::filesystem::remove(FTemporary, Ignored);
+            FPending = false;
+        }
+    }
+
+    std::string FFileName;
+    std::string FTemporary;
+    bool FPending = false;
+};
+
+void WriteFile(const std::string& FileName, const std::string& Content) {
+    TPendingFile(FileName, Content).Commit();
 }
 
 int Compile(int Argc, char** Argv) {
@@ -56,10 +87,16 @@ int Compile(int Argc, char** Argv) {
         throw TResCompError(std::string("compile needs --module and --output\n") + Usage);
     // Without a script the module gets an empty table, but still its registration.
     TScript Script = ScriptFile.empty() ? TScript{} : CompileScript(ScriptFile);
-    WriteFile(Output,
-              EmitModuleSource(Script, Module, ScriptFile.empty() ? "no resource script" : ScriptFile));
+    // Both files are written before either is renamed into place, so that a depfile that cannot be
+    // written leaves no output behind.
+    TPendingFile Source(
+        Output, EmitModuleSource(Script, Module, ScriptFile.empty() ? "no resource script" : ScriptFile));
+    std::optional<TPendingFile> Dependencies;
     if (!Depfile.empty())
-        WriteFile(Depfile, EmitDepfile(Output, Script.Inputs));
+        Dependencies.emplace(Depfile, EmitDepfile(Output, Script.Inputs));
+    if (Dependencies)
+        Dependencies->Commit();
+    Source.Commit();
     return 0;
 }
 
