@@ -27,6 +27,10 @@ public:
     TComponent* Drop(TClass Class);
     // The name Drop would give the next component of a class of that name.
     UnicodeString FreeName(std::string_view ClassName) const;
+    // Raises EDesignError when renaming Component (the form or a component on it) to NewName would
+    // leave a component the designer cannot reach by its name: an empty name for a component, or a
+    // name (in any letter case) of the form or of another component.
+    void CheckRename(const TComponent& Component, const UnicodeString& NewName) const;
 
     // Frees every dropped component, as closing the form in the designer does; the package's
     // classes must not outlive its module.
@@ -40,8 +44,8 @@ public:
     void Modified() override;
     TComponent* GetComponent(const UnicodeString& Name) override;
     // The design form is a plain TForm of the host: it has no published methods and the host has no
-    // code editor to write new ones, so CreateMethod yields a method without code (which leaves an
-    // event unassigned) and ShowMethod has nothing to bring into view.
+    // code editor to write new ones, so CreateMethod binds an existing published method of the form
+    // and raises EDesignError for any other name; ShowMethod has nothing to bring into view.
     bool MethodExists(const UnicodeString& Name) override;
     TMethodValue CreateMethod(const UnicodeString& Name, PTypeInfo EventType) override;
     UnicodeString GetMethodName(const TMethodValue& Method) override;

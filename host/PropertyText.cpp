@@ -14,11 +14,11 @@ TPropertyRef ResolveProperty(TObject* Root, std::string_view Path) {
         size_t Dot = Rest.find('.');
         std::string_view Segment = Rest.substr(0, Dot);
         if (Segment.empty())
-            throw EScriptError("malformed property path \"" + std::string(Path) + "\"");
+            throw EScriptError("malformed property path " + QuoteBytes(Path));
         Ref.Prop = GetPropInfo(Ref.Instance->ClassType(), Segment);
         if (!Ref.Prop)
             throw EScriptError(std::string(Ref.Instance->ClassName()) + " has no published property " +
-                               std::string(Segment));
+                               EscapeBytes(Segment));
         if (Dot == std::string_view::npos)
             return Ref;
         TValue Value;
@@ -26,7 +26,7 @@ TPropertyRef ResolveProperty(TObject* Root, std::string_view Path) {
             Value = Ref.Prop->Get(Ref.Instance);
         auto* Object = std::get_if<TObject*>(&Value);
         if (!Object || !*Object)
-            throw EScriptError("property " + std::string(Segment) + " of " +
+            throw EScriptError("property " + EscapeBytes(Segment) + " of " +
                                std::string(Ref.Instance->ClassName()) + " holds no object");
         Ref.Instance = *Object;
         Rest = Rest.substr(Dot + 1);
@@ -62,6 +62,61 @@ std::string QuoteText(std::u16string_view Text) {
     }
     Flush();
     return Out + "\"";
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of Bytes and its code point, or 0.
+size_t Utf8Sequence(std::string_view Bytes, char32_t& Code) {
+    auto B = [&](size_t I) { return static_cast<unsigned char>(Bytes[I]); };
+    unsigned char Lead = B(0);
+    size_t Length = Lead < 0x80                    ? 1
+                    : Lead >= 0xC2 && Lead <= 0xDF ? 2
+                    : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                    : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                   : 0;
+    if (Length == 0 || Length > Bytes.size())
+        return 0;
+    Code = Length == 1 ? Lead : Lead & (0x7F >> Length);
+    for (size_t I = 1; I < Length; ++I) {
+        if ((B(I) & 0xC0) != 0x80)
+            return 0;
+        Code = (Code << 6) | (B(I) & 0x3F);
+    }
+    const char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+        return 0;
+    return Length;
+}
+
+} // namespace
+
+std::string EscapeBytes(std::string_view Bytes) {
+    std::string Out;
+    char Buffer[8];
+    while (!Bytes.empty()) {
+        char32_t Code = 0;
+        size_t Length = Utf8Sequence(Bytes, Code);
+        if (Length == 0) {
+            std::snprintf(Buffer, sizeof Buffer, "\\x%02X", static_cast<unsigned char>(Bytes[0]));
+            Out += Buffer;
+            Length = 1;
+        } else if (Code == U'"' || Code == U'\\') {
+            Out += '\\';
+            Out += static_cast<char>(Code);
+        } else if (Code < 0x20 || (Code >= 0x7F && Code <= 0x9F)) {
+            std::snprintf(Buffer, sizeof Buffer, "\\u%04X", static_cast<unsigned>(Code));
+            Out += Buffer;
+        } else {
+            Out += Bytes.substr(0, Length);
+        }
+        Bytes.remove_prefix(Length);
+    }
+    return Out;
+}
+
+std::string QuoteBytes(std::string_view Bytes) {
+    return "\"" + EscapeBytes(Bytes) + "\"";
 }
 
 namespace {

@@ -25,6 +25,12 @@ TPropertyRef ResolveProperty(TObject* Root, std::string_view Path);
 // hexadecimal digits of the UTF-16 code unit) for every control character.
 std::string QuoteText(std::u16string_view Text);
 
+// Script text (UTF-8 bytes, as a script line holds them) for a message, with the escapes of
+// QuoteText: \" and \\, \uXXXX for every control character, and \xHH (two upper-case hexadecimal
+// digits) for each byte that is no part of valid UTF-8. EscapeBytes leaves out the quotes.
+std::string EscapeBytes(std::string_view Bytes);
+std::string QuoteBytes(std::string_view Bytes);
+
 // Integers in decimal, 0x + eight hexadecimal digits for a colour (a property of type TColor),
 // True/False for Boolean, the element name of an enumeration, [a, b] for a set, a quoted string, a
 // list of strings as ("a", "b"), a component by its name, another object as (TClass), nil for no

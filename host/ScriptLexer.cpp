@@ -1,5 +1,7 @@
 #include "ScriptLexer.h"
 
+#include "PropertyText.h"
+
 namespace Host {
 
 namespace {
@@ -36,7 +38,7 @@ std::vector<std::string> TokenizeScriptLine(std::string_view Line) {
                         break;
                     char E = Line[I++];
                     if (E != '"' && E != '\\')
-                        throw EScriptError(std::string("unknown escape \\") + E +
+                        throw EScriptError("unknown escape \\" + EscapeBytes(std::string_view(&E, 1)) +
                                            " in a quoted argument (only \\\" and \\\\ exist)");
                     Arg += E;
                     continue;

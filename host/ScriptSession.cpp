@@ -9,6 +9,7 @@
 #include "DesignRegistry.h"
 
 #include <charconv>
+#include <limits>
 
 namespace Host {
 
@@ -36,11 +37,19 @@ std::span<const TScriptSession::TCommand> TScriptSession::Commands() {
 
 namespace {
 
+// A decimal integer with an optional sign, '+' or '-'.
 Integer ParseInteger(const std::string& Text, const char* What) {
+    std::string_view Digits = Text;
+    if (Digits.starts_with('+') && !Digits.substr(1).starts_with('-'))
+        Digits.remove_prefix(1);
     Integer Value = 0;
-    auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
-        throw EScriptError(std::string(What) + " must be an integer, not \"" + Text + "\"");
+    auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+    if (!Digits.empty() && End == Digits.data() + Digits.size() && Error == std::errc::result_out_of_range)
+        throw EScriptError(std::string(What) + " " + QuoteBytes(Text) + " is out of range (" +
+                           std::to_string(std::numeric_limits<Integer>::min()) + " to " +
+                           std::to_string(std::numeric_limits<Integer>::max()) + ")");
+    if (Digits.empty() || Error != std::errc() || End != Digits.data() + Digits.size())
+        throw EScriptError(std::string(What) + " must be an integer, not " + QuoteBytes(Text));
     return Value;
 }
 
@@ -113,7 +122,7 @@ int TScriptSession::Run() {
         while (NextLine(Line))
             Dispatch(Line, nullptr);
     } catch (const EScriptError& E) {
-        FOut.Error("error: line " + std::to_string(FLineNumber) + ": " + E.what());
+        FOut.Error("error: line " + std::to_string(FLineNumber) + ": " + E.Text());
         return 1;
     }
     return 0;
@@ -138,6 +147,11 @@ bool TScriptSession::NextLine(TLine& Line) {
         if (!Line.Args.empty())
             return true;
     }
+    // A read error ends getline as the end of the file does; the script has not ended.
+    if (FScript.bad()) {
+        ++FLineNumber;
+        throw EScriptError("cannot read the script");
+    }
     return false;
 }
 
@@ -148,7 +162,7 @@ void TScriptSession::Dispatch(const TLine& Line, TCustomForm* Dialog) {
         if (Name == C.Name)
             Command = &C;
     if (!Command)
-        throw EScriptError("unknown command \"" + Name + "\"");
+        throw EScriptError("unknown command " + QuoteBytes(Name));
     if (Line.Args.size() - 1 != Command->ArgCount)
         throw EScriptError("wrong argument count: " + Name + " takes " + std::to_string(Command->ArgCount) +
                            (Command->ArgCount == 1 ? " argument" : " arguments") +
@@ -183,7 +197,7 @@ void TScriptSession::ReportException(const std::exception& E) {
 TComponent& TScriptSession::DesignComponent(const std::string& Name) {
     TComponent* Component = FDesigner.GetComponent(Utf8ToUnicode(Name));
     if (!Component)
-        throw EScriptError("unknown component \"" + Name + "\" on " + Host::Name(FDesigner.Form()));
+        throw EScriptError("unknown component " + QuoteBytes(Name) + " on " + Host::Name(FDesigner.Form()));
     return *Component;
 }
 
@@ -193,7 +207,7 @@ TControl& TScriptSession::DialogControl(const std::string& Name) {
         return *FDialog;
     auto* Control = dynamic_cast<TControl*>(FDialog->FindComponent(Wanted));
     if (!Control)
-        throw EScriptError("dialog " + Host::Name(*FDialog) + " has no control \"" + Name + "\"");
+        throw EScriptError("dialog " + Host::Name(*FDialog) + " has no control " + QuoteBytes(Name));
     return *Control;
 }
 
@@ -202,7 +216,7 @@ TControl& TScriptSession::DialogControl(const std::string& Name) {
 void TScriptSession::Drop(const std::vector<std::string>& Args) {
     TClass Class = Palette().FindComponentClass(Args[0]);
     if (!Class)
-        throw EScriptError("unknown palette class \"" + Args[0] + "\"");
+        throw EScriptError("unknown palette class " + QuoteBytes(Args[0]));
     AsTheIde([&] { FOut.Line("dropped " + Name(*FDesigner.Drop(Class))); });
 }
 
@@ -240,12 +254,12 @@ TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component
         size_t Dot = Rest.find('.');
         std::string Segment(Rest.substr(0, Dot));
         if (Segment.empty())
-            throw EScriptError("malformed property path \"" + Path + "\"");
+            throw EScriptError("malformed property path " + QuoteBytes(Path));
         if (Row.Chain.empty()) {
             const TPropInfo* Prop = GetPropInfo(Component.ClassType(), Segment);
             if (!Prop)
                 throw EScriptError(Name(Component) + " (" + std::string(Component.ClassName()) +
-                                   ") has no published property " + Segment);
+                                   ") has no published property " + EscapeBytes(Segment));
             Row.Chain.push_back(GetPropertyEditor(&Component, Prop, &FDesigner));
         } else {
             std::unique_ptr<TPropertyEditor> Found;
@@ -254,7 +268,7 @@ TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component
                     Found = std::move(Sub);
             });
             if (!Found)
-                throw EScriptError("the inspector shows no sub-property " + Segment + " under " +
+                throw EScriptError("the inspector shows no sub-property " + EscapeBytes(Segment) + " under " +
                                    Name(Component) + "." + Row.Path);
             Row.Chain.push_back(std::move(Found));
         }
@@ -298,7 +312,16 @@ void TScriptSession::SetProperty(const std::vector<std::string>& Args) {
             throw EScriptError(Name(Component) + "." + Row.Path +
                                " cannot be typed in the inspector (attributes " +
                                HexText(Attributes.Bits(), 4) + " include paReadOnly)");
-        Row.Editor().SetValue(Utf8ToUnicode(Args[2]));
+        UnicodeString Value = Utf8ToUnicode(Args[2]);
+        if (Row.Chain.size() == 1 && Row.Path == "Name") {
+            try {
+                FDesigner.CheckRename(Component, Value);
+            } catch (const EDesignError& E) {
+                throw EScriptError("cannot rename " + Name(Component) + " to " + QuoteBytes(Args[2]) + ": " +
+                                   UnicodeToUtf8(E.Message()));
+            }
+        }
+        Row.Editor().SetValue(Value);
     });
 }
 
@@ -319,7 +342,7 @@ void TScriptSession::Shell(const std::vector<std::string>& Args) {
     else if (Args[0] == "fail")
         SetShellMode(TShellMode::smFail);
     else
-        throw EScriptError("unknown shell mode \"" + Args[0] + "\" (system, record or fail)");
+        throw EScriptError("unknown shell mode " + QuoteBytes(Args[0]) + " (system, record or fail)");
 }
 
 // Dialog commands
@@ -327,13 +350,13 @@ void TScriptSession::Shell(const std::vector<std::string>& Args) {
 void TScriptSession::Select(const std::vector<std::string>& Args) {
     auto* Combo = dynamic_cast<TComboBox*>(&DialogControl(Args[0]));
     if (!Combo)
-        throw EScriptError(Args[0] + " is no drop-down list");
+        throw EScriptError(EscapeBytes(Args[0]) + " is no drop-down list");
     UnicodeString Text = Utf8ToUnicode(Args[1]);
     bool Listed = false;
     for (Integer I = 0; I < Combo->Items()->Count(); ++I)
         Listed = Listed || Combo->Items()->Get(I) == Text;
     if (!Listed)
-        throw EScriptError("no item " + QuoteText(Text) + " in " + Name(*Combo));
+        throw EScriptError("no item " + QuoteBytes(Args[1]) + " in " + Name(*Combo));
     UserAction([&] { Combo->UserSelect(Text); });
 }
 
@@ -345,7 +368,7 @@ void TScriptSession::Type(const std::vector<std::string>& Args) {
     else if (auto* Combo = dynamic_cast<TComboBox*>(&Control); Combo && Combo->HasEditBox())
         UserAction([&] { Combo->UserType(Text); });
     else
-        throw EScriptError(Args[0] + " is no edit box");
+        throw EScriptError(EscapeBytes(Args[0]) + " is no edit box");
 }
 
 void TScriptSession::Click(const std::vector<std::string>& Args) {
@@ -371,7 +394,8 @@ void TScriptSession::Show(const std::vector<std::string>& Args) {
         else if (Args[1] == "Height")
             Value = Screen->Height();
         else
-            throw EScriptError("Screen has no property " + Args[1] + " (Cursor, Width or Height)");
+            throw EScriptError("Screen has no property " + EscapeBytes(Args[1]) +
+                               " (Cursor, Width or Height)");
         FOut.Line("Screen." + Args[1] + " = " + std::to_string(Value));
         return;
     }
@@ -423,8 +447,8 @@ void TScriptSession::Screenshot(const std::vector<std::string>& Args) {
     try {
         SaveFormScreenshot(*FDialog, Args[0]);
     } catch (const std::exception& E) {
-        throw EScriptError("cannot save a screenshot of " + Name(*FDialog) + " to " + Args[0] + ": " +
-                           E.what());
+        throw EScriptError("cannot save a screenshot of " + Name(*FDialog) + " to " + QuoteBytes(Args[0]) +
+                           ": " + E.what());
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include "Windows.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -77,6 +79,12 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
     const std::string& ScriptName = Args.back();
     std::ifstream ScriptFile;
     if (ScriptName != "-") {
+        // A folder opens as a stream that fails at its first read; it is no script.
+        std::error_code Ignored;
+        if (std::filesystem::is_directory(ScriptName, Ignored)) {
+            Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(EISDIR));
+            return 1;
+        }
         ScriptFile.open(ScriptName);
         if (!ScriptFile) {
             Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(errno));

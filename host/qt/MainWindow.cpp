@@ -345,7 +345,13 @@ void TMainWindow::BuildInspector() {
             return;
         size_t Row = static_cast<size_t>(Item->row());
         if (Row < FRowEditors.size())
-            AsTheIde([&] { FRowEditors[Row]->SetValue(FromQString(Item->text())); });
+            AsTheIde([&] {
+                TPropertyEditor& Editor = *FRowEditors[Row];
+                UnicodeString Value = FromQString(Item->text());
+                if (FSelected && Editor.GetName() == u"Name")
+                    FDesigner.CheckRename(*FSelected, Value);
+                Editor.SetValue(Value);
+            });
         ScheduleRefresh();
     });
 }

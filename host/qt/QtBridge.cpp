@@ -5,9 +5,11 @@
 #include "QtWidgetSet.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPixmap>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace Host {
 
@@ -67,7 +69,19 @@ int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& Scr
     Window.show();
     if (ScreenshotFile) {
         QApplication::processEvents();
-        if (!Window.grab().save(QString::fromStdString(*ScreenshotFile), "PNG"))
+        // Encoded in memory and written under the name's own bytes: a QString would turn bytes that
+        // are no valid UTF-8 into other characters, and so name another file.
+        QByteArray Png;
+        QBuffer Buffer(&Png);
+        Buffer.open(QIODevice::WriteOnly);
+        bool Saved = Window.grab().save(&Buffer, "PNG");
+        if (Saved) {
+            std::ofstream File(*ScreenshotFile, std::ios::binary | std::ios::trunc);
+            File.write(Png.constData(), Png.size());
+            File.close();
+            Saved = !File.fail();
+        }
+        if (!Saved)
             throw EInvalidOperation("cannot write the screenshot " + *ScreenshotFile);
         return 0;
     }

@@ -4,13 +4,21 @@
 #include "QtLook.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QScreen>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Cr::QtBackend;
 
@@ -329,21 +337,54 @@ QImage RenderFormImage(TCustomForm& Form) {
     return View.Render();
 }
 
+namespace {
+
+// Writes Bytes to the file of exactly the name FileName (any bytes, valid UTF-8 or not: a file
+// name is bytes on this system) through a temporary file beside it that is then renamed, so that a
+// failure leaves any earlier file as it was. Returns the cause of a failure, or nothing.
+std::string WriteFileReplacing(const std::string& FileName, const QByteArray& Bytes) {
+    // A name of its own for each attempt; the permissions are those of a new file (0666 less the umask).
+    static std::atomic<unsigned> Attempts{0};
+    std::string Temporary;
+    int Fd = -1;
+    do {
+        Temporary = FileName + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Attempts++);
+        Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (Fd < 0 && errno == EEXIST);
+    if (Fd < 0)
+        return std::strerror(errno);
+    std::string Cause;
+    for (qsizetype Done = 0; Cause.empty() && Done < Bytes.size();) {
+        ssize_t N = ::write(Fd, Bytes.constData() + Done, static_cast<size_t>(Bytes.size() - Done));
+        if (N < 0 && errno != EINTR)
+            Cause = std::strerror(errno);
+        else if (N > 0)
+            Done += N;
+    }
+    if (::close(Fd) != 0 && Cause.empty())
+        Cause = std::strerror(errno);
+    if (Cause.empty() && std::rename(Temporary.c_str(), FileName.c_str()) != 0)
+        Cause = std::strerror(errno);
+    if (!Cause.empty())
+        std::remove(Temporary.c_str());
+    return Cause;
+}
+
+} // namespace
+
 void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
     const QImage Image = RenderFormImage(Form);
-    const QString Name = QString::fromStdString(FileName);
-    // Written to a temporary file and renamed, so that a failure leaves any earlier file as it was.
-    QSaveFile File(Name);
+    // Encoded in memory and written under the name's own bytes: a QString would turn bytes that are
+    // no valid UTF-8 into other characters, and so name another file.
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "png");
     QString Cause;
-    if (!File.open(QIODevice::WriteOnly)) {
-        Cause = File.errorString();
-    } else {
-        QImageWriter Writer(&File, "png");
-        if (!Writer.write(Image))
-            Cause = Writer.errorString();
-        else if (!File.commit())
-            Cause = File.errorString();
-    }
+    if (!Writer.write(Image))
+        Cause = Writer.errorString();
+    else if (std::string Failure = WriteFileReplacing(FileName, Png); !Failure.empty())
+        Cause = QString::fromLocal8Bit(Failure);
     if (!Cause.isEmpty())
         throw EScreenshotError(u"Cannot write the screenshot \"" + Utf8ToUnicode(FileName) + u"\": " +
                                FromQString(Cause));

@@ -5,6 +5,7 @@
 #include "StdCtrls.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 TApplication* Application = nullptr;
@@ -54,6 +55,10 @@ std::string UpperAscii(std::string_view S) {
         if (C >= 'a' && C <= 'z')
             C = static_cast<char>(C - ('a' - 'A'));
     return Out;
+}
+
+bool FitsInteger(Int64 Value) {
+    return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
 }
 
 // Sets a flag for the lifetime of the guard.
@@ -148,19 +153,23 @@ void TCustomForm::BeforeDestruction() {
 }
 
 Integer TCustomForm::ClientWidth() const {
-    return std::max(0, Width() - 2 * FrameMetrics(FBorderStyle).Frame);
+    return static_cast<Integer>(std::max<Int64>(0, Int64(Width()) - 2 * FrameMetrics(FBorderStyle).Frame));
 }
 
 Integer TCustomForm::ClientHeight() const {
     TFrameMetrics M = FrameMetrics(FBorderStyle);
-    return std::max(0, Height() - 2 * M.Frame - M.Caption);
+    return static_cast<Integer>(std::max<Int64>(0, Int64(Height()) - 2 * M.Frame - M.Caption));
 }
 
 void TCustomForm::SetClientWidth(Integer Value) {
     if (Value < 0)
         throw EInvalidOperation(u"ClientWidth of " + DisplayName() + u" cannot be negative (" +
                                 IntToStr(Value) + u")");
-    TWinControl::SetBounds(Left(), Top(), Value + 2 * FrameMetrics(FBorderStyle).Frame, Height());
+    Int64 Outer = Int64(Value) + 2 * FrameMetrics(FBorderStyle).Frame;
+    if (!FitsInteger(Outer))
+        throw EInvalidOperation(u"ClientWidth of " + DisplayName() + u" is out of range (" + IntToStr(Value) +
+                                u" and the frame exceed the largest width)");
+    TWinControl::SetBounds(Left(), Top(), static_cast<Integer>(Outer), Height());
 }
 
 void TCustomForm::SetClientHeight(Integer Value) {
@@ -168,7 +177,11 @@ void TCustomForm::SetClientHeight(Integer Value) {
         throw EInvalidOperation(u"ClientHeight of " + DisplayName() + u" cannot be negative (" +
                                 IntToStr(Value) + u")");
     TFrameMetrics M = FrameMetrics(FBorderStyle);
-    TWinControl::SetBounds(Left(), Top(), Width(), Value + 2 * M.Frame + M.Caption);
+    Int64 Outer = Int64(Value) + 2 * M.Frame + M.Caption;
+    if (!FitsInteger(Outer))
+        throw EInvalidOperation(u"ClientHeight of " + DisplayName() + u" is out of range (" +
+                                IntToStr(Value) + u" and the frame exceed the largest height)");
+    TWinControl::SetBounds(Left(), Top(), Width(), static_cast<Integer>(Outer));
 }
 
 TPoint TCustomForm::ClientOrigin() const {
@@ -179,11 +192,15 @@ TPoint TCustomForm::ClientOrigin() const {
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
     if (Value == FBorderStyle)
         return;
-    Integer CW = ClientWidth();
-    Integer CH = ClientHeight();
-    FBorderStyle = Value;
     TFrameMetrics M = FrameMetrics(Value);
-    TWinControl::SetBounds(Left(), Top(), CW + 2 * M.Frame, CH + 2 * M.Frame + M.Caption);
+    Int64 Outer = Int64(ClientWidth()) + 2 * M.Frame;
+    Int64 OuterHeight = Int64(ClientHeight()) + 2 * M.Frame + M.Caption;
+    if (!FitsInteger(Outer) || !FitsInteger(OuterHeight))
+        throw EInvalidOperation(u"BorderStyle of " + DisplayName() + u" is out of range (the frame of " +
+                                Utf8ToUnicode(FormBorderStyleNames[static_cast<size_t>(Value)]) +
+                                u" takes the size beyond the largest)");
+    FBorderStyle = Value;
+    TWinControl::SetBounds(Left(), Top(), static_cast<Integer>(Outer), static_cast<Integer>(OuterHeight));
     Changed(TControlChange::ccStyle);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 TClass EInvalidGraphic::StaticClass() {
@@ -124,11 +125,24 @@ const TIdentMapEntry CharsetIdents[] = {
     {OEM_CHARSET, "OEM_CHARSET"},
 };
 
-// Multiplies and divides with rounding half away from zero, as the platform's MulDiv does.
-Integer MulDiv(Integer A, Integer B, Integer C) {
+// A * B / C in 64 bits, rounded half away from zero; C is not 0.
+Int64 MulDiv64(Integer A, Integer B, Integer C) {
     Int64 P = Int64(A) * B;
     Int64 Half = C / 2;
-    return static_cast<Integer>(P >= 0 ? (P + Half) / C : (P - Half) / C);
+    return P >= 0 ? (P + Half) / C : (P - Half) / C;
+}
+
+bool FitsInteger(Int64 Value) {
+    return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
+}
+
+// Multiplies and divides with rounding half away from zero, as the platform's MulDiv does: -1 when
+// C is 0 or the result does not fit in an Integer.
+Integer MulDiv(Integer A, Integer B, Integer C) {
+    if (C == 0)
+        return -1;
+    Int64 R = MulDiv64(A, B, C);
+    return FitsInteger(R) ? static_cast<Integer>(R) : -1;
 }
 
 } // namespace
@@ -189,6 +203,9 @@ void TFont::SetName(const UnicodeString& Value) {
 }
 
 void TFont::SetHeight(Integer Value) {
+    if (!FitsInteger(-MulDiv64(Value, 72, PixelsPerInch)))
+        throw EInvalidOperation("Font height " + std::to_string(Value) +
+                                " is out of range (its size exceeds " + "the Integer range)");
     if (Value == FHeight)
         return;
     FHeight = Value;
@@ -200,7 +217,11 @@ Integer TFont::Size() const {
 }
 
 void TFont::SetSize(Integer Value) {
-    SetHeight(-MulDiv(Value, PixelsPerInch, 72));
+    Int64 Height = -MulDiv64(Value, PixelsPerInch, 72);
+    if (!FitsInteger(Height))
+        throw EInvalidOperation("Font size " + std::to_string(Value) +
+                                " is out of range (its height exceeds " + "the Integer range)");
+    SetHeight(static_cast<Integer>(Height));
 }
 
 void TFont::SetColor(TColor Value) {

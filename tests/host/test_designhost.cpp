@@ -107,6 +107,103 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
     }
 }
 
+// Script errors that echo an argument: it is quoted with the transcript's escapes (a NUL, a control
+// character, a quote, a byte of no valid UTF-8), whole; a number out of range says so; a rename that
+// would leave a component unreachable by its name is refused.
+struct TEchoCase {
+    std::string Script;
+    std::string Out;
+    std::string Error;
+};
+
+TEST(Designhost, ScriptErrorsEchoTheirArgumentsEscapedAndWhole) {
+    using namespace std::string_literals;
+    const TEchoCase Cases[] = {
+        {"drop TTest\0Widget\n"s, "", "error: line 1: unknown palette class \"TTest\\u0000Widget\""},
+        {"drop \"TTest\x01Widget\\\"\"\n", "",
+         "error: line 1: unknown palette class \"TTest\\u0001Widget\\\"\""},
+        {"drop T\xFF\xC3(\xC3\xA9t\xC2\x85\n", "",
+         "error: line 1: unknown palette class \"T\\xFF\\xC3(\xC3\xA9t\\u0085\""},
+        {"verbs No\x7F"
+         "body\n",
+         "", "error: line 1: unknown component \"No\\u007Fbody\" on Form1"},
+        {"shell \xED\xA0\x80\n", "",
+         "error: line 1: unknown shell mode \"\\xED\\xA0\\x80\" (system, record or fail)"},
+        {"drop \"a\\\x01\"\n", "",
+         "error: line 1: unknown escape \\\\u0001 in a quoted argument (only \\\" and \\\\ exist)"},
+        {OPEN_DIALOG "select \"edt\x02Input\" One\n", DIALOG_OPENED,
+         "error: line 3: dialog frmTest has no control \"edt\\u0002Input\""},
+        {"drop TTestWidget\nproperty TestWidget1 Col\x1Bour\n", "dropped TestWidget1\n",
+         "error: line 2: TestWidget1 (TTestWidget) has no published property Col\\u001Bour"},
+        {"drop TTestWidget\nverb TestWidget1 99999999999\n", "dropped TestWidget1\n",
+         "error: line 2: the verb index \"99999999999\" is out of range (-2147483648 to 2147483647)"},
+        {"screen 800 -2147483649\n", "",
+         "error: line 1: the screen height \"-2147483649\" is out of range (-2147483648 to 2147483647)"},
+        {"screen +-800 600\n", "", "error: line 1: the screen width must be an integer, not \"+-800\""},
+        {"screen 800 +\n", "", "error: line 1: the screen height must be an integer, not \"+\""},
+        {"screen +800 -600\n", "", "error: line 1: the screen size cannot be negative"},
+        {"drop TTestWidget\nset Form1 Name testwidget1\n", "dropped TestWidget1\n",
+         "error: line 2: cannot rename Form1 to \"testwidget1\": A component named TestWidget1 already "
+         "exists "
+         "on Form1"},
+        {"drop TTestWidget\nset TestWidget1 Name FORM1\n", "dropped TestWidget1\n",
+         "error: line 2: cannot rename TestWidget1 to \"FORM1\": The name FORM1 is the name of the form "
+         "Form1"},
+        {"drop TTestWidget\nset TestWidget1 Name \"\"\n", "dropped TestWidget1\n",
+         "error: line 2: cannot rename TestWidget1 to \"\": A component on Form1 needs a name: the designer "
+         "reaches it by its name"},
+        {"drop TTestWidget\ndrop TTestGadget\nset TestGadget1 Name TESTWIDGET1\n",
+         "dropped TestWidget1\ndropped TestGadget1\n",
+         "error: line 3: cannot rename TestGadget1 to \"TESTWIDGET1\": A component named TestWidget1 already "
+         "exists on Form1"},
+    };
+    for (const TEchoCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
+        EXPECT_EQ(Run.Status, 1) << Case.Script;
+        EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
+        EXPECT_EQ(Run.Err, Case.Error + "\n") << Case.Script;
+    }
+}
+
+// What a session does with renames, signs and handlers it accepts or reports and goes on from.
+TEST(Designhost, AcceptedRenamesSignedNumbersAndUnknownHandlers) {
+    const TTranscriptCase Cases[] = {
+        // A component may change the letter case of its own name; the form keeps its own.
+        {"drop TTestWidget\nset TestWidget1 Name TESTWIDGET1\nset Form1 Name Form1\nproperty testwidget1 "
+         "Name\n",
+         "dropped TestWidget1\nTESTWIDGET1.Name = \"TESTWIDGET1\"\nTESTWIDGET1.Name attributes = 0x0088\n"},
+        // A free name is found in any letter case.
+        {"drop TTestWidget\nset TestWidget1 Name TESTWIDGET2\ndrop TTestWidget\ndrop TTestWidget\n",
+         "dropped TestWidget1\ndropped TestWidget1\ndropped TestWidget3\n"},
+        // The form's name is taken too; a number with a leading zero is another name.
+        {"set Form1 Name testwidget1\ndrop TTestWidget\nset TestWidget2 Name TestWidget02\ndrop "
+         "TTestWidget\n",
+         "dropped TestWidget2\ndropped TestWidget2\n"},
+        // The host writes no handlers: the event row reports it and the event stays unassigned.
+        {"set Form1 OnClick Foo\nproperty Form1 OnClick\n",
+         "exception EDesignError: Form1 has no method Foo, and the host cannot create handlers\n"
+         "Form1.OnClick = \"\"\nForm1.OnClick attributes = 0x00A9\n"},
+        // A leading plus is part of the number.
+        {"drop TTestWidget\nverb TestWidget1 +3\n", "dropped TestWidget1\n"},
+    };
+    for (const TTranscriptCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
+        EXPECT_EQ(Run.Status, 0) << Case.Script << "\n" << Run.Err;
+        EXPECT_EQ(Run.Out, Case.Expected) << Case.Script;
+    }
+}
+
+// Dropping is linear in the components already there: two thousand drops take a moment, not minutes.
+TEST(Designhost, ManyDropsGetConsecutiveFreeNames) {
+    std::string Script;
+    for (int I = 0; I < 2000; ++I)
+        Script += "drop TTestWidget\n";
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Script);
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_TRUE(Run.Out.starts_with("dropped TestWidget1\ndropped TestWidget2\n"));
+    EXPECT_TRUE(Run.Out.ends_with("dropped TestWidget1999\ndropped TestWidget2000\n"));
+}
+
 TEST(Designhost, AMouseMoveOutsideTheControlIsAScriptError) {
     THostRun Run = RunDesignhost({"run", TestPackage, "-"}, OPEN_DIALOG "mouse lblLink 80 5\n");
     EXPECT_EQ(Run.Status, 1);
@@ -154,6 +251,20 @@ TEST(Designhost, AMissingScriptIsAnError) {
     THostRun Run = RunDesignhost({"run", TestPackage, "/nonexistent/session.ds"});
     EXPECT_EQ(Run.Status, 1);
     EXPECT_EQ(Run.Err.rfind("error: cannot open script /nonexistent/session.ds", 0), 0u) << Run.Err;
+}
+
+// A script that cannot be read is an error, not an empty script.
+TEST(Designhost, AScriptThatCannotBeReadIsAnError) {
+    const TScriptErrorCase Cases[] = {
+        {"/tmp", "", "error: cannot open script /tmp: Is a directory"},
+        {"/proc/self/mem", "", "error: line 1: cannot read the script"},
+    };
+    for (const TScriptErrorCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"run", TestPackage, Case.Script});
+        EXPECT_EQ(Run.Status, 1) << Case.Script;
+        EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
+        EXPECT_EQ(Run.Err, std::string(Case.Error) + "\n") << Case.Script;
+    }
 }
 
 std::string Utf16Le(std::u16string_view Text) {
@@ -266,6 +377,28 @@ TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     ExpectPng(File, 900, 560);
     std::remove(File.c_str());
+}
+
+// A screenshot file name is bytes: one that is no valid UTF-8 names exactly that file.
+TEST(Designhost, AScreenshotGoesToTheFileOfExactlyTheBytesNamed) {
+    const std::string File = "/tmp/test_host_\xFF\xFE.png";
+    const std::string Mangled = "/tmp/test_host_\xEF\xBF\xBD\xEF\xBF\xBD.png"; // U+FFFD twice
+    const std::vector<std::vector<std::string>> Commands = {
+        {"run", TestPackage, "-"},
+        {"gui", TestPackage, "--screenshot", File},
+    };
+    for (const std::vector<std::string>& Args : Commands) {
+        std::remove(File.c_str());
+        std::remove(Mangled.c_str());
+        THostRun Run = RunDesignhost(Args, OPEN_DIALOG "screenshot \"" + File + "\"\nclick btnClose\n");
+        if (BuiltWithoutQt(Run))
+            GTEST_SKIP() << "designhost was built without Qt";
+        ASSERT_EQ(Run.Status, 0) << Args[0] << "\n" << Run.Err;
+        EXPECT_TRUE(std::ifstream(File).good()) << Args[0];
+        EXPECT_FALSE(std::ifstream(Mangled).good()) << Args[0];
+        std::remove(File.c_str());
+        std::remove(Mangled.c_str());
+    }
 }
 
 // The demo session on the package itself: the default package beside designhost, both key

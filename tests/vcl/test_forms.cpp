@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using testing::HasSubstr;
@@ -323,6 +324,46 @@ TEST(FormFrame, TheOuterSizeIsTheClientSizePlusTheFrameOfTheBorderStyle) {
     Form.SetBorderStyle(TFormBorderStyle::bsDialog);
     Form.SetBounds(100, 50, 426, 243);
     EXPECT_EQ(Form.ClientOrigin(), (TPoint{103, 75}));
+}
+
+// A client size whose outer size leaves the Integer range is refused before anything changes.
+TEST(FormFrame, AnOuterSizeBeyondTheIntegerRangeIsRefusedAndNothingChanges) {
+    constexpr Integer Max = std::numeric_limits<Integer>::max();
+    struct TCase {
+        const char* What;
+        TFormBorderStyle Style;   // the style the form starts with
+        Integer ClientWidth;      // set before the refused change
+        void (*Change)(TForm& F); // the refused change
+    } Cases[] = {
+        {"ClientWidth", TFormBorderStyle::bsSizeable, 100, [](TForm& F) { F.SetClientWidth(Max); }},
+        {"ClientHeight", TFormBorderStyle::bsSizeable, 100, [](TForm& F) { F.SetClientHeight(Max); }},
+        {"ClientHeight", TFormBorderStyle::bsToolWindow, 100, [](TForm& F) { F.SetClientHeight(Max - 20); }},
+        {"BorderStyle", TFormBorderStyle::bsNone, Max,
+         [](TForm& F) { F.SetBorderStyle(TFormBorderStyle::bsSizeable); }},
+    };
+    for (const TCase& C : Cases) {
+        TForm Form(nullptr, 0);
+        Form.SetName(u"Form1");
+        Form.SetBorderStyle(C.Style);
+        Form.SetClientWidth(C.ClientWidth);
+        const Integer Width = Form.Width();
+        const Integer Height = Form.Height();
+        try {
+            C.Change(Form);
+            ADD_FAILURE() << C.What << ": no exception";
+        } catch (const EInvalidOperation& E) {
+            EXPECT_THAT(UnicodeToUtf8(E.Message()),
+                        HasSubstr(std::string(C.What) + " of Form1 is out of range"));
+        }
+        EXPECT_EQ(Form.Width(), Width) << C.What;
+        EXPECT_EQ(Form.Height(), Height) << C.What;
+        EXPECT_EQ(Form.BorderStyle(), C.Style) << C.What;
+    }
+    // The largest client size that fits is taken.
+    TForm Form(nullptr, 0);
+    Form.SetClientWidth(Max - 8);
+    EXPECT_EQ(Form.Width(), Max);
+    EXPECT_EQ(Form.ClientWidth(), Max - 8);
 }
 
 TEST_F(Forms, ScreenCentringAppliesAtShowUnlessCodePlacedTheForm) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using testing::HasSubstr;
 
@@ -107,6 +108,34 @@ TEST(Font, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
     EXPECT_EQ(F.Height(), -11);
     F.SetSize(10);
     EXPECT_EQ(F.Height(), -13);
+}
+
+// A size whose height leaves the Integer range is refused and the font keeps its height.
+TEST(Font, ASizeWhoseHeightLeavesTheIntegerRangeIsRefused) {
+    constexpr Integer Max = std::numeric_limits<Integer>::max();
+    constexpr Integer Min = std::numeric_limits<Integer>::min();
+    const Integer Refused[] = {Max, Min, 1610612737, -1610612736};
+    for (Integer Size : Refused) {
+        TFont F;
+        try {
+            F.SetSize(Size);
+            ADD_FAILURE() << Size << ": no exception";
+        } catch (const EInvalidOperation& E) {
+            EXPECT_THAT(UnicodeToUtf8(E.Message()), HasSubstr("is out of range")) << Size;
+        }
+        EXPECT_EQ(F.Height(), -11) << Size;
+    }
+    // The extremes that fit convert both ways.
+    struct TCase {
+        Integer Size;
+        Integer Height;
+    } Fits[] = {{1610612736, Min}, {1610612735, -Max}, {-1610612735, Max}};
+    for (const TCase& C : Fits) {
+        TFont F;
+        F.SetSize(C.Size);
+        EXPECT_EQ(F.Height(), C.Height) << C.Size;
+        EXPECT_EQ(F.Size(), C.Size) << C.Size;
+    }
 }
 
 TEST(Font, NotifiesEachRealChangeAndRejectsABadCharset) {
