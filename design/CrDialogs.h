@@ -12,7 +12,7 @@ namespace CrDialogs {
 // ShowModal returns, also when it ends by an exception. No dialog survives from one invocation to
 // the next.
 template <class T> Integer ExecuteModal() {
-    std::unique_ptr<T> Form = Create<T>(Application);
+    TOwned<T> Form = Create<T>(Application);
     return Form->ShowModal();
 }
 

@@ -95,8 +95,8 @@ void TfrmRSAKeys::btnGenRSAKeysClick(TObject*) {
 
     auto Size = static_cast<TCrAsymKeySize>(cbxKeySize->ItemIndex());
     // Declared in reverse order of freeing: the private key object goes first, then the public one.
-    std::unique_ptr<TCrRSAKey> PublicKeyObject = Create<TCrRSAKey>(Size);
-    std::unique_ptr<TCrRSAKey> PrivateKeyObject = Create<TCrRSAKey>(Size);
+    TOwned<TCrRSAKey> PublicKeyObject = Create<TCrRSAKey>(Size);
+    TOwned<TCrRSAKey> PrivateKeyObject = Create<TCrRSAKey>(Size);
 
     // Only the low eight bits of the parsed count are kept: 300 gives 44, -1 gives 255.
     auto Iterations = static_cast<Byte>(StrToIntDef(edtIterations->Text(), DefaultIterations) & 0xFF);

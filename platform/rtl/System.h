@@ -141,10 +141,24 @@ TClass DefineClass(const char* Name, const TPublishedTable* Published = nullptr)
     return &Meta;
 }
 
+// Frees an object as the platform's Free does: BeforeDestruction (a form fires OnDestroy there), then
+// the destructor.
+struct TFree {
+    void operator()(TObject* Object) const {
+        if (Object) {
+            Object->BeforeDestruction();
+            delete Object;
+        }
+    }
+};
+
+// An object that its creator frees (Free on every path out).
+template <class T> using TOwned = std::unique_ptr<T, TFree>;
+
 // Creates an object as the platform's constructor call does: the constructor, then AfterConstruction.
 // The caller owns the result; release() it where an owner component is to free it instead.
-template <class T, class... A> std::unique_ptr<T> Create(A&&... Args) {
-    return std::unique_ptr<T>(Cr::Detail::Constructed(new T(std::forward<A>(Args)...)));
+template <class T, class... A> TOwned<T> Create(A&&... Args) {
+    return TOwned<T>(Cr::Detail::Constructed(new T(std::forward<A>(Args)...)));
 }
 
 template <class Base, class... A> Base* TMetaClass::Create(A... Args) const {

@@ -40,8 +40,8 @@ protected:
         return 312 + 2 * M.Frame + M.Caption;
     }
 
-    std::unique_ptr<TCrDSA> Component;
-    std::unique_ptr<TCrVersionProperty> Editor;
+    TOwned<TCrDSA> Component;
+    TOwned<TCrVersionProperty> Editor;
 };
 
 TEST_F(AboutBox, VersionIsReadOnlyWithADialogButtonAndShowsTheCurrentValue) {

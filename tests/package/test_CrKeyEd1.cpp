@@ -50,8 +50,8 @@ protected:
 
     static TfrmSymmetricKey& Dlg(TCustomForm& Form) { return DialogAs<TfrmSymmetricKey>(Form); }
 
-    std::unique_ptr<TCrBlowfish> Cipher;
-    std::unique_ptr<TCrSymmetricKeyEditor> Editor;
+    TOwned<TCrBlowfish> Cipher;
+    TOwned<TCrSymmetricKeyEditor> Editor;
 };
 
 TEST_F(SymmetricKeyDialog, EditorOffersOneVerbAndIgnoresOtherIndexes) {

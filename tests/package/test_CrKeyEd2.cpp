@@ -57,8 +57,8 @@ protected:
     }
     static TfrmRSAKeys& Dlg(TCustomForm& F) { return DialogAs<TfrmRSAKeys>(F); }
 
-    std::unique_ptr<TCrRSASSA> Component;
-    std::unique_ptr<TCrRSAKeyEditor> Editor;
+    TOwned<TCrRSASSA> Component;
+    TOwned<TCrRSAKeyEditor> Editor;
 };
 
 TEST_F(RSAKeyDialog, EditorOffersOneVerbAndIgnoresOtherIndexes) {

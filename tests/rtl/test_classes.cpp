@@ -17,8 +17,10 @@ public:
     void SetOnPing(TNotifyEvent Value) { FOnPing = Value; }
     void Ping(TObject* Sender) { Pinged = Sender; }
     void AfterConstruction() override { Constructed = true; }
+    void BeforeDestruction() override { ++BeforeDestructions; }
 
     static inline int Alive = 0;
+    static inline int BeforeDestructions = 0;
     TObject* Pinged = nullptr;
     bool Constructed = false;
     std::vector<std::pair<TComponent*, TOperation>> Seen;
@@ -71,6 +73,16 @@ TEST(Component, OwnerFreesOwnedComponentsAndDirectDeleteLeavesTheOwner) {
 
     Owner.reset();
     EXPECT_EQ(TProbe::Alive, 0);
+}
+
+TEST(Component, FreeingRunsBeforeDestructionThroughTheCreatorAndThroughTheOwner) {
+    TProbe::BeforeDestructions = 0;
+    {
+        auto Owner = Create<TProbe>(nullptr);
+        new TProbe(Owner.get());
+    }
+    // The owned one by its owner, the owner by the pointer that created it, once each.
+    EXPECT_EQ(TProbe::BeforeDestructions, 2);
 }
 
 TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {

@@ -274,7 +274,7 @@ protected:
             UnRegisterClass(C);
     }
 
-    std::unique_ptr<TTestForm> Form = Create<TTestForm>(nullptr);
+    TOwned<TTestForm> Form = Create<TTestForm>(nullptr);
 };
 
 // The components that every form of TTestForm must hold, for the cases that get that far.

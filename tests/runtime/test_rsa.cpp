@@ -39,7 +39,7 @@ std::string Utf8(const UnicodeString& Text) {
 
 // The key objects of one generation, created for Size as the dialog creates them.
 struct TKeyPairObjects {
-    std::unique_ptr<TCrRSAKey> Private, Public;
+    TOwned<TCrRSAKey> Private, Public;
 
     explicit TKeyPairObjects(TCrAsymKeySize Size)
         : Private(Create<TCrRSAKey>(Size)), Public(Create<TCrRSAKey>(Size)) {}

@@ -200,7 +200,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::unique_ptr<TSampleForm> Form;
+    TOwned<TSampleForm> Form;
 };
 
 // Screenshots: the headless widget set stays installed, as in a scripted session.

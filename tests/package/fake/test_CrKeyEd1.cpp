@@ -57,8 +57,8 @@ protected:
         return [&Key](TCustomForm& F) { Key = Dlg(F).edtKey->Text(); };
     }
 
-    std::unique_ptr<TCrRijndael> Cipher;
-    std::unique_ptr<TCrSymmetricKeyEditor> Editor;
+    TOwned<TCrRijndael> Cipher;
+    TOwned<TCrSymmetricKeyEditor> Editor;
 };
 
 TEST_F(SymmetricKeyDialogFake, RandomAsksFor33BytesAndShowsOnlyTheSelectedSize) {

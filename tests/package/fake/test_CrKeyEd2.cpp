@@ -77,8 +77,8 @@ protected:
                 PrivateExponentText(Generation)};
     }
 
-    std::unique_ptr<TCrRSA> Component;
-    std::unique_ptr<TCrRSAKeyEditor> Editor;
+    TOwned<TCrRSA> Component;
+    TOwned<TCrRSAKeyEditor> Editor;
 };
 
 TEST_F(RSAKeyDialogFake, EachSizeItemReachesTheKeysAndTheGeneratorAsItsOrdinal) {
