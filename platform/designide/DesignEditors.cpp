@@ -3,17 +3,12 @@
 #include "DesignRegistry.h"
 
 #include <algorithm>
-#include <strings.h>
 
 TClass EDesignError::StaticClass() {
     return DefineClass<EDesignError, Exception>("EDesignError");
 }
 
 namespace {
-
-bool SameAscii(std::string_view A, std::string_view B) {
-    return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
-}
 
 UnicodeString Trimmed(std::u16string_view S) {
     size_t First = S.find_first_not_of(u" \t");
@@ -97,9 +92,9 @@ void TDefaultEditor::EditProperty(TPropertyEditor* Prop, bool& Continue) {
     if (!Prop || Prop->GetPropType()->Kind != TTypeKind::tkMethod)
         return;
     std::string_view Name = Prop->GetPropInfo()->Name;
-    int Rank = SameAscii(Name, "OnCreate")   ? 3
-               : SameAscii(Name, "OnChange") ? 2
-               : SameAscii(Name, "OnClick")  ? 1
+    int Rank = SameIdent(Name, "OnCreate")   ? 3
+               : SameIdent(Name, "OnChange") ? 2
+               : SameIdent(Name, "OnClick")  ? 1
                                              : 0;
     if (Rank > FBestRank) {
         FBest = Prop;
@@ -572,7 +567,7 @@ void TMethodProperty::GetValues(const TGetStrProc& Proc) {
         for (const TMethodInfo& M : Table->Methods) {
             // A descendant's method hides an ancestor's of the same name.
             bool Hidden = std::any_of(Seen.begin(), Seen.end(),
-                                      [&](std::string_view S) { return SameAscii(S, M.Name); });
+                                      [&](std::string_view S) { return SameIdent(S, M.Name); });
             if (Hidden)
                 continue;
             Seen.push_back(M.Name);
@@ -604,7 +599,7 @@ UnicodeString TMethodProperty::GetFormMethodName() {
     if (Owner.empty())
         throw EDesignError(u"A component without a name has no handler names");
     std::string_view Event = GetPropInfo()->Name;
-    if (Event.size() > 2 && SameAscii(Event.substr(0, 2), "On"))
+    if (Event.size() > 2 && SameIdent(Event.substr(0, 2), "On"))
         Event.remove_prefix(2);
     return Owner + Utf8ToUnicode(Event);
 }

@@ -1,7 +1,6 @@
 #include "DesignRegistry.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
@@ -168,8 +167,7 @@ TClass TPalette::FindComponentClass(std::string_view ClassName) const {
     for (const TPalettePage& P : FPages)
         for (TClass C : P.Classes) {
             std::string_view Name = C->ClassName();
-            if (Name.size() == ClassName.size() &&
-                strncasecmp(Name.data(), ClassName.data(), Name.size()) == 0)
+            if (SameIdent(Name, ClassName))
                 return C;
         }
     return nullptr;

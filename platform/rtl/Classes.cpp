@@ -41,21 +41,6 @@ const TPropInfo ComponentProps[] = {
 };
 const TPublishedTable ComponentPublished{ComponentProps};
 
-bool SameName(std::u16string_view A, std::u16string_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I) {
-        char16_t X = A[I], Y = B[I];
-        if (X >= u'a' && X <= u'z')
-            X -= 32;
-        if (Y >= u'a' && Y <= u'z')
-            Y -= 32;
-        if (X != Y)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TClass TComponent::StaticClass() {
@@ -91,7 +76,7 @@ TComponent* TComponent::FindComponent(std::u16string_view AName) const {
     if (AName.empty())
         return nullptr;
     for (TComponent* C : FComponents)
-        if (SameName(C->FName, AName))
+        if (SameText(C->FName, AName))
             return C;
     return nullptr;
 }
@@ -196,7 +181,7 @@ Integer TStrings::Add(const UnicodeString& S) {
 
 Integer TStrings::IndexOf(std::u16string_view S) const {
     for (Integer I = 0; I < Count(); ++I)
-        if (SameName(Get(I), S))
+        if (SameText(Get(I), S))
             return I;
     return -1;
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -37,10 +36,6 @@ std::string DescribeValue(const TFormValue& Value) {
 
 bool IsPlainIdent(const TFormValue& Value) {
     return Value.Kind == TFormValueKind::fvSymbol && Value.Text.find('.') == std::string::npos;
-}
-
-bool SameIdent(std::string_view A, std::string_view B) {
-    return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
 }
 
 bool IsNil(const TFormValue& Value) {

@@ -12,10 +12,6 @@ namespace {
 
 const char* const BooleanNames[] = {"False", "True"};
 
-bool SameIdent(std::string_view A, std::string_view B) {
-    return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
-}
-
 template <class F> void ForEachTable(TClass Class, F&& Visit) {
     for (TClass C = Class; C; C = C->ClassParent())
         if (const TPublishedTable* Table = C->Published())
@@ -24,6 +20,10 @@ template <class F> void ForEachTable(TClass Class, F&& Visit) {
 }
 
 } // namespace
+
+bool SameIdent(std::string_view A, std::string_view B) {
+    return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
+}
 
 PTypeInfo TypeInfoOf<Integer>::Get() {
     static const TTypeInfo Info{TTypeKind::tkInteger, "Integer"};

@@ -104,6 +104,10 @@ struct TPublishedTable {
     std::span<const TMethodInfo> Methods = {};
 };
 
+// Whether two identifiers are the same, ASCII letters compared without case, as the platform
+// compares names of properties, methods, classes and enumeration elements.
+bool SameIdent(std::string_view A, std::string_view B);
+
 // Lookups walk from the class to its ancestors; the most derived declaration wins.
 const TPropInfo* GetPropInfo(TClass Class, std::string_view Name);
 std::vector<const TPropInfo*> GetPropList(TClass Class); // ancestors' properties first
