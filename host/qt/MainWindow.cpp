@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Codecs.h"
 #include "DesignRegistry.h"
 #include "Graphics.h"
 #include "Windows.h"
@@ -195,9 +196,7 @@ TMainWindow::~TMainWindow() {
 }
 
 QPixmap TMainWindow::PaletteBitmap(TClass Class) const {
-    std::string Name(Class->ClassName());
-    for (char& C : Name)
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    std::string Name = Cr::Codec::AsciiUpper(Class->ClassName());
     auto Dib = FindResourceData(FPackage.Module(), Name, RT_BITMAP);
     if (!Dib)
         return {};

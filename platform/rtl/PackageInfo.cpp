@@ -1,4 +1,5 @@
 // Decoding of the PACKAGEINFO record; its layout is described in package/PACKAGEINFO.md.
+#include "Codecs.h"
 #include "SysUtils.h"
 
 #include <unordered_map>
@@ -30,8 +31,7 @@ public:
 
     Cardinal ReadCardinal(const std::string& What) {
         Need(4, What);
-        Cardinal Value = Cardinal(FData[FPos]) | Cardinal(FData[FPos + 1]) << 8 |
-                         Cardinal(FData[FPos + 2]) << 16 | Cardinal(FData[FPos + 3]) << 24;
+        Cardinal Value = Cr::Codec::GetU32Le(FData, FPos);
         FPos += 4;
         return Value;
     }

@@ -1,6 +1,8 @@
 // The text routines of SysUtils: integer conversion, case mapping and code pages.
 #include "SysUtils.h"
 
+#include "Codecs.h"
+
 #include "os/CaseMapping.h"
 #include "os/CodePages.h"
 
@@ -11,13 +13,7 @@
 namespace {
 
 int DigitValue(char16_t C, int Base) {
-    int Value = -1;
-    if (C >= u'0' && C <= u'9')
-        Value = C - u'0';
-    else if (C >= u'a' && C <= u'f')
-        Value = C - u'a' + 10;
-    else if (C >= u'A' && C <= u'F')
-        Value = C - u'A' + 10;
+    int Value = Cr::Codec::HexDigitValue(C);
     return Value < Base ? Value : -1;
 }
 
@@ -129,26 +125,11 @@ UnicodeString AnsiUpperCase(std::u16string_view Text) {
 }
 
 UnicodeString UpperCase(std::u16string_view Text) {
-    UnicodeString Out(Text);
-    for (char16_t& C : Out)
-        if (C >= u'a' && C <= u'z')
-            C = static_cast<char16_t>(C - (u'a' - u'A'));
-    return Out;
+    return Cr::Codec::AsciiUpper(Text);
 }
 
 bool SameText(std::u16string_view A, std::u16string_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I) {
-        char16_t X = A[I], Y = B[I];
-        if (X >= u'a' && X <= u'z')
-            X = static_cast<char16_t>(X - (u'a' - u'A'));
-        if (Y >= u'a' && Y <= u'z')
-            Y = static_cast<char16_t>(Y - (u'a' - u'A'));
-        if (X != Y)
-            return false;
-    }
-    return true;
+    return Cr::Codec::AsciiSameText(A, B);
 }
 
 Cardinal DefaultSystemCodePage() {
