@@ -112,8 +112,8 @@ void SetShellOpener(std::string Program) {
 std::string ShellOpener() {
     if (!Settings().Opener.empty())
         return Settings().Opener;
-    const char* FromEnvironment = std::getenv("CR_SHELL_OPENER");
-    if (FromEnvironment && *FromEnvironment)
+    if (std::string FromEnvironment = Cr::Os::EnvironmentVariable("CR_SHELL_OPENER");
+        !FromEnvironment.empty())
         return FromEnvironment;
     return "xdg-open";
 }

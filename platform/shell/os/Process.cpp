@@ -1,6 +1,7 @@
 #include "os/Process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,6 +94,11 @@ TLaunchResult LaunchProcess(const std::string& Program, const std::vector<std::s
         }
     }).detach();
     return Result;
+}
+
+std::string EnvironmentVariable(const char* Name) {
+    const char* Value = std::getenv(Name);
+    return Value ? Value : "";
 }
 
 bool IsDirectory(const std::string& Path) {
