@@ -25,14 +25,15 @@ TModuleList& Modules() {
 
 } // namespace
 
-TModuleRegistration::TModuleRegistration(const void* AddressInModule, const char* Name,
-                                         const TResourceTable* Resources)
-    : FModule{Cr::Os::InstanceOfAddress(AddressInModule), Name, Resources} {
+TModuleRegistration::TModuleRegistration(HMODULE* Instance, const char* Name, const TResourceTable* Resources)
+    : FInstance(Instance), FModule{Cr::Os::InstanceOfAddress(Instance), Name, Resources} {
+    *FInstance = FModule.Instance;
     RegisterModule(&FModule);
 }
 
 TModuleRegistration::~TModuleRegistration() {
     UnregisterModule(&FModule);
+    *FInstance = nullptr;
 }
 
 void RegisterModule(const TLibModule* Module) {
@@ -82,10 +83,10 @@ UnicodeString LoadResString(const TResStringRec* Rec) {
     if (!Rec || !Rec->Identifier)
         throw EResNotFound(u"Resource string record is nil");
     std::string Name = Cr::Codec::AsciiUpper(Rec->Identifier);
-    HMODULE Instance = FindHInstance(Rec);
+    HMODULE Instance = Rec->Module ? *Rec->Module : nullptr;
     const TLibModule* Module = FindModule(Instance);
     if (!Module)
-        throw EResNotFound("Resource string " + Name + " not found: its record lies in no registered module");
+        throw EResNotFound("Resource string " + Name + " not found: its record names no registered module");
     auto Data = FindResourceData(Instance, Name, RT_STRING);
     if (!Data)
         throw EResNotFound("Resource string " + Name + " not found in module " + Module->Name);

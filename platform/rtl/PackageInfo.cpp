@@ -12,11 +12,7 @@ void RefuseDuplicates(const std::vector<const AnsiString*>& Names, const std::st
                       const std::string& Entries) {
     std::unordered_map<std::string, size_t> Seen;
     for (size_t I = 0; I < Names.size(); ++I) {
-        std::string Key = *Names[I];
-        for (char& C : Key)
-            if (C >= 'A' && C <= 'Z')
-                C = static_cast<char>(C - 'A' + 'a');
-        auto [It, Inserted] = Seen.emplace(std::move(Key), I);
+        auto [It, Inserted] = Seen.emplace(Cr::Codec::AsciiUpper(*Names[I]), I);
         if (!Inserted)
             throw EPackageError("it names " + Noun + " " + *Names[I] + " twice (" + Entries + " " +
                                 std::to_string(It->second + 1) + " and " + std::to_string(I + 1) + ")");

@@ -1,7 +1,6 @@
 #include "os/Process.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,11 +93,6 @@ TLaunchResult LaunchProcess(const std::string& Program, const std::vector<std::s
         }
     }).detach();
     return Result;
-}
-
-std::string EnvironmentVariable(const char* Name) {
-    const char* Value = std::getenv(Name);
-    return Value ? Value : "";
 }
 
 bool IsDirectory(const std::string& Path) {

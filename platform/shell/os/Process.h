@@ -28,7 +28,4 @@ TLaunchResult LaunchProcess(const std::string& Program, const std::vector<std::s
 // Whether Path names an existing directory.
 bool IsDirectory(const std::string& Path);
 
-// The value of the environment variable Name; empty when it is not set.
-std::string EnvironmentVariable(const char* Name);
-
 } // namespace Cr::Os
