@@ -116,6 +116,19 @@ inline void AppendUtf8(std::string& Out, char32_t Cp) {
     }
 }
 
+constexpr bool IsSurrogate(char32_t C) {
+    return C >= 0xD800 && C <= 0xDFFF;
+}
+
+// Reads the code point at Text[I] and advances I past it: a surrogate pair as the one code point it
+// encodes, any other unit, an unpaired surrogate too, as itself.
+constexpr char32_t NextUtf16(std::u16string_view Text, std::size_t& I) {
+    char32_t C = Text[I++];
+    if (C >= 0xD800 && C <= 0xDBFF && I < Text.size() && Text[I] >= 0xDC00 && Text[I] <= 0xDFFF)
+        return 0x10000 + ((C - 0xD800) << 10) + (char32_t(Text[I++]) - 0xDC00);
+    return C;
+}
+
 // Appends Cp as one UTF-16 unit, or as a surrogate pair above U+FFFF.
 inline void AppendUtf16(std::u16string& Out, char32_t Cp) {
     if (Cp >= 0x10000) {

@@ -102,24 +102,13 @@ UnicodeString IntToHex(Int64 Value, int Digits) {
 UnicodeString AnsiUpperCase(std::u16string_view Text) {
     UnicodeString Out;
     Out.reserve(Text.size());
-    for (size_t I = 0; I < Text.size(); ++I) {
-        char16_t C = Text[I];
-        if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-            Text[I + 1] <= 0xDFFF) {
-            char32_t Cp = 0x10000 + ((char32_t(C) - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
-            char32_t Upper = Cr::Os::SimpleUpperCase(Cp);
-            if (Upper < 0x10000) // no such mapping exists today; keep the length all the same
-                Upper = Cp;
-            Upper -= 0x10000;
-            Out.push_back(static_cast<char16_t>(0xD800 + (Upper >> 10)));
-            Out.push_back(static_cast<char16_t>(0xDC00 + (Upper & 0x3FF)));
-            ++I;
-        } else if (C >= 0xD800 && C <= 0xDFFF) {
-            Out.push_back(C);
-        } else {
-            char32_t Upper = Cr::Os::SimpleUpperCase(C);
-            Out.push_back(Upper < 0x10000 ? static_cast<char16_t>(Upper) : C);
-        }
+    for (size_t I = 0; I < Text.size();) {
+        char32_t Cp = Cr::Codec::NextUtf16(Text, I);
+        char32_t Upper = Cr::Codec::IsSurrogate(Cp) ? Cp : Cr::Os::SimpleUpperCase(Cp);
+        // No mapping between the planes exists today; should one come, the length stays all the same.
+        if ((Cp < 0x10000) != (Upper < 0x10000) || Upper > 0x10FFFF)
+            Upper = Cp;
+        Cr::Codec::AppendUtf16(Out, Upper);
     }
     return Out;
 }

@@ -48,16 +48,10 @@ UnicodeString Utf8ToUnicode(std::string_view Utf8) {
 std::string UnicodeToUtf8(std::u16string_view Text) {
     std::string Out;
     Out.reserve(Text.size());
-    for (size_t I = 0; I < Text.size(); ++I) {
-        char32_t Cp = Text[I];
-        if (Cp >= 0xD800 && Cp <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-            Text[I + 1] <= 0xDFFF) {
-            Cp = 0x10000 + ((Cp - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-            ++I;
-        } else if (Cp >= 0xD800 && Cp <= 0xDFFF) {
-            Cp = 0xFFFD; // an unpaired surrogate has no UTF-8 form
-        }
-        Cr::Codec::AppendUtf8(Out, Cp);
+    for (size_t I = 0; I < Text.size();) {
+        char32_t Cp = Cr::Codec::NextUtf16(Text, I);
+        Cr::Codec::AppendUtf8(Out, Cr::Codec::IsSurrogate(Cp) ? U'\xFFFD'
+                                                              : Cp); // an unpaired one has no UTF-8 form
     }
     return Out;
 }

@@ -98,6 +98,28 @@ TEST(Codecs, EncodersWriteEveryLengthOfSequence) {
     }
 }
 
+TEST(Codecs, NextUtf16JoinsSurrogatePairsAndPassesUnpairedOnesThrough) {
+    struct TCase {
+        std::u16string_view Text;
+        std::vector<char32_t> Codes;
+    };
+    const TCase Cases[] = {
+        {u"A\u00E9", {U'A', 0xE9}},
+        {u"\xD83D\xDD11!", {0x1F511, U'!'}},
+        {u"\xDBFF\xDFFF", {0x10FFFF}},
+        {u"\xD83D", {0xD83D}},               // a high surrogate at the end
+        {u"\xD83Dx", {0xD83D, U'x'}},        // a high surrogate before no low one
+        {u"\xDD11\xD83D", {0xDD11, 0xD83D}}, // the pair the wrong way round
+        {u"\xD83D\xD83D\xDD11", {0xD83D, 0x1F511}},
+    };
+    for (const TCase& Case : Cases) {
+        std::vector<char32_t> Codes;
+        for (size_t I = 0; I < Case.Text.size();)
+            Codes.push_back(NextUtf16(Case.Text, I));
+        EXPECT_EQ(Codes, Case.Codes) << testing::PrintToString(std::u16string(Case.Text));
+    }
+}
+
 TEST(Codecs, AsciiCaseTouchesOnlyTheLettersAToZ) {
     // The neighbours of the letter ranges, and letters outside ASCII, stay as they are.
     EXPECT_EQ(AsciiUpper("az@[`{AZ_09"sv), "AZ@[`{AZ_09");

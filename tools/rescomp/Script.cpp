@@ -90,7 +90,7 @@ std::vector<TToken> Tokenize(const std::string& Line, const TLineContext& Where)
                         }
                         I += 4;
                         Token.Utf16 += static_cast<char16_t>(Cp);
-                        AppendUtf8(Token.Utf8, Cp >= 0xD800 && Cp <= 0xDFFF ? U'\uFFFD' : Cp);
+                        AppendUtf8(Token.Utf8, IsSurrogate(Cp) ? U'\uFFFD' : Cp);
                         continue;
                     }
                     default:
