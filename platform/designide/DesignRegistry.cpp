@@ -19,6 +19,12 @@ void CheckEditorClass(const char* Call, TClass EditorClass, TClass Base) {
                            " cannot be created with its base's constructor");
 }
 
+// Shared by the registries: one count of successful registration calls in the process.
+TRegistrationSequence NextRegistration() {
+    static TRegistrationSequence Last = 0;
+    return ++Last;
+}
+
 } // namespace
 
 // TComponentEditorRegistry
@@ -30,7 +36,7 @@ void TComponentEditorRegistry::Register(TClass ComponentClass, TClass EditorClas
         throw EDesignError("RegisterComponentEditor: " + std::string(ComponentClass->ClassName()) +
                            " is not a component class");
     CheckEditorClass("RegisterComponentEditor", EditorClass, TComponentEditor::StaticClass());
-    FEntries.push_back({ComponentClass, EditorClass});
+    FEntries.push_back({ComponentClass, EditorClass, NextRegistration()});
 }
 
 TClass TComponentEditorRegistry::FindEditorClass(TClass ComponentClass) const {
@@ -69,7 +75,7 @@ void TPropertyEditorRegistry::Register(PTypeInfo PropertyType, TClass ComponentC
     if (!PropertyName.empty() && !IsValidIdent(PropertyName))
         throw EDesignError(u"RegisterPropertyEditor: '" + PropertyName + u"' is not a property name");
     CheckEditorClass("RegisterPropertyEditor", EditorClass, TPropertyEditor::StaticClass());
-    FEntries.push_back({PropertyType, ComponentClass, PropertyName, EditorClass});
+    FEntries.push_back({PropertyType, ComponentClass, PropertyName, EditorClass, NextRegistration()});
 }
 
 TClass TPropertyEditorRegistry::FindEditorClass(TClass InstanceClass, const TPropInfo& Prop) const {

@@ -20,9 +20,14 @@
 #include <string_view>
 #include <vector>
 
+// Every registration of either kind carries its place in the process's order of registration calls,
+// so that the order of a package's calls across the registries can be told afterwards.
+using TRegistrationSequence = unsigned long long;
+
 struct TComponentEditorEntry {
     TClass ComponentClass;
     TClass EditorClass;
+    TRegistrationSequence Sequence = 0;
 };
 
 class TComponentEditorRegistry {
@@ -50,6 +55,7 @@ struct TPropertyEditorEntry {
     TClass ComponentClass;      // null: any class
     UnicodeString PropertyName; // empty: any name
     TClass EditorClass;
+    TRegistrationSequence Sequence = 0;
 };
 
 class TPropertyEditorRegistry {

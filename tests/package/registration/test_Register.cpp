@@ -102,7 +102,9 @@ TEST_F(LoadedPackage, ItsOwnUnitsDoNothingWhenTheyAreInitialised) {
     ASSERT_NE(Get, nullptr);
     const TPackageInfoTable* Table = Get();
     ASSERT_NE(Table, nullptr);
-    ASSERT_GE(Table->UnitCount, 5);
+    // One pair for each of the five units that PACKAGEINFO names, every one empty.
+    ASSERT_EQ(Table->UnitCount, 5);
+    EXPECT_EQ(static_cast<std::size_t>(Table->UnitCount), GetPackageInfo(Module).Contains.size());
     for (Integer I = 0; I < Table->UnitCount; ++I) {
         EXPECT_EQ(Table->Units[I].Init, nullptr) << "unit " << I;
         EXPECT_EQ(Table->Units[I].FInit, nullptr) << "unit " << I;
@@ -210,6 +212,10 @@ TEST_F(LoadedPackage, RegisterBindsThreeComponentEditorsOnePropertyEditorAndNine
     EXPECT_EQ(Properties[0].PropertyName, u"Version");
     EXPECT_EQ(ClassName(Properties[0].EditorClass), "TCrVersionProperty");
 
+    // The five calls in their order: the three component editors, the property editor, the palette.
+    EXPECT_LT(Editors[0].Sequence, Editors[1].Sequence);
+    EXPECT_LT(Editors[1].Sequence, Editors[2].Sequence);
+    EXPECT_LT(Editors[2].Sequence, Properties[0].Sequence);
     // The palette call comes last, after all four editor registrations.
     ASSERT_EQ(PaletteCalls.size(), 1u);
     EXPECT_EQ(PaletteCalls[0].Page, u"Cryvane");
