@@ -52,7 +52,7 @@ TEST_F(ExtCtrls, APanelsFrameNarrowsTheAreaOfItsAlignedChildren) {
         {"a frame wider than the panel", bvRaised, bvRaised, 40, 0, None, true, {80, 80, 80, 80}},
     };
     for (const TCase& Case : Cases) {
-        auto Panel = std::make_unique<TPanel>(nullptr);
+        auto Panel = Create<TPanel>(nullptr);
         Panel->SetBounds(10, 10, 100, 60);
         auto* Child = new TPanel(Panel.get());
         Child->SetParent(Panel.get());
@@ -67,7 +67,7 @@ TEST_F(ExtCtrls, APanelsFrameNarrowsTheAreaOfItsAlignedChildren) {
     }
 
     // A panel that takes its 3-D look from its parent realigns when the parent's look changes.
-    auto Outer = std::make_unique<TPanel>(nullptr);
+    auto Outer = Create<TPanel>(nullptr);
     Outer->SetBounds(0, 0, 200, 100);
     auto* Panel = new TPanel(Outer.get());
     Panel->SetParent(Outer.get());
