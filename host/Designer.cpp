@@ -98,7 +98,7 @@ void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& Ne
 
 TComponent* TDesigner::Drop(TClass Class) {
     UnicodeString Name = FreeName(Class->ClassName());
-    TOwned<TComponent> Component(Class->Create<TComponent>(static_cast<TComponent*>(FForm.get())));
+    TOwned<TComponent> Component = Class->Create<TComponent>(static_cast<TComponent*>(FForm.get()));
     Component->SetName(Name);
     Component->SetDesigning(true);
     if (auto* Control = dynamic_cast<TControl*>(Component.get()))

@@ -615,8 +615,8 @@ void TMainWindow::MoveSelection(QPoint Delta) {
     FormChanged();
 }
 
-std::unique_ptr<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
-    std::unique_ptr<TComponentEditor> Editor;
+TOwned<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
+    TOwned<TComponentEditor> Editor;
     bool Complete = AsTheIde([&] {
         Editor = GetComponentEditor(&Component, &FDesigner);
         Integer Count = Editor->GetVerbCount();
@@ -643,7 +643,7 @@ std::unique_ptr<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Compo
 void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition) {
     // The editor lives while its menu is up, as the IDE keeps it for the one right-click.
     QMenu Menu(this);
-    std::unique_ptr<TComponentEditor> Editor = FillContextMenu(Component, Menu);
+    TOwned<TComponentEditor> Editor = FillContextMenu(Component, Menu);
     QAction* Chosen = Menu.exec(GlobalPosition);
     if (!Chosen)
         return;

@@ -67,7 +67,7 @@ public:
     // Fills Menu with the verbs of a new editor for Component, item I for verb I, then the host's
     // entries, and returns the editor, which must live while the menu is up; null when the editor
     // raised (the menu then holds the host's entries only).
-    std::unique_ptr<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
+    TOwned<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
     // A double-click on a component: its editor's Edit, as in the IDE.
     void EditComponent(TComponent& Component);
 
@@ -137,7 +137,7 @@ private:
     QTableWidget* FInspector = nullptr;
     std::vector<TComponent*> FSelection;
     // The editors of the inspector's rows; they live as long as the rows.
-    std::vector<std::unique_ptr<TPropertyEditor>> FRowEditors;
+    std::vector<TOwned<TPropertyEditor>> FRowEditors;
     bool FRefreshing = false;
     bool FRefreshScheduled = false;
 };

@@ -78,7 +78,7 @@ private:
         TClass Class = Component.ClassType();
         TReference Reference;
         try {
-            Reference.reset(Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+            Reference = Class->Create<TComponent>(static_cast<TComponent*>(nullptr));
         } catch (const Exception& E) {
             throw EWriteError("Cannot write " + UnicodeToUtf8(Component.Name()) + ": a new " +
                               std::string(Class->ClassName()) + " to compare with raised " +
