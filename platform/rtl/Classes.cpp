@@ -16,8 +16,20 @@ TClass EFilerError::StaticClass() {
 TClass EReadError::StaticClass() {
     return DefineClass<EReadError, EFilerError>("EReadError");
 }
+TClass EWriteError::StaticClass() {
+    return DefineClass<EWriteError, EFilerError>("EWriteError");
+}
 TClass EClassNotFound::StaticClass() {
     return DefineClass<EClassNotFound, EFilerError>("EClassNotFound");
+}
+TClass EStreamError::StaticClass() {
+    return DefineClass<EStreamError, Exception>("EStreamError");
+}
+TClass EFOpenError::StaticClass() {
+    return DefineClass<EFOpenError, EStreamError>("EFOpenError");
+}
+TClass EFCreateError::StaticClass() {
+    return DefineClass<EFCreateError, EStreamError>("EFCreateError");
 }
 
 // TPersistent

@@ -6,6 +6,8 @@
 #include "System.h"
 #include "TypInfo.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +15,11 @@ CR_DECLARE_EXCEPTION(EComponentError, Exception);
 CR_DECLARE_EXCEPTION(EStringListError, Exception);
 CR_DECLARE_EXCEPTION(EFilerError, Exception);
 CR_DECLARE_EXCEPTION(EReadError, EFilerError);
+CR_DECLARE_EXCEPTION(EWriteError, EFilerError);
 CR_DECLARE_EXCEPTION(EClassNotFound, EFilerError);
+CR_DECLARE_EXCEPTION(EStreamError, Exception);
+CR_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+CR_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 
 class TPersistent : public TObject {
     CR_DECLARE_CLASS(TPersistent, TObject)
@@ -59,6 +65,16 @@ public:
     Integer Tag() const { return FTag; }
     void SetTag(Integer Value) { FTag = Value; }
 
+    // Where the form designer shows a component that is no control: the platform keeps it in the
+    // component itself (the two 16-bit halves of DesignInfo), and a form file stores it as the
+    // properties Left and Top. A control has published Left and Top of its own instead.
+    SmallInt DesignLeft() const { return FDesignLeft; }
+    SmallInt DesignTop() const { return FDesignTop; }
+    void SetDesignPosition(SmallInt ALeft, SmallInt ATop) {
+        FDesignLeft = ALeft;
+        FDesignTop = ATop;
+    }
+
     TComponentState ComponentState() const { return FComponentState; }
     void SetDesigning(bool Value);
 
@@ -101,6 +117,8 @@ private:
     std::vector<TComponent*> FFreeNotifies;
     UnicodeString FName;
     Integer FTag = 0;
+    SmallInt FDesignLeft = 0;
+    SmallInt FDesignTop = 0;
     TComponentState FComponentState;
 };
 
@@ -178,7 +196,24 @@ bool IsValidIdent(std::u16string_view Ident);
 // by class name with Root as owner, their parent being the object they are nested in; properties are
 // set by name, published fields of Root filled by name and events bound to Root's published methods
 // by name. Any mismatch raises EReadError naming ResourceName, the line and the cause.
-void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName);
+//
+// FindComponentClass, when given, names the classes that nested objects may have in place of the
+// class registry (the form designer creates the classes of its loaded packages' palettes); a null
+// answer is an unknown class. The properties Left and Top of a component whose class publishes no
+// property of that name set its design position (-32768 to 32767).
+using TFindComponentClass = std::function<TClass(std::string_view ClassName)>;
+void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName,
+                           const TFindComponentClass& FindComponentClass = {});
+// The form writer: Root and the components it owns as one object in the classic text form format,
+// the text ReadComponentFromText reads back into the same tree. Each object is written with its name
+// and class; a published property with a setter is written when its value differs from the one a
+// new instance of the class has (the class's constructor is its default), sub-objects (Font) as
+// dotted names, a component that is no control with its design position as Left and Top. An owned
+// component is nested in the object of its parent component when that is Root or owned by Root,
+// else in Root's; components follow their creation order. A value the reader could not read back
+// (a reference to a component outside Root, a handler that is no published method of Root) raises
+// EWriteError naming the component and the property.
+std::string WriteComponentToText(const TComponent& Root);
 // Reads the RCDATA resource named after Root's class in upper case from the module that holds the
 // class. Returns false when the module has no such resource.
 bool InitInheritedComponent(TComponent* Root);
