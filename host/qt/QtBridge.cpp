@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <iostream>
+
 namespace Host {
 
 namespace {
@@ -59,6 +61,9 @@ int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& Scr
     TMainWindow Window(Package);
     Window.show();
     if (ScreenshotFile) {
+        // One component of each palette class on the form; what cannot be created is reported as a
+        // session reports it.
+        Window.DropEachPaletteClass([](const std::string& Text) { std::cout << Text << '\n'; });
         QApplication::processEvents();
         SaveImageToPng(Window.grab().toImage(), *ScreenshotFile);
         return 0;
