@@ -39,6 +39,10 @@ TConverter RequireConverter(Cardinal CodePage) {
 
 } // namespace
 
+Cardinal SystemAnsiCodePage() {
+    return 1252;
+}
+
 bool CodePageAvailable(Cardinal CodePage) {
     return OpenConverter(CodePage) != nullptr;
 }

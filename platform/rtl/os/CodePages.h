@@ -9,6 +9,8 @@
 
 namespace Cr::Os {
 
+// The code page the system's ANSI functions use: the stand-in's 1252, GetACP on Windows.
+Cardinal SystemAnsiCodePage();
 // True when CodePage names an 8-bit (single- or multi-byte) code page that the system can convert.
 bool CodePageAvailable(Cardinal CodePage);
 // UTF-16 -> CodePage. Every character the code page lacks, an unpaired surrogate included, becomes
