@@ -333,7 +333,7 @@ TEST_F(ProcessRegistries, AnEditorForAClassTypeOfAnotherModuleIsFoundForItsPrope
     TLoadedPackageGuard Library("CrTestClassLibrary.bpl");
     TLoadedPackageGuard Editors("CrTestPartEditors.bpl");
     auto Register =
-        reinterpret_cast<void (*)()>(GetPackageProc(Editors.Module(), "CrTestPartEditors.Register"));
+        reinterpret_cast<void (*)()>(GetPackageProc(Editors.Module(), "CrTestPartEditorsRegister"));
     auto GadgetClass = reinterpret_cast<TClass (*)()>(GetPackageProc(Library.Module(), "CrTestGadgetClass"));
     ASSERT_NE(Register, nullptr);
     ASSERT_NE(GadgetClass, nullptr);

@@ -21,9 +21,8 @@ const TPackageInfoTable Table{0, nullptr};
 
 } // namespace
 
-extern "C" void CrTestPartEditorsRegister() __asm__("CrTestPartEditors.Register");
-
-void CrTestPartEditorsRegister() {
+// The registration, exported under a plain C name that both module formats can carry.
+extern "C" void CrTestPartEditorsRegister() {
     RegisterPropertyEditor(TypeInfoOf<TTestPart*>::Get(), nullptr, u"", TTestPartEditor::StaticClass());
 }
 
