@@ -834,8 +834,8 @@ TEST_F(QtWindowTest, ADestroyedControlLosesItsWidget) {
     QPointer<QWidget> Label = WidgetSet->ControlWidget(*Form->Link);
     QPointer<QWidget> Picture = WidgetSet->ControlWidget(*Form->Picture);
     ASSERT_TRUE(Label && Picture);
-    delete Form->Link;
-    delete Form->Frame; // with the image inside it
+    Form->Link->Free();
+    Form->Frame->Free(); // with the image inside it
     EXPECT_TRUE(Label->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Label.isNull());
