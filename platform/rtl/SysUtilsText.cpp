@@ -156,7 +156,8 @@ Cardinal DefaultSystemCodePage() {
 }
 
 void SetDefaultSystemCodePage(Cardinal CodePage) {
-    if (!Cr::Os::CodePageAvailable(CodePage))
+    // 0 and 1 name the default and its OEM partner; they cannot be the default themselves.
+    if (CodePage <= 1 || !Cr::Os::CodePageAvailable(CodePage))
         throw EConvertError("No mapping for code page " + std::to_string(CodePage));
     SystemCodePage.store(CodePage);
 }
