@@ -1,5 +1,5 @@
-// Unit Crconst of the runtime package Cr208_r120: the library's resource strings. Their texts are
-// STRING resources of Cr208_r120.bpl, named after the identifiers; read them with LoadResString.
+// Unit Crconst of the runtime package Cr208_r120: the library's resource strings. The records and
+// their texts come from the package's resource script (Cr208_r120.rc); read them with LoadResString.
 #pragma once
 
 #include "System.h"

@@ -24,14 +24,15 @@ TModuleList& Modules() {
 
 } // namespace
 
-TModuleRegistration::TModuleRegistration(const void* AddressInModule, const char* Name,
-                                         const TResourceTable* Resources)
-    : FModule{Cr::Os::InstanceOfAddress(AddressInModule), Name, Resources} {
+TModuleRegistration::TModuleRegistration(HMODULE* Instance, const char* Name, const TResourceTable* Resources)
+    : FInstance(Instance), FModule{Cr::Os::InstanceOfAddress(Instance), Name, Resources} {
+    *FInstance = FModule.Instance;
     RegisterModule(&FModule);
 }
 
 TModuleRegistration::~TModuleRegistration() {
     UnregisterModule(&FModule);
+    *FInstance = nullptr;
 }
 
 void RegisterModule(const TLibModule* Module) {
@@ -84,10 +85,10 @@ UnicodeString LoadResString(const TResStringRec* Rec) {
     for (char& C : Name)
         if (C >= 'a' && C <= 'z')
             C = static_cast<char>(C - ('a' - 'A'));
-    HMODULE Instance = FindHInstance(Rec);
+    HMODULE Instance = Rec->Module ? *Rec->Module : nullptr;
     const TLibModule* Module = FindModule(Instance);
     if (!Module)
-        throw EResNotFound("Resource string " + Name + " not found: its record lies in no registered module");
+        throw EResNotFound("Resource string " + Name + " not found: its record names no registered module");
     auto Data = FindResourceData(Instance, Name, RT_STRING);
     if (!Data)
         throw EResNotFound("Resource string " + Name + " not found in module " + Module->Name);

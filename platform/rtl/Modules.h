@@ -7,9 +7,10 @@
 
 class TModuleRegistration {
 public:
-    // AddressInModule is any object of the registering module; the module's instance handle is the
-    // load address of the image that holds it. Resources must outlive the registration.
-    TModuleRegistration(const void* AddressInModule, const char* Name, const TResourceTable* Resources);
+    // Instance is the registering module's own HInstance: the registration sets it to the load address
+    // of the image that holds it, and clears it again when it ends. Resources must outlive the
+    // registration.
+    TModuleRegistration(HMODULE* Instance, const char* Name, const TResourceTable* Resources);
     ~TModuleRegistration();
     TModuleRegistration(const TModuleRegistration&) = delete;
     TModuleRegistration& operator=(const TModuleRegistration&) = delete;
@@ -17,5 +18,6 @@ public:
     const TLibModule& Module() const { return FModule; }
 
 private:
+    HMODULE* FInstance;
     TLibModule FModule;
 };

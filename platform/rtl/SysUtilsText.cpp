@@ -61,7 +61,7 @@ bool ParseInteger(std::u16string_view Text, Integer& Value) {
     return true;
 }
 
-std::atomic<Cardinal> SystemCodePage{1252};
+std::atomic<Cardinal> SystemCodePage{0}; // 0 until set: the system's own
 
 } // namespace
 
@@ -152,7 +152,8 @@ bool SameText(std::u16string_view A, std::u16string_view B) {
 }
 
 Cardinal DefaultSystemCodePage() {
-    return SystemCodePage.load();
+    Cardinal CodePage = SystemCodePage.load();
+    return CodePage != 0 ? CodePage : Cr::Os::SystemAnsiCodePage();
 }
 
 void SetDefaultSystemCodePage(Cardinal CodePage) {

@@ -279,11 +279,27 @@ HMODULE FindHInstance(const void* Address);
 // The module that holds the class's code and metaclass.
 HMODULE FindClassHInstance(TClass Class);
 
-// A resource string ("resourcestring sFoo = '...'"): a record in the module that owns the text,
-// which is that module's STRING resource named Identifier (UTF-16LE, upper-cased name).
+// What is private to one module: each module has its own definition, which no other module can bind
+// to. (Symbols of a Windows DLL are its own unless it exports them.)
+#if defined(_WIN32)
+#define CR_MODULE_LOCAL
+#else
+#define CR_MODULE_LOCAL __attribute__((visibility("hidden")))
+#endif
+
+// The instance handle of the module whose code reads it: every module has its own, set by the module's
+// registration (the resource compiler's generated code) when the process attaches the module, before
+// the module's other static constructors run, and null again once it is detached.
+extern CR_MODULE_LOCAL HMODULE HInstance;
+
+// A resource string ("resourcestring sFoo = '...'"): the module that owns the text, through that
+// module's HInstance, and the identifier; the text is the module's STRING resource named Identifier
+// (UTF-16LE, upper-cased name). The resource compiler defines the records of a script's
+// "resourcestring" lines; a record may also be written by hand as {&HInstance, "sFoo"}.
 struct TResStringRec {
+    const HMODULE* Module;
     const char* Identifier;
 };
-// The text of the resource string, read from the module that holds Rec. Raises EResNotFound when the
-// module has no such STRING resource.
+// The text of the resource string, read from the record's module. Raises EResNotFound when that
+// module is not registered or has no such STRING resource.
 UnicodeString LoadResString(const TResStringRec* Rec);

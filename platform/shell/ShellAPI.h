@@ -48,6 +48,9 @@ constexpr bool ShellExecuteSucceeded(HINSTANCE Result) {
 // be run, SE_ERR_NOASSOC for another verb, for a File that is no web address and for an opener that
 // ends with another exit status (or by a signal) within the grace period.
 //
+// On Windows the system mode is the system's own ShellExecuteW, with the system's answers; the opener
+// settings below are not used there.
+//
 // The record mode starts nothing, hands the call to the sink and returns 42; the fail mode starts
 // nothing and returns SE_ERR_NOASSOC.
 HINSTANCE ShellExecuteW(HWND Wnd, const char16_t* Operation, const char16_t* File, const char16_t* Parameters,

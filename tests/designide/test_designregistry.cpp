@@ -279,7 +279,8 @@ TEST_F(ProcessRegistries, UnloadingAModuleRemovesEveryRegistrationThatRefersToIt
     // classes and types defined here belong to it; those of the run-time library and the designer
     // interface do not.
     static const TResourceTable NoResources{nullptr, 0};
-    TModuleRegistration Program(&NoResources, "test_designide", &NoResources);
+    static HMODULE ProgramInstance = nullptr;
+    TModuleRegistration Program(&ProgramInstance, "test_designide", &NoResources);
     HMODULE Module = Program.Module().Instance;
     ASSERT_EQ(FindClassHInstance(TWidgetA::StaticClass()), Module);
 

@@ -77,18 +77,30 @@ std::string EmitModuleSource(const TScript& Script, const std::string& ModuleNam
         }
         Out += "};\n\nconst TResourceTable Table{Entries, " + Count + "};\n";
     }
-    // Every module exports a table under the same name, so the registration must use the local
-    // copy: the exported name could resolve to another module's table.
     // The registration runs before the module's other static constructors and ends after their
     // destructors, so that their resource strings can be read.
-    Out += "\nconst TModuleRegistration Registration __attribute__((init_priority(101)))(&Table, " +
+    Out += "\nconst TModuleRegistration Registration __attribute__((init_priority(101)))(&HInstance, " +
            CString(ModuleName) + ", &Table);\n";
     Out += "\n} // namespace\n\n";
-    // A function rather than a variable: a variable of the same name in every module is what the
-    // address sanitizer reports as a violation of the one-definition rule.
+    // Local to the module (System.h), so that every module's code and records name its own.
+    Out += "HMODULE HInstance = nullptr;\n\n";
+    // Every module exports a table under the same name, so the registration uses the local copy: the
+    // exported name could resolve to another module's table. A function rather than a variable: a
+    // variable of the same name in every module is what the address sanitizer reports as a violation
+    // of the one-definition rule.
     Out +=
         "extern \"C\" __attribute__((visibility(\"default\"))) const TResourceTable* CrModuleResources() {\n"
         "    return &Table;\n}\n";
+    // The records of the resource strings, exported under their identifiers; constant data that points
+    // at this module's HInstance, so that a copy of a record that the dynamic loader makes in a program
+    // still names this module.
+    for (const TResource& Res : Script.Resources) {
+        if (Res.RecordName.empty())
+            continue;
+        Out += "\n// " + Res.Type + " " + Res.Name + ", line " + std::to_string(Res.Line) + "\n";
+        Out += "extern const TResStringRec " + Res.RecordName + ";\n";
+        Out += "const TResStringRec " + Res.RecordName + "{&HInstance, " + CString(Res.RecordName) + "};\n";
+    }
     return Out;
 }
 

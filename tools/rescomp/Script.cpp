@@ -163,6 +163,17 @@ TBytes Utf16Le(const std::u16string& Text) {
     return Out;
 }
 
+// An identifier of C++ and of the platform's language alike: ASCII letters, digits and '_', not
+// starting with a digit.
+bool IsIdentifier(const std::string& Name) {
+    if (Name.empty() || (Name[0] >= '0' && Name[0] <= '9'))
+        return false;
+    for (char C : Name)
+        if (!(C == '_' || (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z')))
+            return false;
+    return true;
+}
+
 TBytes HexBytes(const std::vector<TToken>& Tokens, size_t First, const TLineContext& Where) {
     std::string Digits;
     for (size_t I = First; I < Tokens.size(); ++I)
@@ -365,6 +376,14 @@ TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile
             Allowed({"RCDATA", "STRING"});
             OneArgument();
             Res.Data = Utf16Le(Tokens[3].Utf16);
+        } else if (Source == "resourcestring") {
+            Allowed({"STRING"});
+            OneArgument();
+            if (!IsIdentifier(Tokens[1].Utf8))
+                Where.Fail("resource string name '" + Tokens[1].Utf8 +
+                           "' is not an identifier (letters, digits and '_', not starting with a digit)");
+            Res.Data = Utf16Le(Tokens[3].Utf16);
+            Res.RecordName = Tokens[1].Utf8;
         } else if (Source == "hex") {
             Res.Data = HexBytes(Tokens, 3, Where);
         } else if (Source == "packageinfo") {
@@ -385,7 +404,8 @@ TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile
                 Where.Fail(E.what());
             }
         } else {
-            Where.Fail("unknown source '" + Source + "' (file, text, hex, packageinfo or pixmap)");
+            Where.Fail("unknown source '" + Source +
+                       "' (file, text, resourcestring, hex, packageinfo or pixmap)");
         }
         Script.Resources.push_back(std::move(Res));
     }

@@ -11,6 +11,9 @@ struct TResource {
     std::string Name; // upper case
     TBytes Data;
     int Line = 0;
+    // A "resourcestring" line's name as written: the identifier of the resource string record that
+    // the generated source defines. Empty for every other resource.
+    std::string RecordName;
 };
 
 struct TScript {

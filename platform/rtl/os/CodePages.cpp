@@ -178,6 +178,10 @@ bool PlatformOverride(const TMultiByteTables* T, char16_t Unit, std::string& Out
 
 } // namespace
 
+Cardinal SystemAnsiCodePage() {
+    return 1252;
+}
+
 bool CodePageAvailable(Cardinal CodePage) {
     CodePage = Resolve(CodePage);
     return FindSingleByte(CodePage) || OpenConverter(CodePage) != nullptr;

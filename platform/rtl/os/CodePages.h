@@ -11,6 +11,8 @@
 
 namespace Cr::Os {
 
+// The code page the system's ANSI functions use: the stand-in's 1252, GetACP on Windows.
+Cardinal SystemAnsiCodePage();
 // True when CodePage names an 8-bit (single- or multi-byte) code page that the system can convert.
 // 0 (CP_ACP) is the default code page, 1 (CP_OEMCP) its OEM partner (437 for 1252).
 bool CodePageAvailable(Cardinal CodePage);

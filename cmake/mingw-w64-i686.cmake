@@ -1,0 +1,18 @@
+# Cross-compiles for 32-bit Windows with Debian's MinGW-w64 i686 compiler (the POSIX thread model, so
+# that std::thread and std::mutex exist). Programs and tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(CR_MINGW_TRIPLET i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${CR_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${CR_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${CR_MINGW_TRIPLET}-windres)
+set(CMAKE_OBJDUMP ${CR_MINGW_TRIPLET}-objdump)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${CR_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

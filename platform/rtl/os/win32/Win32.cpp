@@ -1,0 +1,179 @@
+// The Win32 calls behind Win32.h. This file includes no header of the stand-in (Win32.h aside, which
+// declares nothing that <windows.h> declares).
+#include "os/win32/Win32.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace Cr::Os::Win32 {
+
+namespace {
+
+const wchar_t* W(const std::u16string& S) {
+    return reinterpret_cast<const wchar_t*>(S.c_str());
+}
+
+int Length(size_t Size) {
+    return Size > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(Size);
+}
+
+} // namespace
+
+std::uint32_t LastError() {
+    return GetLastError();
+}
+
+std::string ErrorMessage(std::uint32_t Code) {
+    wchar_t* Text = nullptr;
+    DWORD Size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+    std::u16string Message;
+    if (Size > 0 && Text)
+        Message.assign(reinterpret_cast<const char16_t*>(Text), Size);
+    if (Text)
+        LocalFree(Text);
+    while (!Message.empty() && (Message.back() == u'\n' || Message.back() == u'\r' || Message.back() == u' '))
+        Message.pop_back();
+    if (Message.empty())
+        return "system error " + std::to_string(Code);
+    return Narrow(Message);
+}
+
+std::u16string Widen(std::string_view Utf8) {
+    std::u16string Out;
+    std::uint32_t Ignored;
+    MultiByteToWide(CP_UTF8, Utf8, Out, Ignored);
+    return Out;
+}
+
+std::string Narrow(std::u16string_view Utf16) {
+    std::string Out;
+    std::uint32_t Ignored;
+    WideToMultiByte(CP_UTF8, Utf16, Out, Ignored);
+    return Out;
+}
+
+void* OpenModule(const std::u16string& Path, std::string& Error) {
+    HMODULE Module = LoadLibraryW(W(Path));
+    if (!Module)
+        Error = ErrorMessage(GetLastError());
+    return reinterpret_cast<void*>(Module);
+}
+
+void CloseModule(void* Module) {
+    ::FreeLibrary(static_cast<HMODULE>(Module));
+}
+
+void* ModuleSymbol(void* Module, const char* Name) {
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(Module), Name));
+}
+
+void* ModuleOfAddress(const void* Address) {
+    HMODULE Module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(Address), &Module))
+        return nullptr;
+    return reinterpret_cast<void*>(Module);
+}
+
+void* MainModule() {
+    return reinterpret_cast<void*>(GetModuleHandleW(nullptr));
+}
+
+std::u16string ModuleFileName(void* Module) {
+    std::u16string Path(MAX_PATH, u'\0');
+    while (true) {
+        DWORD Got = GetModuleFileNameW(static_cast<HMODULE>(Module), reinterpret_cast<wchar_t*>(Path.data()),
+                                       static_cast<DWORD>(Path.size()));
+        if (Got == 0)
+            return {};
+        if (Got < Path.size()) {
+            Path.resize(Got);
+            return Path;
+        }
+        Path.resize(Path.size() * 2);
+    }
+}
+
+bool FileExists(const std::u16string& Path) {
+    return GetFileAttributesW(W(Path)) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::uint32_t AnsiCodePage() {
+    return GetACP();
+}
+
+bool CodePageValid(std::uint32_t CodePage) {
+    CPINFO Info;
+    return GetCPInfo(CodePage, &Info) != 0;
+}
+
+bool WideToMultiByte(std::uint32_t CodePage, std::u16string_view Text, std::string& Out,
+                     std::uint32_t& ErrorCode) {
+    Out.clear();
+    if (Text.empty())
+        return true;
+    const int In = Length(Text.size());
+    if (In < 0) {
+        ErrorCode = ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    const auto* Source = reinterpret_cast<const wchar_t*>(Text.data());
+    int Size = WideCharToMultiByte(CodePage, 0, Source, In, nullptr, 0, nullptr, nullptr);
+    if (Size <= 0) {
+        ErrorCode = GetLastError();
+        return false;
+    }
+    Out.resize(static_cast<size_t>(Size));
+    Size = WideCharToMultiByte(CodePage, 0, Source, In, Out.data(), Size, nullptr, nullptr);
+    if (Size <= 0) {
+        ErrorCode = GetLastError();
+        Out.clear();
+        return false;
+    }
+    Out.resize(static_cast<size_t>(Size));
+    return true;
+}
+
+bool MultiByteToWide(std::uint32_t CodePage, std::string_view Text, std::u16string& Out,
+                     std::uint32_t& ErrorCode) {
+    Out.clear();
+    if (Text.empty())
+        return true;
+    const int In = Length(Text.size());
+    if (In < 0) {
+        ErrorCode = ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    int Size = MultiByteToWideChar(CodePage, 0, Text.data(), In, nullptr, 0);
+    if (Size <= 0) {
+        ErrorCode = GetLastError();
+        return false;
+    }
+    Out.resize(static_cast<size_t>(Size));
+    Size = MultiByteToWideChar(CodePage, 0, Text.data(), In, reinterpret_cast<wchar_t*>(Out.data()), Size);
+    if (Size <= 0) {
+        ErrorCode = GetLastError();
+        Out.clear();
+        return false;
+    }
+    Out.resize(static_cast<size_t>(Size));
+    return true;
+}
+
+void UpperCaseInPlace(std::u16string& Text) {
+    // CharUpperBuffW takes a 32-bit count; longer texts go in pieces that never split a pair.
+    size_t Done = 0;
+    while (Done < Text.size()) {
+        size_t Piece = std::min<size_t>(Text.size() - Done, 1u << 30);
+        if (Done + Piece < Text.size() && Text[Done + Piece - 1] >= 0xD800 && Text[Done + Piece - 1] < 0xDC00)
+            --Piece;
+        CharUpperBuffW(reinterpret_cast<wchar_t*>(Text.data() + Done), static_cast<DWORD>(Piece));
+        Done += Piece;
+    }
+}
+
+} // namespace Cr::Os::Win32

@@ -1,0 +1,47 @@
+// The run-time library's thin seam to the Win32 API. <windows.h> declares names that the stand-in's
+// own headers declare as well (HMODULE, FindResource, ...), so it is included only by Win32.cpp,
+// which includes none of ours; these functions speak in plain C++ types. Windows build only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Cr::Os::Win32 {
+
+// The system's message for a Win32 error code, in UTF-8, without the trailing line break.
+std::string ErrorMessage(std::uint32_t Code);
+// GetLastError().
+std::uint32_t LastError();
+
+// UTF-8 <-> UTF-16 for file names; invalid sequences become U+FFFD.
+std::u16string Widen(std::string_view Utf8);
+std::string Narrow(std::u16string_view Utf16);
+
+// LoadLibraryW. Null on failure, with Error set to the system's message.
+void* OpenModule(const std::u16string& Path, std::string& Error);
+void CloseModule(void* Module);
+void* ModuleSymbol(void* Module, const char* Name);
+// The module whose image holds Address (GetModuleHandleExW, reference count unchanged), or null.
+void* ModuleOfAddress(const void* Address);
+// The main program's module.
+void* MainModule();
+// GetModuleFileNameW of a loaded module (null: the main program), empty on failure.
+std::u16string ModuleFileName(void* Module);
+bool FileExists(const std::u16string& Path);
+
+// The code page of the system's ANSI functions (GetACP).
+std::uint32_t AnsiCodePage();
+// Whether WideCharToMultiByte and MultiByteToWideChar accept CodePage (GetCPInfo succeeds). 1200
+// and the other code pages of 16 and 32-bit units have no such information.
+bool CodePageValid(std::uint32_t CodePage);
+// WideCharToMultiByte and MultiByteToWideChar with flags 0. False, with ErrorCode set, when the
+// system refuses the conversion.
+bool WideToMultiByte(std::uint32_t CodePage, std::u16string_view Text, std::string& Out,
+                     std::uint32_t& ErrorCode);
+bool MultiByteToWide(std::uint32_t CodePage, std::string_view Text, std::u16string& Out,
+                     std::uint32_t& ErrorCode);
+// CharUpperBuffW over the whole buffer, in place.
+void UpperCaseInPlace(std::u16string& Text);
+
+} // namespace Cr::Os::Win32
