@@ -163,10 +163,12 @@ void SetDefaultSystemCodePage(Cardinal CodePage) {
     SystemCodePage.store(CodePage);
 }
 
+// Code page 0 (CP_ACP) is the default code page, also where the host has set one other than the
+// system's; 1 (CP_OEMCP) is left to the system.
 AnsiString UnicodeToAnsi(std::u16string_view Text, Cardinal CodePage) {
-    return Cr::Os::FromUnicode(Text, CodePage);
+    return Cr::Os::FromUnicode(Text, CodePage == 0 ? DefaultSystemCodePage() : CodePage);
 }
 
 UnicodeString AnsiToUnicode(std::string_view Text, Cardinal CodePage) {
-    return Cr::Os::ToUnicode(Text, CodePage);
+    return Cr::Os::ToUnicode(Text, CodePage == 0 ? DefaultSystemCodePage() : CodePage);
 }

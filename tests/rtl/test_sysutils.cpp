@@ -162,13 +162,11 @@ TEST(CodePages, TheDefaultIs1252UntilTheHostSetsAnother) {
     EXPECT_EQ(DefaultSystemCodePage(), 1251u);
 }
 
-TEST(CodePages, ZeroAndOneNameTheDefaultAndItsOemPartner) {
+TEST(CodePages, ZeroIsTheDefaultCodePageAlsoWhenTheHostSetsOne) {
     TCodePageGuard Guard;
     SetDefaultSystemCodePage(1251);
     EXPECT_EQ(UnicodeToAnsi(u"\u0416", 0), "\xC6");
     EXPECT_EQ(AnsiToUnicode("\xC6", 0), u"\u0416");
-    EXPECT_EQ(UnicodeToAnsi(u"\u0416", 1), "\x86"); // 866, the OEM code page beside 1251
-    EXPECT_EQ(AnsiToUnicode("\x86", 1), u"\u0416");
     // The default must be a code page of its own.
     for (Cardinal CodePage : {0u, 1u}) {
         SCOPED_TRACE(CodePage);

@@ -14,7 +14,8 @@ namespace Cr::Os {
 // The code page the system's ANSI functions use: the stand-in's 1252, GetACP on Windows.
 Cardinal SystemAnsiCodePage();
 // True when CodePage names an 8-bit (single- or multi-byte) code page that the system can convert.
-// 0 (CP_ACP) is the default code page, 1 (CP_OEMCP) its OEM partner (437 for 1252).
+// 0 (CP_ACP) is the default code page; 1 (CP_OEMCP) is, on Linux, the OEM code page that the
+// platform pairs with the default one (437 for 1252, 866 for 1251).
 bool CodePageAvailable(Cardinal CodePage);
 // UTF-16 -> CodePage, as the platform converts with flags 0: a unit the code page lacks is written
 // as its look-alike where the platform has one ("Ā" as 'A' in 1252), else as '?'. Every UTF-16 unit
