@@ -7,7 +7,7 @@
 
 namespace Host {
 
-TDesigner::TDesigner() : FForm(std::make_unique<TForm>(nullptr, 0)) {
+TDesigner::TDesigner() : FForm(Create<TForm>(nullptr, 0)) {
     FForm->SetName(u"Form1");
     FForm->SetCaption(u"Form1");
     FForm->SetDesigning(true);
@@ -69,7 +69,7 @@ void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& Ne
 
 TComponent* TDesigner::Drop(TClass Class) {
     UnicodeString Name = FreeName(Class->ClassName());
-    std::unique_ptr<TComponent> Component(Class->Create<TComponent>(static_cast<TComponent*>(FForm.get())));
+    TOwned<TComponent> Component = Class->Create<TComponent>(static_cast<TComponent*>(FForm.get()));
     Component->SetName(Name);
     Component->SetDesigning(true);
     if (auto* Control = dynamic_cast<TControl*>(Component.get()))

@@ -52,7 +52,7 @@ public:
     void ShowMethod(const UnicodeString& Name) override;
 
 private:
-    std::unique_ptr<TForm> FForm;
+    TOwned<TForm> FForm;
 };
 
 } // namespace Host

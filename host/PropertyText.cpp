@@ -91,7 +91,34 @@ size_t Utf8Sequence(std::string_view Bytes, char32_t& Code) {
 
 } // namespace
 
-std::string EscapeBytes(std::string_view Bytes) {
+namespace {
+
+// The longest part of an argument that a message echoes, so that a megabyte line does not come back
+// whole: the prefix ends at a character boundary at or before this many bytes.
+constexpr size_t EchoLimit = 200;
+
+// The bytes an echo shows: all of them, or a prefix that splits no UTF-8 sequence.
+std::string_view EchoedPart(std::string_view Bytes) {
+    if (Bytes.size() <= EchoLimit)
+        return Bytes;
+    size_t End = 0;
+    while (End < EchoLimit) {
+        char32_t Code = 0;
+        size_t Length = Utf8Sequence(Bytes.substr(End), Code);
+        if (Length == 0)
+            Length = 1;
+        if (End + Length > EchoLimit)
+            break;
+        End += Length;
+    }
+    return Bytes.substr(0, End);
+}
+
+std::string CutMark(std::string_view Bytes) {
+    return "... (cut, " + std::to_string(Bytes.size()) + " bytes in all)";
+}
+
+std::string EscapeAll(std::string_view Bytes) {
     std::string Out;
     char Buffer[8];
     while (!Bytes.empty()) {
@@ -115,8 +142,16 @@ std::string EscapeBytes(std::string_view Bytes) {
     return Out;
 }
 
+} // namespace
+
+std::string EscapeBytes(std::string_view Bytes) {
+    std::string_view Part = EchoedPart(Bytes);
+    return EscapeAll(Part) + (Part.size() < Bytes.size() ? CutMark(Bytes) : std::string());
+}
+
 std::string QuoteBytes(std::string_view Bytes) {
-    return "\"" + EscapeBytes(Bytes) + "\"";
+    std::string_view Part = EchoedPart(Bytes);
+    return "\"" + EscapeAll(Part) + "\"" + (Part.size() < Bytes.size() ? CutMark(Bytes) : std::string());
 }
 
 namespace {

@@ -27,7 +27,8 @@ std::string QuoteText(std::u16string_view Text);
 
 // Script text (UTF-8 bytes, as a script line holds them) for a message, with the escapes of
 // QuoteText: \" and \\, \uXXXX for every control character, and \xHH (two upper-case hexadecimal
-// digits) for each byte that is no part of valid UTF-8. EscapeBytes leaves out the quotes.
+// digits) for each byte that is no part of valid UTF-8. EscapeBytes leaves out the quotes. A text
+// longer than 200 bytes is cut at a character boundary and marked: "prefix"... (cut, N bytes in all).
 std::string EscapeBytes(std::string_view Bytes);
 std::string QuoteBytes(std::string_view Bytes);
 

@@ -108,7 +108,7 @@ private:
 };
 
 TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out)
-    : FScript(Script), FOut(Out), FHooks(std::make_unique<THooks>(Out)) {}
+    : FScript(Script), FOut(Out), FHooks(Create<THooks>(Out)) {}
 
 TScriptSession::~TScriptSession() {
     // The dropped components are the package's classes: they go before the package does.
@@ -223,7 +223,7 @@ void TScriptSession::Drop(const std::vector<std::string>& Args) {
 void TScriptSession::Verbs(const std::vector<std::string>& Args) {
     TComponent& Component = DesignComponent(Args[0]);
     AsTheIde([&] {
-        std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
+        TOwned<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
         Integer Count = Editor->GetVerbCount();
         for (Integer I = 0; I < Count; ++I)
             FOut.Line("verb " + std::to_string(I) + ": " + UnicodeToUtf8(Editor->GetVerb(I)));
@@ -236,14 +236,14 @@ void TScriptSession::Verb(const std::vector<std::string>& Args) {
     // offers no menu item: a script can then check how the editor treats it.
     Integer Index = ParseInteger(Args[1], "the verb index");
     AsTheIde([&] {
-        std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
+        TOwned<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
         Editor->ExecuteVerb(Index);
     });
 }
 
 struct TScriptSession::TInspectorRow {
-    std::vector<std::unique_ptr<TPropertyEditor>> Chain; // the last one edits the row
-    std::string Path;                                    // as the inspector names it: Font.Color
+    std::vector<TOwned<TPropertyEditor>> Chain; // the last one edits the row
+    std::string Path;                           // as the inspector names it: Font.Color
     TPropertyEditor& Editor() const { return *Chain.back(); }
 };
 
@@ -262,8 +262,8 @@ TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component
                                    ") has no published property " + EscapeBytes(Segment));
             Row.Chain.push_back(GetPropertyEditor(&Component, Prop, &FDesigner));
         } else {
-            std::unique_ptr<TPropertyEditor> Found;
-            Row.Editor().GetProperties([&](std::unique_ptr<TPropertyEditor> Sub) {
+            TOwned<TPropertyEditor> Found;
+            Row.Editor().GetProperties([&](TOwned<TPropertyEditor> Sub) {
                 if (!Found && SameText(Sub->GetName(), Utf8ToUnicode(Segment)))
                     Found = std::move(Sub);
             });

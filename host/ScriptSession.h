@@ -90,7 +90,7 @@ private:
     TCustomForm* FDialog = nullptr; // the dialog the current line acts on
     int FLineNumber = 0;            // the last line read
     class THooks;
-    std::unique_ptr<THooks> FHooks;
+    TOwned<THooks> FHooks;
 };
 
 } // namespace Host

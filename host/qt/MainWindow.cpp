@@ -282,8 +282,8 @@ void TMainWindow::Select(TComponent* Component) {
     RefreshInspector();
 }
 
-std::unique_ptr<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
-    std::unique_ptr<TComponentEditor> Editor;
+TOwned<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
+    TOwned<TComponentEditor> Editor;
     bool Complete = false;
     AsTheIde([&] {
         Editor = GetComponentEditor(&Component, &FDesigner);
@@ -307,7 +307,7 @@ std::unique_ptr<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Compo
 void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition) {
     // The editor lives while its menu is up, as the IDE keeps it for the one right-click.
     QMenu Menu(this);
-    std::unique_ptr<TComponentEditor> Editor = FillContextMenu(Component, Menu);
+    TOwned<TComponentEditor> Editor = FillContextMenu(Component, Menu);
     if (!Editor || Menu.isEmpty())
         return;
     if (QAction* Chosen = Menu.exec(GlobalPosition))

@@ -44,7 +44,7 @@ public:
     void ShowContextMenu(TComponent& Component, QPoint GlobalPosition);
     // Fills Menu with the verbs of a new editor for Component, item I for verb I, and returns the
     // editor, which must live while the menu is up; null when the editor raised.
-    std::unique_ptr<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
+    TOwned<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
     // A double-click on a component: its editor's Edit, as in the IDE.
     void EditComponent(TComponent& Component);
 
@@ -71,7 +71,7 @@ private:
     QTableWidget* FInspector = nullptr;
     TComponent* FSelected = nullptr;
     // The editors of the inspector's rows; they live as long as the rows.
-    std::vector<std::unique_ptr<TPropertyEditor>> FRowEditors;
+    std::vector<TOwned<TPropertyEditor>> FRowEditors;
     bool FRefreshing = false;
 };
 

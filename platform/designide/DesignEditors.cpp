@@ -76,7 +76,7 @@ void TDefaultEditor::Edit() {
     FBest = nullptr;
     FBestRank = -1;
 
-    std::vector<std::unique_ptr<TPropertyEditor>> Editors;
+    std::vector<TOwned<TPropertyEditor>> Editors;
     bool Continue = true;
     for (const TPropInfo* Prop : GetPropList(Component()->ClassType())) {
         Editors.push_back(GetPropertyEditor(Component(), Prop, Designer()));

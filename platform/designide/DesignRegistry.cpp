@@ -19,6 +19,12 @@ void CheckEditorClass(const char* Call, TClass EditorClass, TClass Base) {
                            " cannot be created with its base's constructor");
 }
 
+// Shared by the registries: one count of successful registration calls in the process.
+TRegistrationSequence NextRegistration() {
+    static TRegistrationSequence Last = 0;
+    return ++Last;
+}
+
 } // namespace
 
 // TComponentEditorRegistry
@@ -30,7 +36,7 @@ void TComponentEditorRegistry::Register(TClass ComponentClass, TClass EditorClas
         throw EDesignError("RegisterComponentEditor: " + std::string(ComponentClass->ClassName()) +
                            " is not a component class");
     CheckEditorClass("RegisterComponentEditor", EditorClass, TComponentEditor::StaticClass());
-    FEntries.push_back({ComponentClass, EditorClass});
+    FEntries.push_back({ComponentClass, EditorClass, NextRegistration()});
 }
 
 TClass TComponentEditorRegistry::FindEditorClass(TClass ComponentClass) const {
@@ -41,14 +47,14 @@ TClass TComponentEditorRegistry::FindEditorClass(TClass ComponentClass) const {
     return nullptr;
 }
 
-std::unique_ptr<TComponentEditor> TComponentEditorRegistry::GetEditor(TComponent* AComponent,
-                                                                      IDesigner* ADesigner) const {
+TOwned<TComponentEditor> TComponentEditorRegistry::GetEditor(TComponent* AComponent,
+                                                             IDesigner* ADesigner) const {
     if (!AComponent)
         throw EDesignError("GetComponentEditor: the component is nil");
     TClass EditorClass = FindEditorClass(AComponent->ClassType());
     if (!EditorClass)
         EditorClass = TDefaultEditor::StaticClass();
-    return std::unique_ptr<TComponentEditor>(EditorClass->Create<TComponentEditor>(AComponent, ADesigner));
+    return EditorClass->Create<TComponentEditor>(AComponent, ADesigner);
 }
 
 void TComponentEditorRegistry::RemoveIf(const std::function<bool(TClass)>& Goes) {
@@ -69,7 +75,7 @@ void TPropertyEditorRegistry::Register(PTypeInfo PropertyType, TClass ComponentC
     if (!PropertyName.empty() && !IsValidIdent(PropertyName))
         throw EDesignError(u"RegisterPropertyEditor: '" + PropertyName + u"' is not a property name");
     CheckEditorClass("RegisterPropertyEditor", EditorClass, TPropertyEditor::StaticClass());
-    FEntries.push_back({PropertyType, ComponentClass, PropertyName, EditorClass});
+    FEntries.push_back({PropertyType, ComponentClass, PropertyName, EditorClass, NextRegistration()});
 }
 
 TClass TPropertyEditorRegistry::FindEditorClass(TClass InstanceClass, const TPropInfo& Prop) const {
@@ -85,15 +91,14 @@ TClass TPropertyEditorRegistry::FindEditorClass(TClass InstanceClass, const TPro
     return nullptr;
 }
 
-std::unique_ptr<TPropertyEditor> TPropertyEditorRegistry::GetEditor(TPersistent* AInstance,
-                                                                    const TPropInfo* Prop,
-                                                                    IDesigner* ADesigner) const {
+TOwned<TPropertyEditor> TPropertyEditorRegistry::GetEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                                           IDesigner* ADesigner) const {
     if (!AInstance || !Prop)
         throw EDesignError("GetPropertyEditor: the instance or the property is nil");
     TClass EditorClass = FindEditorClass(AInstance->ClassType(), *Prop);
     if (!EditorClass)
         EditorClass = DefaultPropertyEditorClass(Prop->Type());
-    std::unique_ptr<TPropertyEditor> Editor(EditorClass->Create<TPropertyEditor>(ADesigner, Integer(1)));
+    TOwned<TPropertyEditor> Editor(EditorClass->Create<TPropertyEditor>(ADesigner, Integer(1)));
     Editor->SetPropEntry(0, AInstance, Prop);
     Editor->Initialize();
     return Editor;
@@ -205,12 +210,12 @@ void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const
     PropertyEditors().Register(PropertyType, ComponentClass, PropertyName, EditorClass);
 }
 
-std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner) {
+TOwned<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner) {
     return ComponentEditors().GetEditor(AComponent, ADesigner);
 }
 
-std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
-                                                   IDesigner* ADesigner) {
+TOwned<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                          IDesigner* ADesigner) {
     return PropertyEditors().GetEditor(AInstance, Prop, ADesigner);
 }
 

@@ -137,11 +137,8 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::DestroyComponents() {
     // Newest first. Each one leaves the list itself when it is destroyed; a component that an owned
     // one destroys on its way out (a control freeing its children) is gone from the list by then.
-    while (!FComponents.empty()) {
-        TComponent* C = FComponents.back();
-        C->BeforeDestruction();
-        delete C;
-    }
+    while (!FComponents.empty())
+        FComponents.back()->Free();
 }
 
 void TComponent::SetParentComponent(TComponent*) {}

@@ -117,7 +117,8 @@ private:
         if (!IsComponentClass(Class))
             Fail(Object.Line, "Class " + Object.ClassName + " is not a component");
         // Owned by the root from the start, so that the caller's freeing the root frees it on any error.
-        TComponent* Component = Guarded(Object.Line, "", [&] { return Class->Create<TComponent>(FRoot); });
+        TComponent* Component =
+            Guarded(Object.Line, "", [&] { return Class->Create<TComponent>(FRoot).release(); });
         FCreated.push_back({Component, Object.Line});
         Component->BeginLoading();
         if (!Object.Name.empty()) {

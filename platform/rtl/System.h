@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,25 @@ public:
     // its resource and fires OnCreate here, where the object is complete and virtual calls dispatch
     // to the most derived class, as on the platform.
     virtual void AfterConstruction() {}
-    // Called before the destructor when the object is freed through its owner or a class reference.
+    // Called before the destructor when the object is freed (Free, TOwned, an owner freeing what it
+    // owns).
     virtual void BeforeDestruction() {}
+
+    // Frees the object as the platform's Free does: BeforeDestruction (a form fires OnDestroy there),
+    // then the destructor. Every platform object is freed this way, directly or through TOwned.
+    void Free();
 };
+
+// Frees through TObject::Free; a null pointer is left alone, as Free of nil is on the platform.
+struct TFree {
+    void operator()(TObject* Object) const {
+        if (Object)
+            Object->Free();
+    }
+};
+
+// An object that its creator frees (Free on every path out).
+template <class T> using TOwned = std::unique_ptr<T, TFree>;
 
 // The metaclass behind a class reference: the class's name, its parent, how to create an instance,
 // and the published tables that the form reader and the property inspector use.
@@ -76,8 +93,10 @@ class TMetaClass {
 public:
     using TErasedFactory = void (*)();
 
-    TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const TPublishedTable* Published)
-        : FName(Name), FParent(Parent), FFactory(Factory), FPublished(Published) {}
+    // FactoryArgs names the argument list the factory was built for (see Cr::Detail::ArgumentsName).
+    TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const char* FactoryArgs,
+               const TPublishedTable* Published)
+        : FName(Name), FParent(Parent), FFactory(Factory), FFactoryArgs(FactoryArgs), FPublished(Published) {}
     TMetaClass(const TMetaClass&) = delete;
     TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -90,21 +109,31 @@ public:
     const TPublishedTable* Published() const { return FPublished; }
 
     // Creates an instance through the class reference, as "TComponentClass(Ref).Create(Owner)" would:
-    // the most derived constructor runs, then AfterConstruction. Base names the hierarchy whose
-    // constructor signature is used; the class must inherit from it. Raises EInvalidCast when it does
-    // not and EAbstractError when the class cannot be created.
-    template <class Base, class... A> Base* Create(A... Args) const;
+    // the most derived constructor runs, then AfterConstruction; the caller owns the result. Base
+    // names the hierarchy whose constructor signature is used; the class must inherit from it and its
+    // factory must take that signature (a class of a hierarchy with a constructor of its own cannot
+    // be created through an ancestor's). Raises EInvalidCast when either does not hold and
+    // EAbstractError when the class cannot be created.
+    template <class Base, class... A> TOwned<Base> Create(A... Args) const;
 
 private:
-    [[noreturn]] void RaiseCannotCreate(TClass Base) const;
+    bool TakesArguments(const char* FactoryArgs) const;
+    [[noreturn]] void RaiseCannotCreate(TClass Base, const char* FactoryArgs) const;
 
     const char* FName;
     TClass FParent;
     TErasedFactory FFactory;
+    const char* FFactoryArgs;
     const TPublishedTable* FPublished;
 };
 
 namespace Cr::Detail {
+
+// The name of an argument list, the same in every module. A type descriptor is one per module where
+// a template is instantiated, so factories are matched by this name, never by a descriptor's address.
+template <class List> const char* ArgumentsName() {
+    return typeid(List).name();
+}
 
 template <class Self, class... A> TObject* Construct(A... Args) {
     return static_cast<TObject*>(new Self(Args...));
@@ -136,24 +165,11 @@ template <class T> T* Constructed(T* Object) {
 // Defines the metaclass of Self once; call it from Self::StaticClass().
 template <class Self, class Parent>
 TClass DefineClass(const char* Name, const TPublishedTable* Published = nullptr) {
-    static const TMetaClass Meta(Name, Parent::StaticClass(),
-                                 Cr::Detail::TFactoryOf<Self, typename Self::TFactoryArgs>::Get(), Published);
+    using TArgs = typename Self::TFactoryArgs;
+    static const TMetaClass Meta(Name, Parent::StaticClass(), Cr::Detail::TFactoryOf<Self, TArgs>::Get(),
+                                 Cr::Detail::ArgumentsName<TArgs>(), Published);
     return &Meta;
 }
-
-// Frees an object as the platform's Free does: BeforeDestruction (a form fires OnDestroy there), then
-// the destructor.
-struct TFree {
-    void operator()(TObject* Object) const {
-        if (Object) {
-            Object->BeforeDestruction();
-            delete Object;
-        }
-    }
-};
-
-// An object that its creator frees (Free on every path out).
-template <class T> using TOwned = std::unique_ptr<T, TFree>;
 
 // Creates an object as the platform's constructor call does: the constructor, then AfterConstruction.
 // The caller owns the result; release() it where an owner component is to free it instead.
@@ -161,13 +177,14 @@ template <class T, class... A> TOwned<T> Create(A&&... Args) {
     return TOwned<T>(Cr::Detail::Constructed(new T(std::forward<A>(Args)...)));
 }
 
-template <class Base, class... A> Base* TMetaClass::Create(A... Args) const {
+template <class Base, class... A> TOwned<Base> TMetaClass::Create(A... Args) const {
     static_assert(std::is_same_v<typename Base::TFactoryArgs, TTypeList<A...>>,
                   "the arguments must match the hierarchy's constructor");
-    if (!InheritsFrom(Base::StaticClass()) || !FFactory)
-        RaiseCannotCreate(Base::StaticClass());
+    const char* Arguments = Cr::Detail::ArgumentsName<TTypeList<A...>>();
+    if (!InheritsFrom(Base::StaticClass()) || !TakesArguments(Arguments) || !FFactory)
+        RaiseCannotCreate(Base::StaticClass(), Arguments);
     auto Factory = reinterpret_cast<TObject* (*)(A...)>(FFactory);
-    return static_cast<Base*>(Cr::Detail::Constructed(Factory(Args...)));
+    return TOwned<Base>(static_cast<Base*>(Cr::Detail::Constructed(Factory(Args...))));
 }
 
 // A method pointer ("procedure(...) of object"): the code of a method plus the object it is bound

@@ -1,88 +1,24 @@
 #include "QtFormView.h"
 
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
+#include "QtClassicStyle.h"
 #include "QtLook.h"
-#include "StdCtrls.h"
+#include "QtNativeMirrors.h"
+#include "QtPaintedMirrors.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProxyStyle>
-#include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace Cr::QtBackend {
 
 namespace {
-
-// The classic desktop style: flat faces and two-pixel 3-D edges drawn from the palette's edge
-// colours, the look the platform's dialogs were designed in. One difference is corrected: the
-// platform fills a drop-down list's field with the control's colour (the window colour), where Qt's
-// classic style uses the button face of the arrow.
-class TQtClassicStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
-                            const QWidget* Widget) const override {
-        const auto* Combo = qstyleoption_cast<const QStyleOptionComboBox*>(Option);
-        if (Control != CC_ComboBox || !Combo) {
-            QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
-            return;
-        }
-        QStyleOptionComboBox Field(*Combo);
-        Field.palette.setBrush(QPalette::Button, Combo->palette.brush(QPalette::Base));
-        Field.subControls &= ~SC_ComboBoxArrow;
-        QProxyStyle::drawComplexControl(Control, &Field, Painter, Widget);
-        QStyleOptionComboBox Arrow(*Combo);
-        Arrow.subControls &= SC_ComboBoxArrow;
-        QProxyStyle::drawComplexControl(Control, &Arrow, Painter, Widget);
-    }
-};
-
-// Set on every mirrored widget rather than on the application, so that a host's own windows keep
-// the style it chose.
-QStyle* ClassicStyle() {
-    static QPointer<QStyle> Style;
-    if (!Style) {
-        if (QStyle* Base = QStyleFactory::create(QStringLiteral("Windows"))) {
-            Style = new TQtClassicStyle(Base);
-            Style->setParent(QCoreApplication::instance());
-        }
-    }
-    return Style;
-}
-
-QRect ToQRect(const TRect& R) {
-    return QRect(R.Left, R.Top, R.Width(), R.Height());
-}
-
-// The platform's 3-D frame of Width pixels: the top and left edges in TopColor, the bottom and right
-// edges in BottomColor, which also owns the top-right and bottom-left corners. Returns the rectangle
-// inside the frame.
-QRect Frame3D(QPainter& P, QRect R, const QColor& TopColor, const QColor& BottomColor, int Width) {
-    for (int I = 0; I < Width && R.width() > 0 && R.height() > 0; ++I) {
-        const int L = R.left(), T = R.top(), Rt = R.right(), B = R.bottom();
-        P.fillRect(QRect(L, T, std::max(0, Rt - L), 1), TopColor);
-        P.fillRect(QRect(L, T, 1, std::max(0, B - T)), TopColor);
-        P.fillRect(QRect(Rt, T, 1, B - T + 1), BottomColor);
-        P.fillRect(QRect(L, B, Rt - L + 1, 1), BottomColor);
-        R.adjust(1, 1, -1, -1);
-    }
-    return R;
-}
 
 TShiftState ToShiftState(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Keys) {
     TShiftState Shift;
@@ -100,22 +36,6 @@ TShiftState ToShiftState(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Keys) {
         Shift.Include(TShiftStateItem::ssMiddle);
     return Shift;
 }
-
-// A widget that its mirror paints. The mirror lets go of it before it goes away.
-class TQtPaintedWidget : public QWidget {
-public:
-    TQtPaintedWidget(TQtMirror* Mirror, QWidget* Parent) : QWidget(Parent), FMirror(Mirror) {}
-    void Release() { FMirror = nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!FMirror)
-            return;
-        QPainter Painter(this);
-        FMirror->Paint(Painter);
-    }
-    TQtMirror* FMirror;
-};
 
 // The form's window. Its client area is the form's client area; the frame is the window manager's.
 class TQtFormWindow : public TQtPaintedWidget {
@@ -277,388 +197,37 @@ private:
     QPoint FPos;
 };
 
-class TQtLabelMirror : public TQtMirror {
-public:
-    TQtLabelMirror(TQtFormView& View, TLabel& Label) : TQtMirror(View, Label), FLabel(Label) {}
+// The mirror of each kind of control, by the control's class. A control gets the mirror of its
+// nearest class that has one, so a class derived from a mirrored one (a label of some other kind)
+// is shown as its base is, whatever order the table is in.
+template <class M, class C> std::unique_ptr<TQtMirror> MakeMirrorOf(TQtFormView& View, TControl& Control) {
+    return std::make_unique<M>(View, static_cast<C&>(Control));
+}
 
-    // An auto-sized label grows to its text. The forms were measured with a font that the
-    // substitute matches only roughly, so when the text comes out wider than the bounds the widget
-    // grows in the direction its alignment leaves free instead of cutting the text; the control's
-    // bounds stay as they are.
-    QRect WidgetGeometry() const override {
-        QRect R(FLabel.Left(), FLabel.Top(), FLabel.Width(), FLabel.Height());
-        if (!FLabel.AutoSize() || FLabel.WordWrap())
-            return R;
-        const int Text =
-            QFontMetrics(ToQFont(*FLabel.Font())).horizontalAdvance(ToQString(FLabel.DisplayCaption()));
-        const int Extra = Text - R.width();
-        if (Extra <= 0)
-            return R;
-        switch (FLabel.Alignment()) {
-        case TAlignment::taLeftJustify:
-            return R.adjusted(0, 0, Extra, 0);
-        case TAlignment::taRightJustify:
-            return R.adjusted(-Extra, 0, 0, 0);
-        case TAlignment::taCenter:
-            return R.adjusted(-Extra / 2, 0, Extra - Extra / 2, 0);
-        }
-        return R;
-    }
-
-    void Paint(QPainter& P) override {
-        const QRect R = Widget()->rect();
-        if (!FLabel.Transparent())
-            P.fillRect(R, ToQColor(FLabel.Color(), clBtnFace));
-        int Flags = Qt::AlignTop;
-        switch (FLabel.Alignment()) {
-        case TAlignment::taLeftJustify:
-            Flags |= Qt::AlignLeft;
-            break;
-        case TAlignment::taRightJustify:
-            Flags |= Qt::AlignRight;
-            break;
-        case TAlignment::taCenter:
-            Flags |= Qt::AlignHCenter;
-            break;
-        }
-        Flags |= FLabel.WordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
-        // Qt marks accelerators as the platform does: "&P" underlines P and "&&" is one '&'.
-        if (FLabel.ShowAccelChar())
-            Flags |= Qt::TextShowMnemonic;
-        const QString Text = ToQString(FLabel.Caption());
-        P.setFont(ToQFont(*FLabel.Font()));
-        if (FLabel.EffectivelyEnabled()) {
-            P.setPen(ToQColor(FLabel.Font()->Color(), clWindowText));
-            P.drawText(R, Flags, Text);
-        } else {
-            // The platform's disabled text: embossed, a highlight copy one pixel down and right
-            // under the text drawn in the shadow colour.
-            P.setPen(ToQColor(clBtnHighlight));
-            P.drawText(R.translated(1, 1), Flags, Text);
-            P.setPen(ToQColor(clBtnShadow));
-            P.drawText(R, Flags, Text);
-        }
-    }
-
-private:
-    TLabel& FLabel;
+struct TMirrorKind {
+    TClass Class;
+    std::unique_ptr<TQtMirror> (*Make)(TQtFormView& View, TControl& Control);
 };
 
-class TQtBevelMirror : public TQtMirror {
-public:
-    TQtBevelMirror(TQtFormView& View, TBevel& Bevel) : TQtMirror(View, Bevel), FBevel(Bevel) {}
-
-    // The platform's bevel: two lines of one pixel each, the shadow colour first and the highlight
-    // colour after it for a lowered bevel, the other way round for a raised one.
-    void Paint(QPainter& P) override {
-        QColor First = ToQColor(clBtnShadow), Second = ToQColor(clBtnHighlight);
-        if (FBevel.Style() == TBevelStyle::bsRaised)
-            std::swap(First, Second);
-        const int W = Widget()->width(), H = Widget()->height();
-        switch (FBevel.Shape()) {
-        case TBevelShape::bsBox:
-            Frame3D(P, QRect(0, 0, W, H), First, Second, 1);
-            break;
-        case TBevelShape::bsFrame:
-            // An etched frame: one rectangle in the first colour, a second one pixel further in and
-            // down in the other.
-            P.setPen(First);
-            P.drawRect(0, 0, W - 2, H - 2);
-            P.setPen(Second);
-            P.drawRect(1, 1, W - 2, H - 2);
-            break;
-        case TBevelShape::bsTopLine:
-            P.fillRect(0, 0, W, 1, First);
-            P.fillRect(0, 1, W, 1, Second);
-            break;
-        case TBevelShape::bsBottomLine:
-            P.fillRect(0, H - 2, W, 1, First);
-            P.fillRect(0, H - 1, W, 1, Second);
-            break;
-        case TBevelShape::bsLeftLine:
-            P.fillRect(0, 0, 1, H, First);
-            P.fillRect(1, 0, 1, H, Second);
-            break;
-        case TBevelShape::bsRightLine:
-            P.fillRect(W - 2, 0, 1, H, First);
-            P.fillRect(W - 1, 0, 1, H, Second);
-            break;
-        case TBevelShape::bsSpacer:
-            break;
-        }
-    }
-
-private:
-    TBevel& FBevel;
-};
-
-class TQtPanelMirror : public TQtMirror {
-public:
-    TQtPanelMirror(TQtFormView& View, TPanel& Panel) : TQtMirror(View, Panel), FPanel(Panel) {}
-
-    // From the edge inwards: the single-line border, the outer bevel, the border gap in the panel's
-    // colour, the inner bevel, then the caption centred vertically, as far in as BorderExtent says.
-    void Paint(QPainter& P) override {
-        QRect R = Widget()->rect();
-        P.fillRect(R, ToQColor(FPanel.Color(), clBtnFace));
-        if (FPanel.BorderStyle() == TBorderStyle::bsSingle) {
-            if (FPanel.Ctl3D()) {
-                R = Frame3D(P, R, ToQColor(clBtnShadow), ToQColor(clBtnHighlight), 1);
-                R = Frame3D(P, R, ToQColor(cl3DDkShadow), ToQColor(cl3DLight), 1);
-            } else {
-                R = Frame3D(P, R, ToQColor(clWindowFrame), ToQColor(clWindowFrame), 1);
-            }
-        }
-        R = Bevel(P, R, FPanel.BevelOuter());
-        R.adjust(FPanel.BorderWidth(), FPanel.BorderWidth(), -FPanel.BorderWidth(), -FPanel.BorderWidth());
-        R = Bevel(P, R, FPanel.BevelInner());
-        const QString Caption = ToQString(FPanel.Caption());
-        if (Caption.isEmpty() || R.isEmpty())
-            return;
-        int Flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
-        Flags |= FPanel.Alignment() == TAlignment::taLeftJustify    ? Qt::AlignLeft
-                 : FPanel.Alignment() == TAlignment::taRightJustify ? Qt::AlignRight
-                                                                    : Qt::AlignHCenter;
-        P.setFont(ToQFont(*FPanel.Font()));
-        P.setPen(FPanel.EffectivelyEnabled() ? ToQColor(FPanel.Font()->Color(), clWindowText)
-                                             : ToQColor(clGrayText));
-        P.setClipRect(R);
-        P.drawText(R, Flags, Caption);
-    }
-
-private:
-    QRect Bevel(QPainter& P, QRect R, TPanelBevel Kind) {
-        const int W = FPanel.BevelWidth();
-        switch (Kind) {
-        case TPanelBevel::bvNone:
-            return R;
-        case TPanelBevel::bvSpace:
-            return R.adjusted(W, W, -W, -W);
-        case TPanelBevel::bvLowered:
-            return Frame3D(P, R, ToQColor(clBtnShadow), ToQColor(clBtnHighlight), W);
-        case TPanelBevel::bvRaised:
-            return Frame3D(P, R, ToQColor(clBtnHighlight), ToQColor(clBtnShadow), W);
-        }
-        return R;
-    }
-
-    TPanel& FPanel;
-};
-
-class TQtImageMirror : public TQtMirror {
-public:
-    TQtImageMirror(TQtFormView& View, TImage& Image) : TQtMirror(View, Image), FImage(Image) {}
-
-    void Sync() override {
-        FPicture = QImage();
-        if (const TBitmap* Bitmap = FImage.Picture()->Graphic(); Bitmap && !Bitmap->Empty()) {
-            const std::vector<std::uint32_t> Pixels = Bitmap->ToARGB32();
-            QImage Image(Bitmap->Width(), Bitmap->Height(), QImage::Format_ARGB32);
-            for (int Y = 0; Y < Image.height(); ++Y)
-                std::copy_n(Pixels.data() + static_cast<std::size_t>(Y) * Image.width(), Image.width(),
-                            reinterpret_cast<std::uint32_t*>(Image.scanLine(Y)));
-            // A transparent bitmap leaves out the colour of its bottom-left pixel, the platform's
-            // transparent colour for bitmaps.
-            if (FImage.Transparent()) {
-                const QRgb Key = Image.pixel(0, Image.height() - 1);
-                for (int Y = 0; Y < Image.height(); ++Y) {
-                    auto* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
-                    for (int X = 0; X < Image.width(); ++X)
-                        if (Row[X] == Key)
-                            Row[X] = 0;
-                }
-            }
-            FPicture = Image;
-        }
-        TQtMirror::Sync();
-    }
-    void Paint(QPainter& P) override {
-        if (!FPicture.isNull())
-            P.drawImage(ToQRect(FImage.DestRect()), FPicture);
-    }
-
-private:
-    TImage& FImage;
-    QImage FPicture;
-};
-
-class TQtStatusBarMirror : public TQtMirror {
-public:
-    TQtStatusBarMirror(TQtFormView& View, TStatusBar& Bar) : TQtMirror(View, Bar), FBar(Bar) {}
-
-    // The classic status bar: a strip of the bar's colour with the simple-text panel sunken by one
-    // pixel below a two-pixel gap, its text indented and centred vertically, and the size grip in
-    // the bottom-right corner when the form can be resized.
-    void Paint(QPainter& P) override {
-        const QRect All = Widget()->rect();
-        P.fillRect(All, ToQColor(FBar.Color(), clBtnFace));
-        const int Grip = ShowsGrip() ? std::min(All.height(), 16) : 0;
-        if (FBar.SimplePanel()) {
-            QRect Panel(0, 2, All.width() - Grip, All.height() - 2);
-            Panel = Frame3D(P, Panel, ToQColor(clBtnShadow), ToQColor(clBtnHighlight), 1);
-            P.setFont(ToQFont(*FBar.Font()));
-            P.setPen(ToQColor(FBar.Font()->Color(), clBtnText));
-            P.setClipRect(Panel);
-            P.drawText(Panel.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       ToQString(FBar.SimpleText()));
-            P.setClipping(false);
-        }
-        if (Grip > 0) {
-            const int R = All.right(), B = All.bottom();
-            for (int Off = 3; Off < Grip; Off += 4) {
-                P.setPen(ToQColor(clBtnHighlight));
-                P.drawLine(R - Off, B, R, B - Off);
-                P.setPen(ToQColor(clBtnShadow));
-                P.drawLine(R - Off + 1, B, R, B - Off + 1);
-                P.drawLine(R - Off + 2, B, R, B - Off + 2);
-            }
-        }
-    }
-
-private:
-    bool ShowsGrip() const {
-        const TCustomForm* Form = GetParentForm(&FBar);
-        return FBar.SizeGrip() && Form &&
-               (Form->BorderStyle() == TFormBorderStyle::bsSizeable ||
-                Form->BorderStyle() == TFormBorderStyle::bsSizeToolWin);
-    }
-
-    TStatusBar& FBar;
-};
-
-class TQtEditMirror : public TQtMirror {
-public:
-    TQtEditMirror(TQtFormView& View, TEdit& Edit) : TQtMirror(View, Edit), FEdit(Edit) {}
-
-    void Sync() override {
-        auto* E = static_cast<QLineEdit*>(Widget());
-        // The edit's MaxLength is enforced by the control when a person types; Qt's limit is left
-        // open because text that code sets is never cut.
-        E->setMaxLength(std::numeric_limits<int>::max());
-        const QString Text = ToQString(FEdit.Text());
-        if (E->text() != Text)
-            E->setText(Text);
-        E->setReadOnly(FEdit.ReadOnly());
-        E->setFrame(FEdit.BorderStyle() == TBorderStyle::bsSingle);
-        TQtMirror::Sync();
-    }
-    bool ClickByMouse() const override { return false; }
-
-protected:
-    QWidget* MakeWidget(QWidget* Parent) override { return new QLineEdit(Parent); }
-    void Connect() override {
-        auto* E = static_cast<QLineEdit*>(Widget());
-        // textEdited is emitted for a person's edits only, never for setText, so code that sets the
-        // text is not mistaken for typing.
-        QObject::connect(E, &QLineEdit::textEdited, E, [this](const QString& Text) {
-            const UnicodeString Typed = FromQString(Text);
-            RunAction([Typed](TControl& C) { static_cast<TEdit&>(C).UserType(Typed); });
-        });
-    }
-
-private:
-    TEdit& FEdit;
-};
-
-class TQtComboMirror : public TQtMirror {
-public:
-    TQtComboMirror(TQtFormView& View, TComboBox& Combo) : TQtMirror(View, Combo), FCombo(Combo) {}
-
-    void Sync() override {
-        auto* C = static_cast<QComboBox*>(Widget());
-        if (C->isEditable() != FCombo.HasEditBox()) {
-            C->setEditable(FCombo.HasEditBox());
-            if (C->lineEdit())
-                WatchEditBox();
-        }
-        QStringList Items;
-        for (Integer I = 0; I < FCombo.Items()->Count(); ++I)
-            Items << ToQString(FCombo.Items()->Get(I));
-        QStringList Shown;
-        for (int I = 0; I < C->count(); ++I)
-            Shown << C->itemText(I);
-        if (Items != Shown) {
-            C->clear();
-            C->addItems(Items);
-        }
-        if (C->currentIndex() != FCombo.ItemIndex())
-            C->setCurrentIndex(FCombo.ItemIndex());
-        if (C->isEditable() && C->currentText() != ToQString(FCombo.Text()))
-            C->setEditText(ToQString(FCombo.Text()));
-        TQtMirror::Sync();
-    }
-    bool ClickByMouse() const override { return false; }
-
-protected:
-    QWidget* MakeWidget(QWidget* Parent) override { return new QComboBox(Parent); }
-    void Connect() override {
-        auto* C = static_cast<QComboBox*>(Widget());
-        // activated is emitted for a person's choice only, never for setCurrentIndex.
-        QObject::connect(C, &QComboBox::activated, C, [this, C](int Index) {
-            const UnicodeString Item = FromQString(C->itemText(Index));
-            RunAction([Item](TControl& Control) { static_cast<TComboBox&>(Control).UserSelect(Item); });
-        });
-    }
-
-private:
-    void WatchEditBox() {
-        auto* C = static_cast<QComboBox*>(Widget());
-        QLineEdit* Edit = C->lineEdit();
-        View().Watch(Edit, *this);
-        QObject::connect(Edit, &QLineEdit::textEdited, C, [this](const QString& Text) {
-            const UnicodeString Typed = FromQString(Text);
-            RunAction([Typed](TControl& Control) { static_cast<TComboBox&>(Control).UserType(Typed); });
-        });
-    }
-
-    TComboBox& FCombo;
-};
-
-class TQtButtonMirror : public TQtMirror {
-public:
-    TQtButtonMirror(TQtFormView& View, TButton& Button) : TQtMirror(View, Button), FButton(Button) {}
-
-    void Sync() override {
-        auto* B = static_cast<QPushButton*>(Widget());
-        // Qt reads '&' in a button's text as the platform does: an accelerator, "&&" for one '&'.
-        const QString Text = ToQString(FButton.Caption());
-        if (B->text() != Text)
-            B->setText(Text);
-        B->setAutoDefault(false);
-        B->setDefault(FButton.Default());
-        TQtMirror::Sync();
-    }
-    bool ClickByMouse() const override { return false; }
-
-protected:
-    QWidget* MakeWidget(QWidget* Parent) override { return new QPushButton(Parent); }
-    void Connect() override {
-        auto* B = static_cast<QPushButton*>(Widget());
-        QObject::connect(B, &QPushButton::clicked, B,
-                         [this] { RunAction([](TControl& C) { C.UserClick(); }); });
-    }
-
-private:
-    TButton& FButton;
-};
+const std::vector<TMirrorKind>& MirrorKinds() {
+    static const std::vector<TMirrorKind> Kinds = {
+        {TLabel::StaticClass(), &MakeMirrorOf<TQtLabelMirror, TLabel>},
+        {TBevel::StaticClass(), &MakeMirrorOf<TQtBevelMirror, TBevel>},
+        {TPanel::StaticClass(), &MakeMirrorOf<TQtPanelMirror, TPanel>},
+        {TImage::StaticClass(), &MakeMirrorOf<TQtImageMirror, TImage>},
+        {TStatusBar::StaticClass(), &MakeMirrorOf<TQtStatusBarMirror, TStatusBar>},
+        {TEdit::StaticClass(), &MakeMirrorOf<TQtEditMirror, TEdit>},
+        {TComboBox::StaticClass(), &MakeMirrorOf<TQtComboMirror, TComboBox>},
+        {TButton::StaticClass(), &MakeMirrorOf<TQtButtonMirror, TButton>},
+    };
+    return Kinds;
+}
 
 std::unique_ptr<TQtMirror> MakeMirror(TQtFormView& View, TControl& Control) {
-    if (auto* C = dynamic_cast<TLabel*>(&Control))
-        return std::make_unique<TQtLabelMirror>(View, *C);
-    if (auto* C = dynamic_cast<TEdit*>(&Control))
-        return std::make_unique<TQtEditMirror>(View, *C);
-    if (auto* C = dynamic_cast<TComboBox*>(&Control))
-        return std::make_unique<TQtComboMirror>(View, *C);
-    if (auto* C = dynamic_cast<TButton*>(&Control))
-        return std::make_unique<TQtButtonMirror>(View, *C);
-    if (auto* C = dynamic_cast<TBevel*>(&Control))
-        return std::make_unique<TQtBevelMirror>(View, *C);
-    if (auto* C = dynamic_cast<TPanel*>(&Control))
-        return std::make_unique<TQtPanelMirror>(View, *C);
-    if (auto* C = dynamic_cast<TImage*>(&Control))
-        return std::make_unique<TQtImageMirror>(View, *C);
-    if (auto* C = dynamic_cast<TStatusBar*>(&Control))
-        return std::make_unique<TQtStatusBarMirror>(View, *C);
+    for (TClass Class = Control.ClassType(); Class; Class = Class->ClassParent())
+        for (const TMirrorKind& Kind : MirrorKinds())
+            if (Kind.Class == Class)
+                return Kind.Make(View, Control);
     // Any other control still gets a widget at its bounds, so that its children show and it takes
     // the mouse: a windowed one paints its colour, a graphic one nothing.
     return std::make_unique<TQtMirror>(View, Control);
@@ -733,11 +302,8 @@ void TQtMirror::SyncCommon() {
     const QString Tip = FControl.ShowHint() ? ToQString(FControl.Hint()) : QString();
     if (W->toolTip() != Tip)
         W->setToolTip(Tip);
-    if (auto* Win = dynamic_cast<TWinControl*>(&FControl); Win && !IsForm) {
-        const bool Input =
-            dynamic_cast<TEdit*>(Win) || dynamic_cast<TComboBox*>(Win) || dynamic_cast<TButton*>(Win);
-        W->setFocusPolicy(!Input ? Qt::NoFocus : Win->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
-    }
+    if (auto* Win = dynamic_cast<TWinControl*>(&FControl); Win && !IsForm)
+        W->setFocusPolicy(!TakesFocus() ? Qt::NoFocus : Win->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
     W->update();
 }
 

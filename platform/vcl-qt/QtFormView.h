@@ -55,6 +55,8 @@ public:
     // Whether a left-button press and release on the widget is a click on the control; buttons
     // report their own clicks through Qt's signal instead.
     virtual bool ClickByMouse() const { return true; }
+    // Whether the widget takes the keyboard focus (a tab stop of the control's).
+    virtual bool TakesFocus() const { return false; }
     // Whether the widget is a windowed control's, which stacks above its graphic siblings.
     bool Windowed() const;
     // Runs a person's action on the control through the view's input sink (nothing for a view

@@ -17,6 +17,10 @@ UnicodeString FromQString(const QString& Text) {
                          static_cast<std::size_t>(Text.size()));
 }
 
+QRect ToQRect(const TRect& R) {
+    return QRect(R.Left, R.Top, R.Width(), R.Height());
+}
+
 QColor ToQColor(TColor Color, TColor Fallback) {
     if (Color == clNone)
         return QColor(::Qt::transparent);

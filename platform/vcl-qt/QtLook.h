@@ -9,12 +9,14 @@
 #include <QCursor>
 #include <QFont>
 #include <QPalette>
+#include <QRect>
 #include <QString>
 
 namespace Cr::QtBackend {
 
 QString ToQString(std::u16string_view Text);
 UnicodeString FromQString(const QString& Text);
+QRect ToQRect(const TRect& R);
 
 // The colour a TColor stands for, system colours resolved through ColorToRGB. clNone is fully
 // transparent; clDefault is Fallback's colour (the control kind's own default).

@@ -105,7 +105,7 @@ TClass TControl::StaticClass() {
     return DefineClass<TControl, TComponent>("TControl", &ControlPublished);
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(Create<TFont>()) {
     FFont->OnChange = TNotifyEvent::Bind<&TControl::FontChangedHandler>(this);
 }
 
@@ -443,11 +443,8 @@ TWinControl::~TWinControl() {
             if (C->InheritsFrom(TLabel::StaticClass()) && static_cast<TLabel*>(C)->FFocusControl == this)
                 static_cast<TLabel*>(C)->FFocusControl = nullptr;
         }
-    while (!FControls.empty()) {
-        TControl* C = FControls.back();
-        C->BeforeDestruction();
-        delete C;
-    }
+    while (!FControls.empty())
+        FControls.back()->Free();
 }
 
 TControl* TWinControl::Controls(Integer Index) const {

@@ -222,7 +222,7 @@ TClass TComboBox::StaticClass() {
     return DefineClass<TComboBox, TWinControl>("TComboBox", &ComboBoxPublished);
 }
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TItems>()) {
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(Create<TItems>()) {
     InitControl(145, 21, clWindow, false);
     FTabStop = true;
     FPendingItemIndex = NoPendingIndex;

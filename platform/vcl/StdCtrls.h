@@ -138,7 +138,7 @@ private:
     // Selects without the loading check; raises EStringListError for an index out of range.
     void SelectIndex(Integer Value);
 
-    std::unique_ptr<TItems> FItems;
+    TOwned<TItems> FItems;
     TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
     Integer FItemIndex = -1;
     Integer FPendingItemIndex = -1;

@@ -184,6 +184,13 @@ TEST(PropertyEditorRegistry, GetEditorSetsTheEntryAndFallsBackToTheDefaultForThe
     EXPECT_THROW(R.GetEditor(nullptr, GetPropInfo(A.ClassType(), "Caption"), nullptr), EDesignError);
 }
 
+TEST(EditorClasses, AreNotBuiltWithoutTheArgumentsOfTheirConstructors) {
+    // The classes live in the designer's module and the calls are made here: the check holds across
+    // the boundary.
+    EXPECT_THROW(TDefaultEditor::StaticClass()->Create<TObject>(), EInvalidCast);
+    EXPECT_THROW(TStringProperty::StaticClass()->Create<TObject>(), EInvalidCast);
+}
+
 TEST(PropertyEditorRegistry, RejectsWhatCannotBeAPropertyEditorRegistration) {
     TPropertyEditorRegistry R;
     EXPECT_THROW(R.Register(nullptr, nullptr, u"", TStringProperty::StaticClass()), EDesignError);

@@ -77,6 +77,9 @@ THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& 
             _exit(127);
         // The main window and screenshots draw offscreen, whatever display the test runs under.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A host that hangs (on a named pipe, say) is killed by the alarm, which outlives exec, and
+        // the run reports no exit status instead of stalling the suite.
+        alarm(120);
         execv(Exe.c_str(), Argv.data());
         _exit(127);
     }

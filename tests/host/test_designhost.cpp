@@ -6,7 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,7 +112,8 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
 }
 
 // Script errors that echo an argument: it is quoted with the transcript's escapes (a NUL, a control
-// character, a quote, a byte of no valid UTF-8), whole; a number out of range says so; a rename that
+// character, a quote, a byte of no valid UTF-8), whole up to 200 bytes and cut and marked after
+// that, so that a megabyte line does not come back whole; a number out of range says so; a rename that
 // would leave a component unreachable by its name is refused.
 struct TEchoCase {
     std::string Script;
@@ -116,9 +121,17 @@ struct TEchoCase {
     std::string Error;
 };
 
-TEST(Designhost, ScriptErrorsEchoTheirArgumentsEscapedAndWhole) {
+TEST(Designhost, ScriptErrorsEchoTheirArgumentsEscapedAndBounded) {
     using namespace std::string_literals;
+    const std::string Mebibyte(1 << 20, 'W');
+    const std::string Echo = "\"" + std::string(200, 'W') + "\"... (cut, 1048576 bytes in all)";
     const TEchoCase Cases[] = {
+        {"drop " + Mebibyte + "\n", "", "error: line 1: unknown palette class " + Echo},
+        {Mebibyte + "\n", "", "error: line 1: unknown command " + Echo},
+        {"drop TTestWidget\nverbs TestWidget1 \"" + Mebibyte + "\"\n", "dropped TestWidget1\n",
+         "error: line 2: wrong argument count: verbs takes 1 argument (verbs NAME), not 2"},
+        {OPEN_DIALOG "click \"" + Mebibyte + "\"\n", DIALOG_OPENED,
+         "error: line 3: dialog frmTest has no control " + Echo},
         {"drop TTest\0Widget\n"s, "", "error: line 1: unknown palette class \"TTest\\u0000Widget\""},
         {"drop \"TTest\x01Widget\\\"\"\n", "",
          "error: line 1: unknown palette class \"TTest\\u0001Widget\\\"\""},
@@ -224,18 +237,65 @@ struct TLoadErrorCase {
     const char* Cause; // a part of the error line that names the cause
 };
 
+// A folder of damaged and odd package files, removed when the test ends.
+class TBadPackageFolder {
+public:
+    TBadPackageFolder() {
+        char Template[] = "/tmp/test_host_packages_XXXXXX";
+        if (!mkdtemp(Template))
+            throw std::runtime_error("cannot make a temporary folder");
+        FPath = Template;
+    }
+    ~TBadPackageFolder() { std::filesystem::remove_all(FPath); }
+    TBadPackageFolder(const TBadPackageFolder&) = delete;
+    TBadPackageFolder& operator=(const TBadPackageFolder&) = delete;
+    std::string File(const std::string& Name, const std::string& Content) const {
+        const std::string Path = In(Name);
+        std::ofstream(Path, std::ios::binary) << Content;
+        return Path;
+    }
+    std::string In(const std::string& Name) const { return (FPath / Name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
+
 TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
-    const std::string Garbage = "/tmp/test_host_not_elf.bpl";
-    std::ofstream(Garbage) << "this is no shared object\n";
+    TBadPackageFolder Folder;
+    const std::string Image = ReadFile(HostBinDir() + "/" + TestPackage);
+    ASSERT_GT(Image.size(), 20000u);
+    std::string OtherMachine = Image;
+    OtherMachine[18] = char(22); // e_machine: S/390
+    const std::string Pipe = Folder.In("pipe.bpl");
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    const std::string Loop = Folder.In("loop.bpl");
+    std::filesystem::create_symlink(Loop, Loop);
+    const std::string Directory = Folder.In("folder.bpl");
+    std::filesystem::create_directory(Directory);
+    const std::string NotElf = Folder.File("not_elf.bpl", "this is no shared object\n");
+    const std::string Empty = Folder.File("empty.bpl", "");
+    const std::string Truncated = Folder.File("truncated.bpl", Image.substr(0, 20000));
+    const std::string Foreign = Folder.File("foreign.bpl", OtherMachine);
     const TLoadErrorCase Cases[] = {
         {"NoSuchPackage.bpl", "No such file"},
-        {"/tmp/test_host_not_elf.bpl", "Cannot load package"},
+        {Empty.c_str(), "the file is not an ELF shared object"},
+        {Truncated.c_str(), "the file is truncated: loadable segment "},
+        {NotElf.c_str(), "the file is not an ELF shared object"},
+        {Foreign.c_str(), "not an ELF shared object for this process's class, byte order and machine"},
+        {Directory.c_str(), "the file is a directory, not a regular file"},
+        {Pipe.c_str(), "the file is a named pipe, not a regular file"},
+        {Loop.c_str(), "Too many levels of symbolic links"},
+        {"/dev/null", "the file is a character device, not a regular file"},
         {"CrTestPlainLibrary.bpl", "is not a package: it does not export Initialize"},
         {"CrTestRegisterFails.bpl", "the registration procedure of unit Failing raised EDesignError"},
     };
     for (const TLoadErrorCase& Case : Cases)
         for (const std::vector<std::string>& Args :
-             std::vector<std::vector<std::string>>{{"info", Case.Package}, {"run", Case.Package, "-"}}) {
+             std::vector<std::vector<std::string>>{{"info", Case.Package},
+                                                   {"run", Case.Package, "-"},
+                                                   {"resource", Case.Package, "RCDATA", "X"}}) {
+            if (Args[0] == "resource" && std::string(Case.Package) == "CrTestRegisterFails.bpl")
+                continue; // resource registers nothing
             THostRun Run = RunDesignhost(Args, "drop TTestWidget\n");
             EXPECT_EQ(Run.Status, 1) << Args[0] << " " << Case.Package;
             EXPECT_EQ(Run.Out, "") << Args[0] << " " << Case.Package;
@@ -244,7 +304,6 @@ TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
             EXPECT_NE(Run.Err.find(Case.Cause), std::string::npos) << Run.Err;
             EXPECT_EQ(std::count(Run.Err.begin(), Run.Err.end(), '\n'), 1) << Run.Err;
         }
-    std::remove(Garbage.c_str());
 }
 
 TEST(Designhost, AMissingScriptIsAnError) {

@@ -25,4 +25,43 @@ TEST(PropertyText, QuoteTextEscapesQuotesBackslashesAndControlCharacters) {
         EXPECT_EQ(Host::QuoteText(Case.Text), Case.Quoted);
 }
 
+struct TQuoteBytesCase {
+    const char* What;
+    std::string Bytes;
+    std::string Quoted;
+};
+
+TEST(PropertyText, QuoteBytesEscapesAndCutsLongArguments) {
+    const std::string Euro = "\xE2\x82\xAC"; // three bytes
+    const TQuoteBytesCase Cases[] = {
+        {"plain", "abc", "\"abc\""},
+        {"escapes", "a\"b\\c\td", R"("a\"b\\c\u0009d")"},
+        {"bytes outside UTF-8", "\xFF\xC3(", R"("\xFF\xC3(")"},
+        {"exactly 200 bytes", std::string(200, 'x'), "\"" + std::string(200, 'x') + "\""},
+        {"one byte more", std::string(201, 'x'),
+         "\"" + std::string(200, 'x') + "\"... (cut, 201 bytes in all)"},
+        {"a megabyte", std::string(1 << 20, 'y'),
+         "\"" + std::string(200, 'y') + "\"... (cut, 1048576 bytes in all)"},
+        // The cut never splits a character: 198 + 3 bytes would pass 200.
+        {"a character across the limit", std::string(198, 'z') + Euro + "tail",
+         "\"" + std::string(198, 'z') + "\"... (cut, 205 bytes in all)"},
+        {"escapes before the cut count as their bytes", std::string(200, '"') + "!",
+         "\"" +
+             [] {
+                 std::string E;
+                 for (int I = 0; I < 200; ++I)
+                     E += "\\\"";
+                 return E;
+             }() +
+             "\"... (cut, 201 bytes in all)"},
+    };
+    for (const TQuoteBytesCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(Host::QuoteBytes(Case.Bytes), Case.Quoted);
+        std::string Unquoted = Case.Quoted.substr(1);
+        Unquoted.erase(Unquoted.rfind('"'), 1);
+        EXPECT_EQ(Host::EscapeBytes(Case.Bytes), Unquoted);
+    }
+}
+
 } // namespace

@@ -107,6 +107,7 @@ TEST_F(AboutBox, IsShownOneThirdDownTheFreeSpaceAndCentredAcross) {
     }
 }
 
+// Each link's caption is its address as the form is built; the handler opens the address itself.
 TEST_F(AboutBox, EachLinkOpensItsOwnAddressWhichIsItsCaption) {
     struct TCase {
         const char* Link;
@@ -126,6 +127,8 @@ TEST_F(AboutBox, EachLinkOpensItsOwnAddressWhichIsItsCaption) {
             [&](TCustomForm& F) {
                 TLabel* L = Dlg(F).*C.Label;
                 Caption = L->Caption();
+                // The handler opens its own address, not whatever its label shows.
+                L->SetCaption(u"https://elsewhere.example/");
                 L->UserMouseMove(1, 1); // the mouse over the link turns it red
                 Before = L->Font()->Color();
                 L->UserClick();
@@ -216,11 +219,16 @@ TEST_F(AboutBox, LinksTurnRedUnderTheMouseAndBlueOnceItMovesOn) {
             Look(F);
             F.UserMouseMove(10, 300); // the form turns both blue
             Look(F);
+            Dlg(F).lblWeb->UserMouseMove(5, 5);
+            Dlg(F).lblNews->UserMouseMove(5, 5);
+            Dlg(F).Panel2->UserMouseMove(200, 70); // the panel turns lblNews blue, lblWeb stays red
+            Look(F);
         },
         Ok(),
     });
     std::vector<TColors> Expected = {
-        {Blue, Blue}, {Blue, Red}, {Blue, Blue}, {Red, Blue}, {Blue, Blue}, {Red, Red}, {Blue, Blue},
+        {Blue, Blue}, {Blue, Red}, {Blue, Blue}, {Red, Blue},
+        {Blue, Blue}, {Red, Red},  {Blue, Blue}, {Red, Blue},
     };
     EXPECT_EQ(Seen, Expected);
 }

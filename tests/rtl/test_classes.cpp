@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A component that counts its instances and records the notifications it receives.
@@ -56,6 +58,22 @@ TClass TAbstractProbe::StaticClass() {
     return DefineClass<TAbstractProbe, TComponent>("TAbstractProbe");
 }
 
+// The root of a hierarchy with a constructor of its own, created by class reference as the editors are.
+class TSizedProbe : public TObject {
+    CR_DECLARE_CLASS(TSizedProbe, TObject)
+public:
+    using TFactoryArgs = TTypeList<Integer>;
+    explicit TSizedProbe(Integer ASize) : Size(ASize) { ++Alive; }
+    ~TSizedProbe() override { --Alive; }
+
+    static inline int Alive = 0;
+    Integer Size;
+};
+
+TClass TSizedProbe::StaticClass() {
+    return DefineClass<TSizedProbe, TObject>("TSizedProbe");
+}
+
 TEST(Component, OwnerFreesOwnedComponentsAndDirectDeleteLeavesTheOwner) {
     TProbe::Alive = 0;
     auto Owner = Create<TProbe>(nullptr);
@@ -108,7 +126,7 @@ TEST(ClassReference, CreatesTheMostDerivedClassAndRunsAfterConstruction) {
     TClass Ref = TProbe::StaticClass();
     EXPECT_TRUE(Ref->InheritsFrom(TComponent::StaticClass()));
     EXPECT_FALSE(TComponent::StaticClass()->InheritsFrom(Ref));
-    std::unique_ptr<TComponent> C(Ref->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+    TOwned<TComponent> C(Ref->Create<TComponent>(static_cast<TComponent*>(nullptr)));
     EXPECT_EQ(C->ClassName(), "TProbe");
     EXPECT_TRUE(static_cast<TProbe*>(C.get())->Constructed);
 
@@ -117,6 +135,41 @@ TEST(ClassReference, CreatesTheMostDerivedClassAndRunsAfterConstruction) {
                  EAbstractError);
     EXPECT_THROW(TStringList::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)),
                  EInvalidCast);
+}
+
+TEST(ClassReference, RefusesAnAncestorsSignatureThatTheClassIsNotBuiltWith) {
+    // Each class inherits from the Base it is asked for, but its factory takes other arguments than
+    // Base's: building from the arguments given would read ones that were never passed.
+    struct TCase {
+        const char* What;
+        std::function<void()> Create;
+        const char16_t* Message;
+    };
+    const TCase Cases[] = {
+        {"a component through TObject", [] { TProbe::StaticClass()->Create<TObject>(); },
+         u"Invalid class typecast: TProbe is not created with the constructor arguments of TObject"},
+        {"a component through TPersistent", [] { TProbe::StaticClass()->Create<TPersistent>(); },
+         u"Invalid class typecast: TProbe is not created with the constructor arguments of TPersistent"},
+        {"a sized object through TObject", [] { TSizedProbe::StaticClass()->Create<TObject>(); },
+         u"Invalid class typecast: TSizedProbe is not created with the constructor arguments of TObject"},
+    };
+    for (const TCase& Case : Cases) {
+        TProbe::Alive = 0;
+        TSizedProbe::Alive = 0;
+        try {
+            Case.Create();
+            ADD_FAILURE() << Case.What << " was created";
+        } catch (const EInvalidCast& E) {
+            EXPECT_EQ(E.Message(), Case.Message) << Case.What;
+        }
+        EXPECT_EQ(TProbe::Alive + TSizedProbe::Alive, 0) << Case.What;
+    }
+
+    // Where the signatures agree, the ancestor's is the class's: a string list takes TObject's.
+    TOwned<TObject> List = TStringList::StaticClass()->Create<TObject>();
+    EXPECT_EQ(List->ClassName(), "TStringList");
+    TOwned<TSizedProbe> Sized = TSizedProbe::StaticClass()->Create<TSizedProbe>(Integer(7));
+    EXPECT_EQ(Sized->Size, 7);
 }
 
 TEST(ClassRegistry, FindsByNameCaseInsensitivelyAndRejectsANameClash) {

@@ -134,8 +134,8 @@ private:
     UnicodeString FCaption;
     TTestShade FShade = TTestShade::shLight;
     bool FVisible = true;
-    std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
-    std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
+    TOwned<TTestFont> FFont = Create<TTestFont>();
+    TOwned<TStringList> FItems = Create<TStringList>();
     std::vector<Byte> FData;
     TTestControl* FBuddy = nullptr;
     TNotifyEvent FOnClick;

@@ -131,7 +131,7 @@ TEST(AnsiToUnicode, GivesThePlatformsAnswers) {
 }
 
 TEST(CodePages, AnUnknownCodePageRaisesEConvertError) {
-    for (Cardinal CodePage : {2u, 99999u, 1200u}) { // 1200 is UTF-16, not an 8-bit code page
+    for (Cardinal CodePage : {42u, 99999u, 1200u}) { // 1200 is UTF-16, not an 8-bit code page
         SCOPED_TRACE(CodePage);
         EXPECT_THROW(UnicodeToAnsi(u"a", CodePage), EConvertError);
         EXPECT_THROW(AnsiToUnicode("a", CodePage), EConvertError);
@@ -150,6 +150,39 @@ public:
 private:
     Cardinal FSaved;
 };
+
+// Stateful code pages (UTF-7, ISO-2022-JP, HZ) would need shift sequences around characters; they are
+// refused like unknown ones, not accepted and then failing in every conversion.
+TEST(CodePages, StatefulCodePagesAreRefused) {
+    TCodePageGuard Guard;
+    for (Cardinal CodePage : {65000u, 50220u, 50221u, 50222u, 50225u, 52936u}) {
+        SCOPED_TRACE(CodePage);
+        EXPECT_THROW(UnicodeToAnsi(u"a+b", CodePage), EConvertError);
+        EXPECT_THROW(SetDefaultSystemCodePage(CodePage), EConvertError);
+        EXPECT_EQ(DefaultSystemCodePage(), 1252u);
+    }
+}
+
+// Every code page that can be chosen converts text both ways without raising.
+TEST(CodePages, EveryAcceptedCodePageConverts) {
+    const std::u16string Sample = u"Key +-~ \u00E9\u20AC\u0416\u3042\U0001F600 \xD800";
+    int Accepted = 0;
+    for (Cardinal CodePage = 0; CodePage <= 65535; ++CodePage) {
+        AnsiString Bytes;
+        try {
+            Bytes = UnicodeToAnsi(Sample, CodePage);
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(UnicodeToUtf8(E.Message()), "No mapping for code page " + std::to_string(CodePage));
+            continue;
+        }
+        ++Accepted;
+        SCOPED_TRACE(CodePage);
+        EXPECT_FALSE(Bytes.empty());
+        EXPECT_NO_THROW(AnsiToUnicode(Bytes, CodePage));
+        EXPECT_NO_THROW(AnsiToUnicode(std::string("\x80\xFF\x1B$B\x0E\x0F+-", 10), CodePage));
+    }
+    EXPECT_GT(Accepted, 20); // the Windows code pages, 1252 and 65001 among them
+}
 
 TEST(CodePages, TheDefaultIs1252UntilTheHostSetsAnother) {
     EXPECT_EQ(DefaultSystemCodePage(), 1252u);

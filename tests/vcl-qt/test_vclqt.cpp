@@ -86,6 +86,30 @@ public:
     std::function<void()> Action;
 };
 
+// Controls of classes derived from mirrored ones, each with a class reference of its own: they are
+// shown as their nearest mirrored base is.
+class TLinkLabel : public TLabel {
+    CR_DECLARE_CLASS(TLinkLabel, TLabel)
+public:
+    using TLabel::TLabel;
+};
+class TSpeedButton : public TButton {
+    CR_DECLARE_CLASS(TSpeedButton, TButton)
+public:
+    using TButton::TButton;
+};
+
+} // namespace
+
+TClass TLinkLabel::StaticClass() {
+    return DefineClass<TLinkLabel, TLabel>("TLinkLabel");
+}
+TClass TSpeedButton::StaticClass() {
+    return DefineClass<TSpeedButton, TButton>("TSpeedButton");
+}
+
+namespace {
+
 std::vector<TRGBQuad> TwoColourPalette() {
     // 256 entries, as the About box's picture has; only the first two are used.
     std::vector<TRGBQuad> Palette(256);
@@ -629,13 +653,26 @@ TEST_F(QtWindowTest, ControlChangesReachTheWidgets) {
     }
 }
 
+TEST_F(QtWindowTest, AControlOfADerivedClassIsShownAsItsNearestMirroredBase) {
+    auto* Link = Form->Add<TLinkLabel>(u"DerivedLink", 120, 190, 80, 13);
+    Link->SetCaption(u"Derived");
+    auto* Speed = Form->Add<TSpeedButton>(u"DerivedButton", 120, 205, 60, 25);
+    Speed->SetCaption(u"Go");
+    Form->Show();
+    EXPECT_NE(qobject_cast<QPushButton*>(WidgetSet->ControlWidget(*Speed)), nullptr);
+    const QImage Image = RenderFormImage(*Form);
+    EXPECT_GT(CountPixels(Image, Bounds(*Link), Dark), 20) << "painted as a label";
+    EXPECT_EQ(WidgetSet->ControlWidget(*Link)->focusPolicy(), Qt::NoFocus);
+    Form->Hide();
+}
+
 TEST_F(QtWindowTest, ADestroyedControlLosesItsWidget) {
     Form->Show();
     QPointer<QWidget> Label = WidgetSet->ControlWidget(*Form->Link);
     QPointer<QWidget> Picture = WidgetSet->ControlWidget(*Form->Picture);
     ASSERT_TRUE(Label && Picture);
-    delete Form->Link;
-    delete Form->Frame; // with the image inside it
+    Form->Link->Free();
+    Form->Frame->Free(); // with the image inside it
     EXPECT_TRUE(Label->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Label.isNull());

@@ -17,7 +17,12 @@ class TCountedLabel : public TLabel {
 public:
     explicit TCountedLabel(TComponent* AOwner) : TLabel(AOwner) { ++Alive; }
     ~TCountedLabel() override { --Alive; }
+    void BeforeDestruction() override {
+        ++Freed;
+        TLabel::BeforeDestruction();
+    }
     static inline int Alive = 0;
+    static inline int Freed = 0; // went through BeforeDestruction
 };
 
 // A form built in code with a panel holding a label and an edit, and published fields for them.
@@ -86,8 +91,8 @@ TEST_F(Controls, AFormFreesItsControlsAndADeletedControlLeavesParentOwnerAndFiel
     EXPECT_EQ(Form->ComponentCount(), 4);
     EXPECT_EQ(Form->Panel1->ControlCount(), 2);
 
-    // Deleting the edit takes it out of its parent, its owner and the form's field.
-    delete Form->Edit1;
+    // Freeing the edit takes it out of its parent, its owner and the form's field.
+    Form->Edit1->Free();
     EXPECT_EQ(Form->Panel1->ControlCount(), 1);
     EXPECT_EQ(Form->ComponentCount(), 3);
     EXPECT_EQ(Form->Edit1, nullptr);
@@ -102,12 +107,15 @@ TEST_F(Controls, AFormFreesItsControlsAndADeletedControlLeavesParentOwnerAndFiel
 
 TEST_F(Controls, AParentDestroysChildrenThatItDoesNotOwn) {
     TCountedLabel::Alive = 0;
-    auto Panel = std::make_unique<TPanel>(nullptr);
+    TCountedLabel::Freed = 0;
+    auto Panel = Create<TPanel>(nullptr);
     auto* Orphan = new TCountedLabel(nullptr);
     Orphan->SetParent(Panel.get());
     EXPECT_EQ(Orphan->Parent(), Panel.get());
     Panel.reset();
     EXPECT_EQ(TCountedLabel::Alive, 0);
+    // Freed as Free frees, BeforeDestruction first.
+    EXPECT_EQ(TCountedLabel::Freed, 1);
 }
 
 TEST_F(Controls, ParentsCannotFormACycle) {
@@ -129,7 +137,7 @@ TEST_F(Controls, ParentsCannotFormACycle) {
 }
 
 TEST_F(Controls, TabOrderCountsWindowedSiblingsAndRenumbersOnMoves) {
-    auto Form = std::make_unique<TForm>(nullptr, 0);
+    auto Form = Create<TForm>(nullptr, 0);
     TButton* B[4];
     for (int I = 0; I < 4; ++I) {
         B[I] = new TButton(Form.get());
@@ -148,7 +156,7 @@ TEST_F(Controls, TabOrderCountsWindowedSiblingsAndRenumbersOnMoves) {
     EXPECT_EQ(B[0]->TabOrder(), 0);
 
     // Leaving the parent closes the gap.
-    delete B[1];
+    B[1]->Free();
     EXPECT_EQ(B[2]->TabOrder(), 1);
     EXPECT_EQ(B[3]->TabOrder(), 2);
 }
@@ -183,7 +191,7 @@ TEST_F(Controls, ColourAndFontFollowTheParentUntilSetOnTheControl) {
 }
 
 TEST_F(Controls, AlignedControlsFillTheirPartOfTheParent) {
-    auto Form = std::make_unique<TForm>(nullptr, 0);
+    auto Form = Create<TForm>(nullptr, 0);
     Form->SetBorderStyle(TFormBorderStyle::bsDialog);
     Form->SetClientWidth(514);
     Form->SetClientHeight(258);
@@ -372,7 +380,7 @@ TEST(Label, AcceleratorMarksAreDrawnAsUnderlines) {
 TEST_F(Controls, ALabelForgetsItsFocusControlWhenThatGoesAway) {
     auto Form = Create<TPanelForm>(Application);
     Form->Label1->SetFocusControl(Form->Edit1);
-    delete Form->Edit1;
+    Form->Edit1->Free();
     EXPECT_EQ(Form->Label1->FocusControl(), nullptr);
 }
 

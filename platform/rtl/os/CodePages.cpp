@@ -91,13 +91,34 @@ struct TConverterCloser {
 };
 using TConverter = std::unique_ptr<UConverter, TConverterCloser>;
 
+// Whether a converter of this kind maps each character to a fixed byte sequence, with no shift
+// state carried from one character to the next. Only such code pages are offered: the stateful ones
+// (UTF-7, the ISO-2022 families, HZ, shifted EBCDIC) hold escape sequences whose length depends on
+// the text around each character, which the platform's own conversions of a pass phrase do not
+// produce either.
+bool IsStateless(UConverterType Type) {
+    switch (Type) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+    case UCNV_UTF8:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The converter library names the platform's code pages "windows-<number>"; 65001 is UTF-8 there.
-// Code pages of 16 or 32-bit units (1200, 12000, ...) are not 8-bit code pages and are refused.
+// Code pages of 16 or 32-bit units (1200, 12000, ...) are not 8-bit code pages and are refused, and
+// so are the stateful ones.
 TConverter OpenConverter(Cardinal CodePage) {
     std::string Name = CodePage == CP_UTF8 ? std::string("UTF-8") : "windows-" + std::to_string(CodePage);
     UErrorCode Status = U_ZERO_ERROR;
     TConverter Converter(ucnv_open(Name.c_str(), &Status));
-    if (U_FAILURE(Status) || !Converter || ucnv_getMinCharSize(Converter.get()) != 1)
+    if (U_FAILURE(Status) || !Converter || ucnv_getMinCharSize(Converter.get()) != 1 ||
+        !IsStateless(ucnv_getType(Converter.get())))
         return nullptr;
     return Converter;
 }

@@ -203,6 +203,12 @@ TEST_F(RSAKeyDialogFake, StatusTextAndBusyCursorLastExactlyAsLongAsTheGeneration
     });
     SetCallbackCount(3);
     SetProgressHook([&](Integer Index, Boolean) { Look("after callback " + std::to_string(Index)); });
+    // The boxes are cleared (and repainted) first; the status text comes after that.
+    std::vector<TSeen> Repaints;
+    HeadlessWidgetSet().OnProcessMessages = [&] {
+        Repaints.push_back(
+            {"repainting the cleared boxes", Dialog->StatusBar1->SimpleText(), Screen->Cursor()});
+    };
     std::u16string StatusAfter = u"?";
     TCursor CursorAfter = -1;
     RunDialog({
@@ -223,6 +229,9 @@ TEST_F(RSAKeyDialogFake, StatusTextAndBusyCursorLastExactlyAsLongAsTheGeneration
         EXPECT_EQ(S.Status, GeneratingText) << S.Where;
         EXPECT_EQ(S.Cursor, crHourGlass) << S.Where;
     }
+    ASSERT_EQ(Repaints.size(), 1u);
+    EXPECT_EQ(Repaints[0].Status, u"");
+    EXPECT_EQ(Repaints[0].Cursor, crHourGlass);
     EXPECT_EQ(StatusAfter, u"");
     EXPECT_EQ(CursorAfter, crDefault);
     EXPECT_EQ(CallsOf(R::frGenerateRSAKeysEx).at(0).AbortFlags, (std::vector<Boolean>{false, false, false}));

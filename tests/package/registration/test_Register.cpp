@@ -102,7 +102,9 @@ TEST_F(LoadedPackage, ItsOwnUnitsDoNothingWhenTheyAreInitialised) {
     ASSERT_NE(Get, nullptr);
     const TPackageInfoTable* Table = Get();
     ASSERT_NE(Table, nullptr);
-    ASSERT_GE(Table->UnitCount, 5);
+    // One pair for each of the five units that PACKAGEINFO names, every one empty.
+    ASSERT_EQ(Table->UnitCount, 5);
+    EXPECT_EQ(static_cast<std::size_t>(Table->UnitCount), GetPackageInfo(Module).Contains.size());
     for (Integer I = 0; I < Table->UnitCount; ++I) {
         EXPECT_EQ(Table->Units[I].Init, nullptr) << "unit " << I;
         EXPECT_EQ(Table->Units[I].FInit, nullptr) << "unit " << I;
@@ -210,6 +212,10 @@ TEST_F(LoadedPackage, RegisterBindsThreeComponentEditorsOnePropertyEditorAndNine
     EXPECT_EQ(Properties[0].PropertyName, u"Version");
     EXPECT_EQ(ClassName(Properties[0].EditorClass), "TCrVersionProperty");
 
+    // The five calls in their order: the three component editors, the property editor, the palette.
+    EXPECT_LT(Editors[0].Sequence, Editors[1].Sequence);
+    EXPECT_LT(Editors[1].Sequence, Editors[2].Sequence);
+    EXPECT_LT(Editors[2].Sequence, Properties[0].Sequence);
     // The palette call comes last, after all four editor registrations.
     ASSERT_EQ(PaletteCalls.size(), 1u);
     EXPECT_EQ(PaletteCalls[0].Page, u"Cryvane");
@@ -243,7 +249,7 @@ TEST_F(LoadedPackage, EachPaletteComponentGetsItsEditorAndItsVersionProperty) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(ClassName(C.Class));
-        std::unique_ptr<TComponent> Component(C.Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+        TOwned<TComponent> Component(C.Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
         auto Editor = GetComponentEditor(Component.get(), nullptr);
         ASSERT_NE(Editor, nullptr);
         EXPECT_EQ(Editor->ClassName(), C.Editor);
@@ -283,8 +289,7 @@ TEST_F(LoadedPackage, UnregisteringTheModuleTakesItsEditorsAway) {
     UnregisterDesignModule(Module);
     EXPECT_TRUE(ComponentEditors().Entries().empty());
     EXPECT_TRUE(PropertyEditors().Entries().empty());
-    std::unique_ptr<TComponent> Cipher(
-        TCrDES::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+    TOwned<TComponent> Cipher(TCrDES::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)));
     EXPECT_EQ(GetComponentEditor(Cipher.get(), nullptr)->ClassName(), "TDefaultEditor");
 }
 
