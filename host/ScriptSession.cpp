@@ -22,6 +22,11 @@ const TScriptSession::TCommand TScriptSession::CommandTable[] = {
     {"set", "NAME PROP VALUE", 3, false, &TScriptSession::SetProperty},
     {"screen", "W H", 2, false, &TScriptSession::ScreenSize},
     {"shell", "system|record|fail", 1, false, &TScriptSession::Shell},
+    {"delete", "NAME", 1, false, &TScriptSession::Delete},
+    {"move", "NAME X Y", 3, false, &TScriptSession::Move},
+    {"new", "", 0, false, &TScriptSession::New},
+    {"save", "FILE", 1, false, &TScriptSession::Save},
+    {"open", "FILE", 1, false, &TScriptSession::Open},
     {"select", "CONTROL TEXT", 2, true, &TScriptSession::Select},
     {"type", "CONTROL TEXT", 2, true, &TScriptSession::Type},
     {"click", "CONTROL", 1, true, &TScriptSession::Click},
@@ -343,6 +348,61 @@ void TScriptSession::Shell(const std::vector<std::string>& Args) {
         SetShellMode(TShellMode::smFail);
     else
         throw EScriptError("unknown shell mode " + QuoteBytes(Args[0]) + " (system, record or fail)");
+}
+
+void TScriptSession::Delete(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    std::string Deleted = Name(Component);
+    try {
+        FDesigner.Delete(Component);
+    } catch (const EDesignError& E) {
+        throw EScriptError("cannot delete " + Deleted + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("deleted " + Deleted);
+}
+
+void TScriptSession::Move(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    Integer X = ParseInteger(Args[1], "X");
+    Integer Y = ParseInteger(Args[2], "Y");
+    try {
+        FDesigner.Move(Component, X, Y);
+    } catch (const EDesignError& E) {
+        throw EScriptError("cannot move " + Name(Component) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("moved " + Name(Component) + " to " + std::to_string(X) + "," + std::to_string(Y));
+}
+
+void TScriptSession::New(const std::vector<std::string>& /*Args*/) {
+    FDesigner.New();
+    FOut.Line("new form " + Name(FDesigner.Form()));
+}
+
+void TScriptSession::Save(const std::vector<std::string>& Args) {
+    try {
+        FDesigner.Save(Args[0]);
+    } catch (const Exception& E) {
+        throw EScriptError("cannot save " + QuoteBytes(Args[0]) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("saved " + QuoteBytes(Args[0]));
+}
+
+void TScriptSession::Open(const std::vector<std::string>& Args) {
+    try {
+        FDesigner.Open(Args[0]);
+    } catch (const Exception& E) {
+        throw EScriptError("cannot open " + QuoteBytes(Args[0]) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    TForm& Form = FDesigner.Form();
+    FOut.Line("opened " + QuoteBytes(Args[0]) + ": form " + Name(Form) + ", " +
+              std::to_string(Form.ComponentCount()) +
+              (Form.ComponentCount() == 1 ? " component" : " components"));
+    for (Integer I = 0; I < Form.ComponentCount(); ++I) {
+        const TComponent& Component = *Form.Components(I);
+        TPoint At = DesignPosition(Component);
+        FOut.Line("  " + Name(Component) + " " + std::string(Component.ClassName()) + " at " +
+                  std::to_string(At.X) + "," + std::to_string(At.Y));
+    }
 }
 
 // Dialog commands

@@ -62,6 +62,11 @@ private:
     void SetProperty(const std::vector<std::string>& Args);
     void ScreenSize(const std::vector<std::string>& Args);
     void Shell(const std::vector<std::string>& Args);
+    void Delete(const std::vector<std::string>& Args);
+    void Move(const std::vector<std::string>& Args);
+    void New(const std::vector<std::string>& Args);
+    void Save(const std::vector<std::string>& Args);
+    void Open(const std::vector<std::string>& Args);
     // Dialog commands.
     void Select(const std::vector<std::string>& Args);
     void Type(const std::vector<std::string>& Args);

@@ -48,8 +48,9 @@ bool IsComponentClass(TClass Class) {
 
 class TFormApplier {
 public:
-    TFormApplier(TComponent* Root, std::string_view ResourceName)
-        : FRoot(Root), FResourceName(ResourceName) {}
+    TFormApplier(TComponent* Root, std::string_view ResourceName,
+                 const TFindComponentClass& FindComponentClass)
+        : FRoot(Root), FResourceName(ResourceName), FFindComponentClass(FindComponentClass) {}
 
     void Read(const TFormObject& Form) {
         CheckSupported(Form);
@@ -111,7 +112,8 @@ private:
 
     void ReadChild(const TFormObject& Object, TComponent* Container) {
         CheckSupported(Object);
-        TClass Class = GetClass(Object.ClassName);
+        TClass Class =
+            FFindComponentClass ? FFindComponentClass(Object.ClassName) : GetClass(Object.ClassName);
         if (!Class)
             Fail(Object.Line, "Class " + Object.ClassName + " not found");
         if (!IsComponentClass(Class))
@@ -155,9 +157,33 @@ private:
         }
     }
 
-    void ReadProperties(TObject* Instance, const TFormObject& Object) {
+    void ReadProperties(TComponent* Instance, const TFormObject& Object) {
         for (const TFormProperty& Property : Object.Properties)
-            ReadProperty(Instance, Property);
+            if (!ReadDesignPosition(Instance, Property))
+                ReadProperty(Instance, Property);
+    }
+
+    // Left and Top of a component that publishes neither: its design position, which the
+    // platform's components store for themselves.
+    bool ReadDesignPosition(TComponent* Instance, const TFormProperty& Property) const {
+        const bool IsLeft = SameIdent(Property.Name, "Left");
+        if ((!IsLeft && !SameIdent(Property.Name, "Top")) ||
+            GetPropInfo(Instance->ClassType(), Property.Name))
+            return false;
+        const TFormValue& Value = Property.Value;
+        if (Value.Kind != TFormValueKind::fvInteger || Value.IsHex())
+            Fail(Property.Line, "Invalid property value for " + Property.Name +
+                                    ": expected a decimal integer, found " + DescribeValue(Value));
+        if (Value.IntValue < std::numeric_limits<SmallInt>::min() ||
+            Value.IntValue > std::numeric_limits<SmallInt>::max())
+            Fail(Property.Line, "Invalid property value for " + Property.Name + ": " + Value.Text +
+                                    " is out of the range of a design position (-32768 to 32767)");
+        auto Position = static_cast<SmallInt>(Value.IntValue);
+        if (IsLeft)
+            Instance->SetDesignPosition(Position, Instance->DesignTop());
+        else
+            Instance->SetDesignPosition(Instance->DesignLeft(), Position);
+        return true;
     }
 
     // "A.B.C = value": A and B are object-valued properties (Font, Items, Picture) whose objects
@@ -346,6 +372,7 @@ private:
 
     TComponent* FRoot;
     std::string_view FResourceName;
+    const TFindComponentClass& FFindComponentClass;
     std::vector<TCreated> FCreated; // in creation order
     std::vector<const TFieldInfo*> FFilled;
     std::vector<TFixup> FFixups;
@@ -353,7 +380,8 @@ private:
 
 } // namespace
 
-void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName) {
+void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName,
+                           const TFindComponentClass& FindComponentClass) {
     TFormObject Form = ParseFormText(Text, ResourceName);
-    TFormApplier(Root, ResourceName).Read(Form);
+    TFormApplier(Root, ResourceName, FindComponentClass).Read(Form);
 }

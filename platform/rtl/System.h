@@ -13,6 +13,7 @@
 #include <vector>
 
 using Integer = std::int32_t;
+using SmallInt = std::int16_t;
 using Cardinal = std::uint32_t;
 using Byte = std::uint8_t;
 using Word = std::uint16_t;
