@@ -106,7 +106,7 @@ TFrameMetrics FrameMetrics(TFormBorderStyle Style) {
 // TCustomForm
 
 TClass TCustomForm::StaticClass() {
-    return DefineClass<TCustomForm, TWinControl>("TCustomForm");
+    return DefineClass<TCustomForm>("TCustomForm");
 }
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -425,13 +425,13 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
 // TForm
 
 TClass TForm::StaticClass() {
-    return DefineClass<TForm, TCustomForm>("TForm", &FormPublished);
+    return DefineClass<TForm>("TForm", &FormPublished);
 }
 
 // TApplication
 
 TClass TApplication::StaticClass() {
-    return DefineClass<TApplication, TComponent>("TApplication");
+    return DefineClass<TApplication>("TApplication");
 }
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
@@ -469,7 +469,7 @@ const TPublishedTable ScreenPublished{ScreenProps};
 } // namespace
 
 TClass TScreen::StaticClass() {
-    return DefineClass<TScreen, TComponent>("TScreen", &ScreenPublished);
+    return DefineClass<TScreen>("TScreen", &ScreenPublished);
 }
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}

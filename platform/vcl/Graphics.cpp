@@ -7,7 +7,7 @@
 #include <string>
 
 TClass EInvalidGraphic::StaticClass() {
-    return DefineClass<EInvalidGraphic, Exception>("EInvalidGraphic");
+    return DefineClass<EInvalidGraphic>("EInvalidGraphic");
 }
 
 // Colours
@@ -190,7 +190,7 @@ const TPublishedTable FontPublished{FontProps};
 } // namespace
 
 TClass TFont::StaticClass() {
-    return DefineClass<TFont, TPersistent>("TFont", &FontPublished);
+    return DefineClass<TFont>("TFont", &FontPublished);
 }
 
 TFont::TFont()
@@ -383,7 +383,7 @@ TDib ParseDib(std::span<const Byte> Data, std::size_t HeaderAt, std::size_t Bits
 } // namespace
 
 TClass TBitmap::StaticClass() {
-    return DefineClass<TBitmap, TPersistent>("TBitmap");
+    return DefineClass<TBitmap>("TBitmap");
 }
 
 Integer TBitmap::Stride() const {
@@ -593,7 +593,7 @@ const char BitmapClassName[] = "TBitmap";
 } // namespace
 
 TClass TPicture::StaticClass() {
-    return DefineClass<TPicture, TPersistent>("TPicture", &PicturePublished);
+    return DefineClass<TPicture>("TPicture", &PicturePublished);
 }
 
 TPicture::TPicture() = default;
