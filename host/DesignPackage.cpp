@@ -1,12 +1,13 @@
 #include "DesignPackage.h"
 
+#include "Codecs.h"
 #include "Windows.h"
 
 namespace Host {
 
 namespace {
 
-std::set<TClass> PaletteClasses() {
+std::set<TClass> ClassesOnThePalette() {
     std::set<TClass> Classes;
     for (const TPalettePage& Page : Palette().Pages())
         Classes.insert(Page.Classes.begin(), Page.Classes.end());
@@ -58,7 +59,7 @@ void TDesignPackage::Register() {
     InstallPaletteHook();
     FComponentEditorsBefore = ::ComponentEditors().Entries().size();
     FPropertyEditorsBefore = ::PropertyEditors().Entries().size();
-    FPaletteBefore = PaletteClasses();
+    FPaletteBefore = ClassesOnThePalette();
     FRegistered = true;
     for (const std::string& Unit : FRegisteringUnits) {
         auto* Proc = reinterpret_cast<void (*)()>(GetPackageProc(FModule, UnitRegisterSymbol(Unit).c_str()));
@@ -72,6 +73,15 @@ void TDesignPackage::Register() {
                                 " failed: " + E.what());
         }
     }
+    for (const TPalettePage& Page : Palette().Pages())
+        for (TClass Class : Page.Classes)
+            if (!FPaletteBefore.contains(Class))
+                FPaletteAdded.push_back(Class);
+}
+
+UnicodeString TDesignPackage::Description() const {
+    auto Data = FindResourceData(FModule, "DESCRIPTION", RT_RCDATA);
+    return Data ? DecodeUtf16Resource(*Data) : UnicodeString();
 }
 
 void TDesignPackage::Unregister() {
@@ -80,6 +90,7 @@ void TDesignPackage::Unregister() {
     FRegistered = false;
     // The editors' classes live in the package itself; the palette classes live in the runtime
     // packages it requires, so those go by what the package added.
+    FPaletteAdded.clear();
     UnregisterDesignModule(FModule);
     Palette().RemoveIf([this](TClass Class) { return !FPaletteBefore.contains(Class); });
 }
@@ -99,9 +110,7 @@ std::vector<TPropertyEditorEntry> TDesignPackage::PropertyEditors() const {
 }
 
 UnicodeString DecodeUtf16Resource(std::span<const Byte> Data) {
-    UnicodeString Text;
-    for (size_t I = 0; I + 1 < Data.size(); I += 2)
-        Text += static_cast<char16_t>(Data[I] | (Data[I + 1] << 8));
+    UnicodeString Text = Cr::Codec::DecodeUtf16Le(Data);
     while (!Text.empty() && Text.back() == u'\0')
         Text.pop_back();
     return Text;

@@ -1,13 +1,12 @@
 #include "Controls.h"
 
 #include "Forms.h"
-#include "StdCtrls.h"
 
 #include <algorithm>
 #include <string>
 
 TClass EUserAction::StaticClass() {
-    return DefineClass<EUserAction, Exception>("EUserAction");
+    return DefineClass<EUserAction>("EUserAction");
 }
 
 namespace {
@@ -102,10 +101,10 @@ TCustomForm* GetParentForm(const TControl* Control) {
 // TControl
 
 TClass TControl::StaticClass() {
-    return DefineClass<TControl, TComponent>("TControl", &ControlPublished);
+    return DefineClass<TControl>("TControl", &ControlPublished);
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(Create<TFont>()) {
     FFont->OnChange = TNotifyEvent::Bind<&TControl::FontChangedHandler>(this);
 }
 
@@ -419,7 +418,7 @@ void TControl::Loaded() {
 // TWinControl
 
 TClass TWinControl::StaticClass() {
-    return DefineClass<TWinControl, TControl>("TWinControl", &WinControlPublished);
+    return DefineClass<TWinControl>("TWinControl", &WinControlPublished);
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
@@ -436,18 +435,8 @@ TWinControl::~TWinControl() {
                 P->RenumberTabs();
         }
     }
-    // Labels of the same owner that point here must not keep the pointer.
-    if (TComponent* O = Owner())
-        for (Integer I = 0; I < O->ComponentCount(); ++I) {
-            TComponent* C = O->Components(I);
-            if (C->InheritsFrom(TLabel::StaticClass()) && static_cast<TLabel*>(C)->FFocusControl == this)
-                static_cast<TLabel*>(C)->FFocusControl = nullptr;
-        }
-    while (!FControls.empty()) {
-        TControl* C = FControls.back();
-        C->BeforeDestruction();
-        delete C;
-    }
+    while (!FControls.empty())
+        FControls.back()->Free();
 }
 
 TControl* TWinControl::Controls(Integer Index) const {
@@ -550,6 +539,7 @@ void TWinControl::SetCtl3D(bool Value) {
         return;
     FCtl3D = Value;
     Changed(TControlChange::ccStyle);
+    AlignControls(); // a 3-D border is wider than a flat one
     for (TControl* C : FControls)
         if (C->InheritsFrom(TWinControl::StaticClass()))
             static_cast<TWinControl*>(C)->Ctl3DChanged();
@@ -567,6 +557,7 @@ void TWinControl::Ctl3DChanged() {
         return;
     FCtl3D = Parent()->FCtl3D;
     Changed(TControlChange::ccStyle);
+    AlignControls();
     for (TControl* C : FControls)
         if (C->InheritsFrom(TWinControl::StaticClass()))
             static_cast<TWinControl*>(C)->Ctl3DChanged();
@@ -638,7 +629,7 @@ void TWinControl::Loaded() {
 // TGraphicControl
 
 TClass TGraphicControl::StaticClass() {
-    return DefineClass<TGraphicControl, TControl>("TGraphicControl");
+    return DefineClass<TGraphicControl>("TGraphicControl");
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}

@@ -97,7 +97,7 @@ PTypeInfo TypeInfoOf<TComboBoxStyle>::Get() {
 // TLabel
 
 TClass TLabel::StaticClass() {
-    return DefineClass<TLabel, TGraphicControl>("TLabel", &LabelPublished);
+    return DefineClass<TLabel>("TLabel", &LabelPublished);
 }
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -106,6 +106,14 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TLabel::SetFocusControl(TWinControl* Value) {
     FFocusControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FFocusControl)
+        FFocusControl = nullptr;
 }
 
 void TLabel::SetShowAccelChar(bool Value) {
@@ -160,7 +168,7 @@ char16_t TLabel::AccelChar() const {
 // TEdit
 
 TClass TEdit::StaticClass() {
-    return DefineClass<TEdit, TWinControl>("TEdit", &EditPublished);
+    return DefineClass<TEdit>("TEdit", &EditPublished);
 }
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
@@ -219,10 +227,10 @@ void TEdit::UserType(const UnicodeString& Text) {
 class TComboBox::TItems : public TStringList {};
 
 TClass TComboBox::StaticClass() {
-    return DefineClass<TComboBox, TWinControl>("TComboBox", &ComboBoxPublished);
+    return DefineClass<TComboBox>("TComboBox", &ComboBoxPublished);
 }
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TItems>()) {
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(Create<TItems>()) {
     InitControl(145, 21, clWindow, false);
     FTabStop = true;
     FPendingItemIndex = NoPendingIndex;
@@ -339,7 +347,7 @@ void TComboBox::UserType(const UnicodeString& Text) {
 // TButton
 
 TClass TButton::StaticClass() {
-    return DefineClass<TButton, TWinControl>("TButton", &ButtonPublished);
+    return DefineClass<TButton>("TButton", &ButtonPublished);
 }
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {

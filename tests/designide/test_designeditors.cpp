@@ -126,28 +126,28 @@ const TPublishedTable ShowcasePublished{ShowcaseProps};
 } // namespace
 
 TClass TEventHost::StaticClass() {
-    return DefineClass<TEventHost, TComponent>("TEventHost");
+    return DefineClass<TEventHost>("TEventHost");
 }
 TClass TEnterClick::StaticClass() {
-    return DefineClass<TEnterClick, TEventHost>("TEnterClick", &EnterClickPublished);
+    return DefineClass<TEnterClick>("TEnterClick", &EnterClickPublished);
 }
 TClass TClickChange::StaticClass() {
-    return DefineClass<TClickChange, TEventHost>("TClickChange", &ClickChangePublished);
+    return DefineClass<TClickChange>("TClickChange", &ClickChangePublished);
 }
 TClass TChangeCreateClick::StaticClass() {
-    return DefineClass<TChangeCreateClick, TEventHost>("TChangeCreateClick", &ChangeCreateClickPublished);
+    return DefineClass<TChangeCreateClick>("TChangeCreateClick", &ChangeCreateClickPublished);
 }
 TClass TEnterExit::StaticClass() {
-    return DefineClass<TEnterExit, TEventHost>("TEnterExit", &EnterExitPublished);
+    return DefineClass<TEnterExit>("TEnterExit", &EnterExitPublished);
 }
 TClass TNoEvents::StaticClass() {
-    return DefineClass<TNoEvents, TEventHost>("TNoEvents");
+    return DefineClass<TNoEvents>("TNoEvents");
 }
 TClass TTwoVerbs::StaticClass() {
-    return DefineClass<TTwoVerbs, TComponentEditor>("TTwoVerbs");
+    return DefineClass<TTwoVerbs>("TTwoVerbs");
 }
 TClass TShowcase::StaticClass() {
-    return DefineClass<TShowcase, TComponent>("TShowcase", &ShowcasePublished);
+    return DefineClass<TShowcase>("TShowcase", &ShowcasePublished);
 }
 
 namespace {
@@ -333,7 +333,7 @@ protected:
     }
     void TearDown() override { ClearDesignRegistrations(); }
 
-    std::unique_ptr<TPropertyEditor> EditorOf(const char* Name) {
+    TOwned<TPropertyEditor> EditorOf(const char* Name) {
         return GetPropertyEditor(Showcase, GetPropInfo(Showcase->ClassType(), Name), &Designer);
     }
 
@@ -416,8 +416,8 @@ TEST_F(DefaultEditors, ListTheValuesTheTextCanName) {
 TEST_F(DefaultEditors, AnObjectsPropertiesAreItsSubProperties) {
     auto Lines = EditorOf("Lines");
     EXPECT_TRUE(Lines->GetAttributes().Contains(TPropertyAttribute::paSubProperties));
-    std::vector<std::unique_ptr<TPropertyEditor>> Subs;
-    Lines->GetProperties([&](std::unique_ptr<TPropertyEditor> E) { Subs.push_back(std::move(E)); });
+    std::vector<TOwned<TPropertyEditor>> Subs;
+    Lines->GetProperties([&](TOwned<TPropertyEditor> E) { Subs.push_back(std::move(E)); });
     // TStringList publishes no properties of its own in the run-time library; what it has is listed.
     EXPECT_EQ(Subs.size(), GetPropList(TStringList::StaticClass()).size());
     for (const auto& Sub : Subs)
