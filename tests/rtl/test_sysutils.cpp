@@ -161,6 +161,7 @@ TEST(UnicodeToAnsi, SubstitutesOneQuestionMarkForEachMissingCharacter) {
         {1252, u"\U0001F600", "?"},    // one character outside the plane, one '?'
         {1252, u"\xDC00\xD800", "??"}, // a reversed pair is two unpaired surrogates
         {1252, u"", ""},
+        {1252, u"a\u2069b\u200B", "a?b?"}, // format characters the code page lacks are no exception
         {1251, u"\u0416\u0436\u20AC", "\xC6\xE6\x88"},
         {1251, u"\u00E9", "?"},
         {932, u"A\u3042", "A\x82\xA0"},

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 namespace Cr::Os {
 
@@ -53,6 +54,16 @@ TConverter RequireConverter(Cardinal CodePage) {
     return Converter;
 }
 
+// The converter's own substituting callback writes nothing for a default-ignorable character that
+// the code page lacks (U+200B, U+2069, ...); the platform writes '?' for it as for any other.
+void SubstituteEveryCharacter(const void*, UConverterFromUnicodeArgs* Args, const UChar*, int32_t, UChar32,
+                              UConverterCallbackReason Reason, UErrorCode* Status) {
+    if (Reason > UCNV_IRREGULAR)
+        return; // reset, close or clone: nothing to write
+    *Status = U_ZERO_ERROR;
+    ucnv_cbFromUWriteSub(Args, 0, Status);
+}
+
 [[noreturn]] void RaiseFailed(UErrorCode Status, Cardinal CodePage) {
     throw EConvertError("Conversion with code page " + std::to_string(CodePage) +
                         " failed: " + u_errorName(Status));
@@ -71,11 +82,14 @@ bool CodePageAvailable(Cardinal CodePage) {
 std::string FromUnicode(std::u16string_view Text, Cardinal CodePage) {
     TConverter Converter = RequireConverter(CodePage);
     // The converter's tables also hold fallback mappings (a look-alike for a missing character);
-    // the platform substitutes instead, so they stay off. The default callback substitutes once for
-    // each unmappable code point and once for each unpaired surrogate.
+    // the platform substitutes instead, so they stay off. The callback substitutes once for each
+    // unmappable code point and once for each unpaired surrogate.
     ucnv_setFallback(Converter.get(), false);
     UErrorCode Status = U_ZERO_ERROR;
     ucnv_setSubstChars(Converter.get(), "?", 1, &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status, CodePage);
+    ucnv_setFromUCallBack(Converter.get(), SubstituteEveryCharacter, nullptr, nullptr, nullptr, &Status);
     if (U_FAILURE(Status))
         RaiseFailed(Status, CodePage);
     if (Text.empty())
