@@ -6,7 +6,7 @@ namespace Host {
 
 namespace {
 
-std::set<TClass> PaletteClasses() {
+std::set<TClass> ClassesOnThePalette() {
     std::set<TClass> Classes;
     for (const TPalettePage& Page : Palette().Pages())
         Classes.insert(Page.Classes.begin(), Page.Classes.end());
@@ -58,7 +58,7 @@ void TDesignPackage::Register() {
     InstallPaletteHook();
     FComponentEditorsBefore = ::ComponentEditors().Entries().size();
     FPropertyEditorsBefore = ::PropertyEditors().Entries().size();
-    FPaletteBefore = PaletteClasses();
+    FPaletteBefore = ClassesOnThePalette();
     FRegistered = true;
     for (const std::string& Unit : FRegisteringUnits) {
         auto* Proc = reinterpret_cast<void (*)()>(GetPackageProc(FModule, UnitRegisterSymbol(Unit).c_str()));
@@ -72,6 +72,15 @@ void TDesignPackage::Register() {
                                 " failed: " + E.what());
         }
     }
+    for (const TPalettePage& Page : Palette().Pages())
+        for (TClass Class : Page.Classes)
+            if (!FPaletteBefore.contains(Class))
+                FPaletteAdded.push_back(Class);
+}
+
+UnicodeString TDesignPackage::Description() const {
+    auto Data = FindResourceData(FModule, "DESCRIPTION", RT_RCDATA);
+    return Data ? DecodeUtf16Resource(*Data) : UnicodeString();
 }
 
 void TDesignPackage::Unregister() {
@@ -80,6 +89,7 @@ void TDesignPackage::Unregister() {
     FRegistered = false;
     // The editors' classes live in the package itself; the palette classes live in the runtime
     // packages it requires, so those go by what the package added.
+    FPaletteAdded.clear();
     UnregisterDesignModule(FModule);
     Palette().RemoveIf([this](TClass Class) { return !FPaletteBefore.contains(Class); });
 }

@@ -36,6 +36,11 @@ public:
     // Whether the contained unit exports a registration procedure.
     bool HasRegister(const std::string& Unit) const;
 
+    // The classes the package put on the palette, in the order of the palette's pages.
+    const std::vector<TClass>& PaletteClasses() const { return FPaletteAdded; }
+    // The DESCRIPTION resource's text, empty without one.
+    UnicodeString Description() const;
+
     // The registrations the package made, in the order it made them.
     std::vector<TComponentEditorEntry> ComponentEditors() const;
     std::vector<TPropertyEditorEntry> PropertyEditors() const;
@@ -54,6 +59,7 @@ private:
     size_t FComponentEditorsBefore = 0;
     size_t FPropertyEditorsBefore = 0;
     std::set<TClass> FPaletteBefore;
+    std::vector<TClass> FPaletteAdded;
 };
 
 // Decodes a resource of UTF-16LE text (DESCRIPTION), dropping the terminating null characters.

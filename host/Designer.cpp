@@ -1,17 +1,46 @@
 #include "Designer.h"
 
+#include "DesignRegistry.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace Host {
 
-TDesigner::TDesigner() : FForm(std::make_unique<TForm>(nullptr, 0)) {
-    FForm->SetName(u"Form1");
-    FForm->SetCaption(u"Form1");
-    FForm->SetDesigning(true);
+TClass TForm1::StaticClass() {
+    return DefineClass<TForm1, TForm>("TForm1");
 }
+
+namespace {
+
+TOwned<TForm1> NewDesignForm() {
+    TOwned<TForm1> Form = Create<TForm1>(nullptr);
+    Form->SetName(u"Form1");
+    Form->SetCaption(u"Form1");
+    Form->SetDesigning(true);
+    return Form;
+}
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+} // namespace
+
+TPoint DesignPosition(const TComponent& Component) {
+    if (auto* Control = dynamic_cast<const TControl*>(&Component))
+        return {Control->Left(), Control->Top()};
+    return {Component.DesignLeft(), Component.DesignTop()};
+}
+
+TDesigner::TDesigner() : FForm(NewDesignForm()) {}
 
 TDesigner::~TDesigner() = default;
 
@@ -69,17 +98,121 @@ void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& Ne
 
 TComponent* TDesigner::Drop(TClass Class) {
     UnicodeString Name = FreeName(Class->ClassName());
-    std::unique_ptr<TComponent> Component(Class->Create<TComponent>(static_cast<TComponent*>(FForm.get())));
+    TOwned<TComponent> Component = Class->Create<TComponent>(static_cast<TComponent*>(FForm.get()));
     Component->SetName(Name);
     Component->SetDesigning(true);
     if (auto* Control = dynamic_cast<TControl*>(Component.get()))
         Control->SetParent(FForm.get());
     // The form owns it from here on.
-    return Component.release();
+    TComponent* Dropped = Component.release();
+    SetModified();
+    return Dropped;
 }
 
 void TDesigner::Clear() {
     FForm->DestroyComponents();
+}
+
+void TDesigner::SetModified() {
+    FModified = true;
+    if (OnModified)
+        OnModified();
+}
+
+void TDesigner::Delete(TComponent& Component) {
+    if (&Component == FForm.get())
+        throw EDesignError(u"The form " + FForm->Name() + u" cannot be deleted");
+    if (OnDeleting)
+        OnDeleting(Component);
+    TOwned<TComponent> Gone(&Component);
+    Gone.reset();
+    SetModified();
+}
+
+void TDesigner::Move(TComponent& Component, Integer X, Integer Y) {
+    if (&Component == FForm.get())
+        throw EDesignError(u"The form " + FForm->Name() + u" is not on its own design surface");
+    if (X < 0 || Y < 0 || X > MaxPosition || Y > MaxPosition)
+        throw EDesignError(u"The position " + Utf8ToUnicode(std::to_string(X) + "," + std::to_string(Y)) +
+                           u" is outside the design surface (0 to " +
+                           Utf8ToUnicode(std::to_string(MaxPosition)) + u")");
+    if (auto* Control = dynamic_cast<TControl*>(&Component)) {
+        Control->SetLeft(X);
+        Control->SetTop(Y);
+    } else {
+        Component.SetDesignPosition(static_cast<SmallInt>(X), static_cast<SmallInt>(Y));
+    }
+    SetModified();
+}
+
+void TDesigner::ReplaceForm(TOwned<TForm1> NewForm, const std::string& FileName) {
+    if (OnFormReplacing)
+        OnFormReplacing();
+    FForm = std::move(NewForm);
+    FFileName = FileName;
+    FModified = false;
+    if (OnModified)
+        OnModified();
+}
+
+void TDesigner::New() {
+    ReplaceForm(NewDesignForm(), {});
+}
+
+std::string TDesigner::FormText() const {
+    return WriteComponentToText(*FForm);
+}
+
+void TDesigner::Save(const std::string& FileName) {
+    std::string Text = FormText();
+    // Written beside the file and renamed over it: a write that fails half-way leaves the old file.
+    std::string Temporary = FileName + ".tmp";
+    {
+        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
+        if (!Out)
+            throw EFCreateError("Cannot create file " + FileName + ": " + ErrnoText());
+        Out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+        Out.close();
+        if (Out.fail()) {
+            std::string Cause = ErrnoText();
+            std::remove(Temporary.c_str());
+            throw EFCreateError("Cannot write file " + FileName + ": " + Cause);
+        }
+    }
+    std::error_code Error;
+    std::filesystem::rename(Temporary, FileName, Error);
+    if (Error) {
+        std::remove(Temporary.c_str());
+        throw EFCreateError("Cannot create file " + FileName + ": " + Error.message());
+    }
+    FFileName = FileName;
+    FModified = false;
+    if (OnModified)
+        OnModified();
+}
+
+void TDesigner::Open(const std::string& FileName) {
+    std::error_code Ignored;
+    if (std::filesystem::is_directory(FileName, Ignored))
+        throw EFOpenError("Cannot open file " + FileName + ": " + std::strerror(EISDIR));
+    std::ifstream In(FileName, std::ios::binary);
+    if (!In)
+        throw EFOpenError("Cannot open file " + FileName + ": " + ErrnoText());
+    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    if (In.bad())
+        throw EFOpenError("Cannot read file " + FileName + ": " + ErrnoText());
+    TOwned<TForm1> Form = Create<TForm1>(nullptr);
+    // Freed on every error with whatever the reader created on it; the current form stays.
+    ReadComponentFromText(Text, Form.get(), FileName,
+                          [](std::string_view ClassName) { return Palette().FindComponentClass(ClassName); });
+    for (Integer I = 0; I < Form->ComponentCount(); ++I)
+        if (Form->Components(I)->Name().empty())
+            throw EReadError(FileName + ": a " + std::string(Form->Components(I)->ClassName()) +
+                             " has no name, and the designer reaches its components by name");
+    if (Form->Name().empty())
+        Form->SetName(u"Form1");
+    Form->SetDesigning(true);
+    ReplaceForm(std::move(Form), FileName);
 }
 
 TComponent* TDesigner::GetRoot() {
@@ -87,8 +220,7 @@ TComponent* TDesigner::GetRoot() {
 }
 
 void TDesigner::Modified() {
-    if (OnModified)
-        OnModified();
+    SetModified();
 }
 
 TComponent* TDesigner::GetComponent(const UnicodeString& Name) {

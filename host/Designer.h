@@ -7,8 +7,21 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Host {
+
+// The class of the design form: a plain form that reads no resource, named as the IDE names the
+// form class of a new project. A form file of the designer describes a TForm1.
+class TForm1 : public TForm {
+    CR_DECLARE_CLASS(TForm1, TForm)
+public:
+    explicit TForm1(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+// Where a component sits on the design surface: a control's Left and Top, another component's
+// design position.
+TPoint DesignPosition(const TComponent& Component);
 
 class TDesigner : public IDesigner {
 public:
@@ -36,9 +49,44 @@ public:
     // classes must not outlive its module.
     void Clear();
 
-    // Called by Modified, so that a view of the form (the main window's inspector) reads its values
-    // again.
+    // Frees a component on the design form; the form itself cannot be deleted (EDesignError).
+    // OnDeleting is called first, while the component still exists.
+    void Delete(TComponent& Component);
+    // Moves a component to (X, Y) on the design surface: a control's Left and Top, another
+    // component's design position. The surface holds positions from 0 to 32767, the range a design
+    // position can keep; outside it EDesignError, and nothing moves.
+    void Move(TComponent& Component, Integer X, Integer Y);
+    static constexpr Integer MaxPosition = 32767;
+
+    // A new, empty design form (Form1) in place of the current one, which is freed with its
+    // components; no file name.
+    void New();
+    // The design form as a form file (WriteComponentToText).
+    std::string FormText() const;
+    // Writes the form file to FileName and makes it the form's file. The text goes to a temporary
+    // file beside it first, which then replaces FileName, so that a failed write loses no earlier
+    // version. Raises EWriteError (a value the writer refuses) or EFCreateError (the file).
+    void Save(const std::string& FileName);
+    // Reads the form file FileName into a new design form, its classes looked up on the palette (the
+    // classes of the loaded packages), and puts that form in place of the current one. A file that
+    // cannot be read (EFOpenError) or that the reader refuses (EReadError "FILE, line N: cause")
+    // leaves the current form as it was.
+    void Open(const std::string& FileName);
+
+    // The file the form was last saved to or opened from; empty for a new form.
+    const std::string& FileName() const { return FFileName; }
+    // Whether the form changed since it was created, saved or opened.
+    bool IsModified() const { return FModified; }
+    // Marks a change that came from the host itself (a drop, a rename in the inspector).
+    void SetModified();
+
+    // Called by Modified and every change the designer makes, so that a view of the form (the main
+    // window's inspector and title) reads its values again.
     std::function<void()> OnModified;
+    // Called before Delete frees a component, and before New or Open free the whole form, so that a
+    // view drops what refers to them.
+    std::function<void(TComponent&)> OnDeleting;
+    std::function<void()> OnFormReplacing;
 
     TComponent* GetRoot() override;
     void Modified() override;
@@ -52,7 +100,11 @@ public:
     void ShowMethod(const UnicodeString& Name) override;
 
 private:
-    std::unique_ptr<TForm> FForm;
+    void ReplaceForm(TOwned<TForm1> NewForm, const std::string& FileName);
+
+    TOwned<TForm1> FForm;
+    std::string FFileName;
+    bool FModified = false;
 };
 
 } // namespace Host

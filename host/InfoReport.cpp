@@ -65,7 +65,7 @@ void WriteVerbs(const TComponentEditorEntry& Entry, TDesigner& Designer, TTransc
             Out.Line("    verbs unknown: no component of this class can be created");
             return;
         }
-        std::unique_ptr<TComponentEditor> Editor(
+        TOwned<TComponentEditor> Editor(
             Entry.EditorClass->Create<TComponentEditor>(Component, static_cast<IDesigner*>(&Designer)));
         Integer Count = Editor->GetVerbCount();
         if (Count <= 0)
@@ -92,7 +92,7 @@ std::string PropertyAttributesText(const TPropertyEditorEntry& Entry, TDesigner&
         }
         if (!Prop)
             return "attributes unknown: no component with this property can be created";
-        std::unique_ptr<TPropertyEditor> Editor(
+        TOwned<TPropertyEditor> Editor(
             Entry.EditorClass->Create<TPropertyEditor>(static_cast<IDesigner*>(&Designer), Integer(1)));
         Editor->SetPropEntry(0, Component, Prop);
         Editor->Initialize();

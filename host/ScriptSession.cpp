@@ -22,6 +22,11 @@ const TScriptSession::TCommand TScriptSession::CommandTable[] = {
     {"set", "NAME PROP VALUE", 3, false, &TScriptSession::SetProperty},
     {"screen", "W H", 2, false, &TScriptSession::ScreenSize},
     {"shell", "system|record|fail", 1, false, &TScriptSession::Shell},
+    {"delete", "NAME", 1, false, &TScriptSession::Delete},
+    {"move", "NAME X Y", 3, false, &TScriptSession::Move},
+    {"new", "", 0, false, &TScriptSession::New},
+    {"save", "FILE", 1, false, &TScriptSession::Save},
+    {"open", "FILE", 1, false, &TScriptSession::Open},
     {"select", "CONTROL TEXT", 2, true, &TScriptSession::Select},
     {"type", "CONTROL TEXT", 2, true, &TScriptSession::Type},
     {"click", "CONTROL", 1, true, &TScriptSession::Click},
@@ -108,7 +113,7 @@ private:
 };
 
 TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out)
-    : FScript(Script), FOut(Out), FHooks(std::make_unique<THooks>(Out)) {}
+    : FScript(Script), FOut(Out), FHooks(Create<THooks>(Out)) {}
 
 TScriptSession::~TScriptSession() {
     // The dropped components are the package's classes: they go before the package does.
@@ -223,7 +228,7 @@ void TScriptSession::Drop(const std::vector<std::string>& Args) {
 void TScriptSession::Verbs(const std::vector<std::string>& Args) {
     TComponent& Component = DesignComponent(Args[0]);
     AsTheIde([&] {
-        std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
+        TOwned<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
         Integer Count = Editor->GetVerbCount();
         for (Integer I = 0; I < Count; ++I)
             FOut.Line("verb " + std::to_string(I) + ": " + UnicodeToUtf8(Editor->GetVerb(I)));
@@ -236,14 +241,14 @@ void TScriptSession::Verb(const std::vector<std::string>& Args) {
     // offers no menu item: a script can then check how the editor treats it.
     Integer Index = ParseInteger(Args[1], "the verb index");
     AsTheIde([&] {
-        std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
+        TOwned<TComponentEditor> Editor = GetComponentEditor(&Component, &FDesigner);
         Editor->ExecuteVerb(Index);
     });
 }
 
 struct TScriptSession::TInspectorRow {
-    std::vector<std::unique_ptr<TPropertyEditor>> Chain; // the last one edits the row
-    std::string Path;                                    // as the inspector names it: Font.Color
+    std::vector<TOwned<TPropertyEditor>> Chain; // the last one edits the row
+    std::string Path;                           // as the inspector names it: Font.Color
     TPropertyEditor& Editor() const { return *Chain.back(); }
 };
 
@@ -262,8 +267,8 @@ TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component
                                    ") has no published property " + EscapeBytes(Segment));
             Row.Chain.push_back(GetPropertyEditor(&Component, Prop, &FDesigner));
         } else {
-            std::unique_ptr<TPropertyEditor> Found;
-            Row.Editor().GetProperties([&](std::unique_ptr<TPropertyEditor> Sub) {
+            TOwned<TPropertyEditor> Found;
+            Row.Editor().GetProperties([&](TOwned<TPropertyEditor> Sub) {
                 if (!Found && SameText(Sub->GetName(), Utf8ToUnicode(Segment)))
                     Found = std::move(Sub);
             });
@@ -343,6 +348,61 @@ void TScriptSession::Shell(const std::vector<std::string>& Args) {
         SetShellMode(TShellMode::smFail);
     else
         throw EScriptError("unknown shell mode " + QuoteBytes(Args[0]) + " (system, record or fail)");
+}
+
+void TScriptSession::Delete(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    std::string Deleted = Name(Component);
+    try {
+        FDesigner.Delete(Component);
+    } catch (const EDesignError& E) {
+        throw EScriptError("cannot delete " + Deleted + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("deleted " + Deleted);
+}
+
+void TScriptSession::Move(const std::vector<std::string>& Args) {
+    TComponent& Component = DesignComponent(Args[0]);
+    Integer X = ParseInteger(Args[1], "X");
+    Integer Y = ParseInteger(Args[2], "Y");
+    try {
+        FDesigner.Move(Component, X, Y);
+    } catch (const EDesignError& E) {
+        throw EScriptError("cannot move " + Name(Component) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("moved " + Name(Component) + " to " + std::to_string(X) + "," + std::to_string(Y));
+}
+
+void TScriptSession::New(const std::vector<std::string>& /*Args*/) {
+    FDesigner.New();
+    FOut.Line("new form " + Name(FDesigner.Form()));
+}
+
+void TScriptSession::Save(const std::vector<std::string>& Args) {
+    try {
+        FDesigner.Save(Args[0]);
+    } catch (const Exception& E) {
+        throw EScriptError("cannot save " + QuoteBytes(Args[0]) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("saved " + QuoteBytes(Args[0]));
+}
+
+void TScriptSession::Open(const std::vector<std::string>& Args) {
+    try {
+        FDesigner.Open(Args[0]);
+    } catch (const Exception& E) {
+        throw EScriptError("cannot open " + QuoteBytes(Args[0]) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    TForm& Form = FDesigner.Form();
+    FOut.Line("opened " + QuoteBytes(Args[0]) + ": form " + Name(Form) + ", " +
+              std::to_string(Form.ComponentCount()) +
+              (Form.ComponentCount() == 1 ? " component" : " components"));
+    for (Integer I = 0; I < Form.ComponentCount(); ++I) {
+        const TComponent& Component = *Form.Components(I);
+        TPoint At = DesignPosition(Component);
+        FOut.Line("  " + Name(Component) + " " + std::string(Component.ClassName()) + " at " +
+                  std::to_string(At.X) + "," + std::to_string(At.Y));
+    }
 }
 
 // Dialog commands

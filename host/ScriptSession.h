@@ -62,6 +62,11 @@ private:
     void SetProperty(const std::vector<std::string>& Args);
     void ScreenSize(const std::vector<std::string>& Args);
     void Shell(const std::vector<std::string>& Args);
+    void Delete(const std::vector<std::string>& Args);
+    void Move(const std::vector<std::string>& Args);
+    void New(const std::vector<std::string>& Args);
+    void Save(const std::vector<std::string>& Args);
+    void Open(const std::vector<std::string>& Args);
     // Dialog commands.
     void Select(const std::vector<std::string>& Args);
     void Type(const std::vector<std::string>& Args);
@@ -90,7 +95,7 @@ private:
     TCustomForm* FDialog = nullptr; // the dialog the current line acts on
     int FLineNumber = 0;            // the last line read
     class THooks;
-    std::unique_ptr<THooks> FHooks;
+    TOwned<THooks> FHooks;
 };
 
 } // namespace Host

@@ -16,63 +16,130 @@
 
 class QButtonGroup;
 class QMenu;
+class QScrollArea;
 class QTableWidget;
 class QTabWidget;
 
 namespace Host {
 
 class TDesignSurface;
+class TComponentIcon;
 
 class TMainWindow : public QMainWindow {
 public:
+    // Package is the package the host was started with; it outlives the window. Packages installed
+    // from the window belong to it.
     explicit TMainWindow(TDesignPackage& Package);
     ~TMainWindow() override;
 
     TDesigner& Designer() { return FDesigner; }
-    // The palette bitmap of a class (the package's BITMAP resource named after it in upper case),
-    // or a null pixmap when the package has none.
+    // The palette bitmap of a class (the BITMAP resource named after it in upper case, from the
+    // package that registered it), or a null pixmap when that package has none.
     QPixmap PaletteBitmap(TClass Class) const;
     // The palette class whose button is down, or null.
     TClass PendingClass() const;
     void ClearPendingClass();
 
-    // Drops a component of the pending class where a person clicked on the design form.
-    void DropAt(TClass Class, QPoint Position);
+    // Drops a component of Class at Position on the design surface (moved inside it where the icon
+    // would stick out), selects it and returns it; null when its constructor raised, which is shown
+    // as the IDE shows it.
+    TComponent* DropAt(TClass Class, QPoint Position);
+    // Drops one component of each palette class, in a grid; what cannot be created is reported to
+    // OnError and skipped.
+    void DropEachPaletteClass(const std::function<void(const std::string&)>& OnError);
+
+    // The selection: Select replaces it (null clears it), ToggleSelected adds or removes one.
     void Select(TComponent* Component);
-    TComponent* Selected() const { return FSelected; }
-    // The context menu of a component: its editor's verbs, each item prepared by the editor.
+    void SelectOnly(const std::vector<TComponent*>& Components);
+    void ToggleSelected(TComponent& Component);
+    bool IsSelected(const TComponent& Component) const;
+    const std::vector<TComponent*>& Selection() const { return FSelection; }
+    // The one selected component, whose properties the inspector shows; null unless exactly one is.
+    TComponent* Selected() const { return FSelection.size() == 1 ? FSelection.front() : nullptr; }
+    // Deletes the selected components (the Del key, the context menu's Delete).
+    void DeleteSelection();
+    // Moves the selected components by (DX, DY), kept inside the design surface as a group.
+    void MoveSelection(QPoint Delta);
+
+    // The context menu of a component: its editor's verbs, each item prepared by the editor, then
+    // the host's own entries (Delete). Opened by a right-click, Shift+F10 and the Menu key.
     void ShowContextMenu(TComponent& Component, QPoint GlobalPosition);
-    // Fills Menu with the verbs of a new editor for Component, item I for verb I, and returns the
-    // editor, which must live while the menu is up; null when the editor raised.
-    std::unique_ptr<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
+    // Fills Menu with the verbs of a new editor for Component, item I for verb I, then the host's
+    // entries, and returns the editor, which must live while the menu is up; null when the editor
+    // raised (the menu then holds the host's entries only).
+    TOwned<TComponentEditor> FillContextMenu(TComponent& Component, QMenu& Menu);
     // A double-click on a component: its editor's Edit, as in the IDE.
     void EditComponent(TComponent& Component);
 
+    // File > New, Open, Save, Save As. Each returns whether it was carried out: a person can cancel
+    // the question about unsaved changes and the file dialog; an error is shown in a message box.
+    bool NewForm();
+    bool OpenForm();
+    bool OpenFormFile(const std::string& FileName);
+    bool SaveForm();
+    bool SaveFormAs();
+    // Asks, when the form has unsaved changes, whether to save them first; false when the person
+    // cancels, or chose to save and the save failed.
+    bool MaySpoilChanges();
+
+    // Component > Install Package...: loads the package file and registers it; a load error is shown
+    // as designhost info reports it ("error: ..."), and nothing changes. Returns whether it loaded.
+    bool InstallPackage(const std::string& FileName);
+    // The package the host started with, then those installed, in order.
+    std::vector<TDesignPackage*> Packages() const;
+    // Removes an installed package: deletes the components of its classes, unregisters and unloads
+    // it. The package the host started with stays (false).
+    bool RemovePackage(TDesignPackage& Package);
+    // Component > Installed Packages...: the list with each package's description, and Remove.
+    void ShowInstalledPackages();
+
+    // What the window asks a person, replaceable so that tests answer for them.
+    enum class TSaveAnswer { saSave, saDiscard, saCancel };
+    std::function<TSaveAnswer()> AskToSave;
+    // The file to open (Saving false) or save to (true); empty when the person cancels.
+    std::function<QString(bool Saving)> ChooseFile;
+    // Shows an error the window reports itself (a file, a package).
+    std::function<void(const QString& Text)> ShowError;
+
     // Runs a call into the package as the IDE does: an exception it lets through is shown in a
     // message box "CLASS: MESSAGE" (through Application->HandleException) and the window goes on.
-    void AsTheIde(const std::function<void()>& Call);
+    // Returns whether the call completed.
+    bool AsTheIde(const std::function<void()>& Call);
 
     QTabWidget* PaletteTabs() const { return FPaletteTabs; }
     QTableWidget* Inspector() const { return FInspector; }
     QWidget* DesignSurface() const;
+    QScrollArea* SurfaceScroller() const { return FScroller; }
+    // The icon that shows Component on the surface, or null.
+    TComponentIcon* IconOf(const TComponent& Component) const;
+    // "designhost - FILE" with " *" while the form has unsaved changes.
+    QString TitleText() const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
+    void BuildMenus();
     void BuildPalette();
     void BuildInspector();
     void RefreshInspector();
     void ScheduleRefresh();
+    void FormChanged();
 
     TDesignPackage& FPackage;
+    std::vector<std::unique_ptr<TDesignPackage>> FInstalled;
     TDesigner FDesigner;
     QTabWidget* FPaletteTabs = nullptr;
     QButtonGroup* FPaletteButtons = nullptr;
     std::vector<TClass> FPaletteClasses; // by button id
+    QScrollArea* FScroller = nullptr;
     TDesignSurface* FSurface = nullptr;
     QTableWidget* FInspector = nullptr;
-    TComponent* FSelected = nullptr;
+    std::vector<TComponent*> FSelection;
     // The editors of the inspector's rows; they live as long as the rows.
-    std::vector<std::unique_ptr<TPropertyEditor>> FRowEditors;
+    std::vector<TOwned<TPropertyEditor>> FRowEditors;
     bool FRefreshing = false;
+    bool FRefreshScheduled = false;
 };
 
 } // namespace Host

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 namespace Host {
 
@@ -68,6 +69,9 @@ int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& Scr
     TMainWindow Window(Package);
     Window.show();
     if (ScreenshotFile) {
+        // One component of each palette class on the form; what cannot be created is reported as a
+        // session reports it.
+        Window.DropEachPaletteClass([](const std::string& Text) { std::cout << Text << '\n'; });
         QApplication::processEvents();
         // Encoded in memory and written under the name's own bytes: a QString would turn bytes that
         // are no valid UTF-8 into other characters, and so name another file.

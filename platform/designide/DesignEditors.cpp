@@ -76,7 +76,7 @@ void TDefaultEditor::Edit() {
     FBest = nullptr;
     FBestRank = -1;
 
-    std::vector<std::unique_ptr<TPropertyEditor>> Editors;
+    std::vector<TOwned<TPropertyEditor>> Editors;
     bool Continue = true;
     for (const TPropInfo* Prop : GetPropList(Component()->ClassType())) {
         Editors.push_back(GetPropertyEditor(Component(), Prop, Designer()));
@@ -497,10 +497,10 @@ void TComponentProperty::SetValue(const UnicodeString& Value) {
     if (!Found)
         throw EPropertyError(u"Invalid property value: there is no component named " + Name);
     PTypeInfo Type = GetPropType();
-    if (Type->ClassRef && !Found->InheritsFrom(Type->ClassRef()))
+    if (Type->ClassRef && !Found->InheritsFrom(Type->ClassRef))
         throw EPropertyError(u"Invalid property value: " + Name + u" is a " +
                              Utf8ToUnicode(Found->ClassName()) + u", not a " +
-                             Utf8ToUnicode(Type->ClassRef()->ClassName()));
+                             Utf8ToUnicode(Type->ClassRef->ClassName()));
     SetObjValue(Found);
 }
 

@@ -84,7 +84,7 @@ class TPropertyEditor : public TObject {
 public:
     using TFactoryArgs = TTypeList<IDesigner*, Integer>;
     using TGetStrProc = std::function<void(const UnicodeString&)>;
-    using TGetPropProc = std::function<void(std::unique_ptr<TPropertyEditor>)>;
+    using TGetPropProc = std::function<void(TOwned<TPropertyEditor>)>;
 
     // Called once every entry is set, before any other operation. The default does nothing.
     virtual void Initialize();

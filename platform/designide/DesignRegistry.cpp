@@ -47,14 +47,14 @@ TClass TComponentEditorRegistry::FindEditorClass(TClass ComponentClass) const {
     return nullptr;
 }
 
-std::unique_ptr<TComponentEditor> TComponentEditorRegistry::GetEditor(TComponent* AComponent,
-                                                                      IDesigner* ADesigner) const {
+TOwned<TComponentEditor> TComponentEditorRegistry::GetEditor(TComponent* AComponent,
+                                                             IDesigner* ADesigner) const {
     if (!AComponent)
         throw EDesignError("GetComponentEditor: the component is nil");
     TClass EditorClass = FindEditorClass(AComponent->ClassType());
     if (!EditorClass)
         EditorClass = TDefaultEditor::StaticClass();
-    return std::unique_ptr<TComponentEditor>(EditorClass->Create<TComponentEditor>(AComponent, ADesigner));
+    return EditorClass->Create<TComponentEditor>(AComponent, ADesigner);
 }
 
 void TComponentEditorRegistry::RemoveIf(const std::function<bool(TClass)>& Goes) {
@@ -91,15 +91,14 @@ TClass TPropertyEditorRegistry::FindEditorClass(TClass InstanceClass, const TPro
     return nullptr;
 }
 
-std::unique_ptr<TPropertyEditor> TPropertyEditorRegistry::GetEditor(TPersistent* AInstance,
-                                                                    const TPropInfo* Prop,
-                                                                    IDesigner* ADesigner) const {
+TOwned<TPropertyEditor> TPropertyEditorRegistry::GetEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                                           IDesigner* ADesigner) const {
     if (!AInstance || !Prop)
         throw EDesignError("GetPropertyEditor: the instance or the property is nil");
     TClass EditorClass = FindEditorClass(AInstance->ClassType(), *Prop);
     if (!EditorClass)
         EditorClass = DefaultPropertyEditorClass(Prop->Type());
-    std::unique_ptr<TPropertyEditor> Editor(EditorClass->Create<TPropertyEditor>(ADesigner, Integer(1)));
+    TOwned<TPropertyEditor> Editor(EditorClass->Create<TPropertyEditor>(ADesigner, Integer(1)));
     Editor->SetPropEntry(0, AInstance, Prop);
     Editor->Initialize();
     return Editor;
@@ -126,7 +125,7 @@ TClass DefaultPropertyEditorClass(PTypeInfo Type) {
     case TTypeKind::tkUString:
         return TStringProperty::StaticClass();
     case TTypeKind::tkClass:
-        if (Type->ClassRef && Type->ClassRef()->InheritsFrom(TComponent::StaticClass()))
+        if (Type->ClassRef && Type->ClassRef->InheritsFrom(TComponent::StaticClass()))
             return TComponentProperty::StaticClass();
         return TClassProperty::StaticClass();
     case TTypeKind::tkMethod:
@@ -211,12 +210,12 @@ void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const
     PropertyEditors().Register(PropertyType, ComponentClass, PropertyName, EditorClass);
 }
 
-std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner) {
+TOwned<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner) {
     return ComponentEditors().GetEditor(AComponent, ADesigner);
 }
 
-std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
-                                                   IDesigner* ADesigner) {
+TOwned<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                          IDesigner* ADesigner) {
     return PropertyEditors().GetEditor(AInstance, Prop, ADesigner);
 }
 

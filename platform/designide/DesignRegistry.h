@@ -39,7 +39,7 @@ public:
     TClass FindEditorClass(TClass ComponentClass) const;
     // A new editor for AComponent: of the class FindEditorClass names, else a TDefaultEditor.
     // EDesignError for a null component.
-    std::unique_ptr<TComponentEditor> GetEditor(TComponent* AComponent, IDesigner* ADesigner) const;
+    TOwned<TComponentEditor> GetEditor(TComponent* AComponent, IDesigner* ADesigner) const;
     // Every registration, oldest first.
     const std::vector<TComponentEditorEntry>& Entries() const { return FEntries; }
     // Removes each registration for which Goes is true of its component class or of its editor class.
@@ -71,8 +71,8 @@ public:
     // A new editor for the property Prop of AInstance, its entry set and Initialize called: of the
     // class FindEditorClass names, else of DefaultPropertyEditorClass. EDesignError for a null
     // instance or property.
-    std::unique_ptr<TPropertyEditor> GetEditor(TPersistent* AInstance, const TPropInfo* Prop,
-                                               IDesigner* ADesigner) const;
+    TOwned<TPropertyEditor> GetEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                      IDesigner* ADesigner) const;
     // Every registration, oldest first.
     const std::vector<TPropertyEditorEntry>& Entries() const { return FEntries; }
     // Removes each registration for which ClassGoes is true of its component class or editor class,
@@ -127,9 +127,9 @@ TPropertyEditorRegistry& PropertyEditors();
 TPalette& Palette();
 
 // Lookups in the process's registries, as the designer and the inspector make them.
-std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner);
-std::unique_ptr<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
-                                                   IDesigner* ADesigner);
+TOwned<TComponentEditor> GetComponentEditor(TComponent* AComponent, IDesigner* ADesigner);
+TOwned<TPropertyEditor> GetPropertyEditor(TPersistent* AInstance, const TPropInfo* Prop,
+                                          IDesigner* ADesigner);
 
 // Makes RegisterComponents of the classes unit fill Palette(). The IDE calls it once at start, before
 // it loads any package; calling it again changes nothing.

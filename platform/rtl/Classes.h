@@ -6,6 +6,8 @@
 #include "System.h"
 #include "TypInfo.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +15,11 @@ CR_DECLARE_EXCEPTION(EComponentError, Exception);
 CR_DECLARE_EXCEPTION(EStringListError, Exception);
 CR_DECLARE_EXCEPTION(EFilerError, Exception);
 CR_DECLARE_EXCEPTION(EReadError, EFilerError);
+CR_DECLARE_EXCEPTION(EWriteError, EFilerError);
 CR_DECLARE_EXCEPTION(EClassNotFound, EFilerError);
+CR_DECLARE_EXCEPTION(EStreamError, Exception);
+CR_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+CR_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 
 class TPersistent : public TObject {
     CR_DECLARE_CLASS(TPersistent, TObject)
@@ -36,8 +42,10 @@ public:
     // A component with an owner is entered in the owner's component list; the owner frees it when the
     // owner itself is freed.
     explicit TComponent(TComponent* AOwner);
-    // Frees every owned component, newest first, then leaves the owner's list. Deleting an owned
-    // component directly is allowed and removes it from its owner, as Free does on the platform.
+    // Tells the components that asked (FreeNotification) that this one goes, frees every owned
+    // component, newest first, then leaves the owner's list, whose owner tells the components it owns.
+    // Deleting an owned component directly also removes it from its owner; Free runs
+    // BeforeDestruction first.
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
@@ -57,12 +65,28 @@ public:
     Integer Tag() const { return FTag; }
     void SetTag(Integer Value) { FTag = Value; }
 
+    // Where the form designer shows a component that is no control: the platform keeps it in the
+    // component itself (the two 16-bit halves of DesignInfo), and a form file stores it as the
+    // properties Left and Top. A control has published Left and Top of its own instead.
+    SmallInt DesignLeft() const { return FDesignLeft; }
+    SmallInt DesignTop() const { return FDesignTop; }
+    void SetDesignPosition(SmallInt ALeft, SmallInt ATop) {
+        FDesignLeft = ALeft;
+        FDesignTop = ATop;
+    }
+
     TComponentState ComponentState() const { return FComponentState; }
     void SetDesigning(bool Value);
 
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
     void DestroyComponents();
+
+    // Asks this component to tell AComponent (Notification with opRemove) when it is freed, whoever
+    // owns the two. The request is mutual, as on the platform: whichever of the two is freed first
+    // tells the other, and the request ends there or with RemoveFreeNotification.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
 
     // The form reader's hooks. A control overrides them to take the object it is nested in as its
     // parent; a plain component has no parent.
@@ -76,16 +100,25 @@ public:
     void BeginLoading();
 
 protected:
-    // Tells the component that AComponent was inserted into or is being removed from its owner's
-    // list, so that it can drop references to it.
+    // Tells the component that AComponent was inserted into or is being removed from its owner's list,
+    // or, after FreeNotification, that AComponent is being freed, so that it can drop references to
+    // it. AComponent may be half destroyed: compare its address, call nothing on it. The default
+    // drops a free notification request with AComponent and passes the news on to every owned
+    // component, newest first, so that an override must call the inherited one.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     void SetComponentStateItem(TComponentStateItem Item, bool On);
 
 private:
+    void RemoveNotification(TComponent* AComponent);
+
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // The components with a free notification request with this one, each entered on both sides.
+    std::vector<TComponent*> FFreeNotifies;
     UnicodeString FName;
     Integer FTag = 0;
+    SmallInt FDesignLeft = 0;
+    SmallInt FDesignTop = 0;
     TComponentState FComponentState;
 };
 
@@ -163,7 +196,24 @@ bool IsValidIdent(std::u16string_view Ident);
 // by class name with Root as owner, their parent being the object they are nested in; properties are
 // set by name, published fields of Root filled by name and events bound to Root's published methods
 // by name. Any mismatch raises EReadError naming ResourceName, the line and the cause.
-void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName);
+//
+// FindComponentClass, when given, names the classes that nested objects may have in place of the
+// class registry (the form designer creates the classes of its loaded packages' palettes); a null
+// answer is an unknown class. The properties Left and Top of a component whose class publishes no
+// property of that name set its design position (-32768 to 32767).
+using TFindComponentClass = std::function<TClass(std::string_view ClassName)>;
+void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName,
+                           const TFindComponentClass& FindComponentClass = {});
+// The form writer: Root and the components it owns as one object in the classic text form format,
+// the text ReadComponentFromText reads back into the same tree. Each object is written with its name
+// and class; a published property with a setter is written when its value differs from the one a
+// new instance of the class has (the class's constructor is its default), sub-objects (Font) as
+// dotted names, a component that is no control with its design position as Left and Top. An owned
+// component is nested in the object of its parent component when that is Root or owned by Root,
+// else in Root's; components follow their creation order. A value the reader could not read back
+// (a reference to a component outside Root, a handler that is no published method of Root) raises
+// EWriteError naming the component and the property.
+std::string WriteComponentToText(const TComponent& Root);
 // Reads the RCDATA resource named after Root's class in upper case from the module that holds the
 // class. Returns false when the module has no such resource.
 bool InitInheritedComponent(TComponent* Root);

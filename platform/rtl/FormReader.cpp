@@ -48,8 +48,9 @@ bool IsComponentClass(TClass Class) {
 
 class TFormApplier {
 public:
-    TFormApplier(TComponent* Root, std::string_view ResourceName)
-        : FRoot(Root), FResourceName(ResourceName) {}
+    TFormApplier(TComponent* Root, std::string_view ResourceName,
+                 const TFindComponentClass& FindComponentClass)
+        : FRoot(Root), FResourceName(ResourceName), FFindComponentClass(FindComponentClass) {}
 
     void Read(const TFormObject& Form) {
         CheckSupported(Form);
@@ -111,13 +112,15 @@ private:
 
     void ReadChild(const TFormObject& Object, TComponent* Container) {
         CheckSupported(Object);
-        TClass Class = GetClass(Object.ClassName);
+        TClass Class =
+            FFindComponentClass ? FFindComponentClass(Object.ClassName) : GetClass(Object.ClassName);
         if (!Class)
             Fail(Object.Line, "Class " + Object.ClassName + " not found");
         if (!IsComponentClass(Class))
             Fail(Object.Line, "Class " + Object.ClassName + " is not a component");
         // Owned by the root from the start, so that the caller's freeing the root frees it on any error.
-        TComponent* Component = Guarded(Object.Line, "", [&] { return Class->Create<TComponent>(FRoot); });
+        TComponent* Component =
+            Guarded(Object.Line, "", [&] { return Class->Create<TComponent>(FRoot).release(); });
         FCreated.push_back({Component, Object.Line});
         Component->BeginLoading();
         if (!Object.Name.empty()) {
@@ -154,9 +157,33 @@ private:
         }
     }
 
-    void ReadProperties(TObject* Instance, const TFormObject& Object) {
+    void ReadProperties(TComponent* Instance, const TFormObject& Object) {
         for (const TFormProperty& Property : Object.Properties)
-            ReadProperty(Instance, Property);
+            if (!ReadDesignPosition(Instance, Property))
+                ReadProperty(Instance, Property);
+    }
+
+    // Left and Top of a component that publishes neither: its design position, which the
+    // platform's components store for themselves.
+    bool ReadDesignPosition(TComponent* Instance, const TFormProperty& Property) const {
+        const bool IsLeft = SameIdent(Property.Name, "Left");
+        if ((!IsLeft && !SameIdent(Property.Name, "Top")) ||
+            GetPropInfo(Instance->ClassType(), Property.Name))
+            return false;
+        const TFormValue& Value = Property.Value;
+        if (Value.Kind != TFormValueKind::fvInteger || Value.IsHex())
+            Fail(Property.Line, "Invalid property value for " + Property.Name +
+                                    ": expected a decimal integer, found " + DescribeValue(Value));
+        if (Value.IntValue < std::numeric_limits<SmallInt>::min() ||
+            Value.IntValue > std::numeric_limits<SmallInt>::max())
+            Fail(Property.Line, "Invalid property value for " + Property.Name + ": " + Value.Text +
+                                    " is out of the range of a design position (-32768 to 32767)");
+        auto Position = static_cast<SmallInt>(Value.IntValue);
+        if (IsLeft)
+            Instance->SetDesignPosition(Position, Instance->DesignTop());
+        else
+            Instance->SetDesignPosition(Instance->DesignLeft(), Position);
+        return true;
     }
 
     // "A.B.C = value": A and B are object-valued properties (Font, Items, Picture) whose objects
@@ -168,7 +195,7 @@ private:
             std::string_view Part = Path.substr(0, Dot);
             const TPropInfo* Info = FindProp(Target, Part, Property);
             PTypeInfo Type = Info->Type();
-            if (Type->Kind != TTypeKind::tkClass || !Type->ClassRef || IsComponentClass(Type->ClassRef()))
+            if (Type->Kind != TTypeKind::tkClass || !Type->ClassRef || IsComponentClass(Type->ClassRef))
                 Fail(Property.Line, "Unknown property '" + Property.Name + "': " + std::string(Part) +
                                         " has no properties of its own");
             TValue Value = Guarded(Property.Line, "", [&] { return GetPropValue(Target, *Info); });
@@ -290,7 +317,7 @@ private:
             Assign(Target, Info, Property, MethodValue(Info, Property));
             return;
         case TTypeKind::tkClass:
-            if (!Type->ClassRef || !IsComponentClass(Type->ClassRef()))
+            if (!Type->ClassRef || !IsComponentClass(Type->ClassRef))
                 Fail(Property.Line, "Invalid property value for " + Property.Name +
                                         ": an object property takes no value; set its properties instead");
             if (IsNil(Value)) {
@@ -330,7 +357,7 @@ private:
     void ResolveFixups() const {
         for (const TFixup& Fixup : FFixups) {
             const TFormProperty& Property = *Fixup.Property;
-            TClass Wanted = Fixup.Prop->Type()->ClassRef();
+            TClass Wanted = Fixup.Prop->Type()->ClassRef;
             TComponent* Component = FRoot->FindComponent(Utf8ToUnicode(Property.Value.Text));
             if (!Component)
                 Fail(Property.Line, "Invalid property value for " + Property.Name + ": no component named '" +
@@ -345,6 +372,7 @@ private:
 
     TComponent* FRoot;
     std::string_view FResourceName;
+    const TFindComponentClass& FFindComponentClass;
     std::vector<TCreated> FCreated; // in creation order
     std::vector<const TFieldInfo*> FFilled;
     std::vector<TFixup> FFixups;
@@ -352,7 +380,8 @@ private:
 
 } // namespace
 
-void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName) {
+void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_view ResourceName,
+                           const TFindComponentClass& FindComponentClass) {
     TFormObject Form = ParseFormText(Text, ResourceName);
-    TFormApplier(Root, ResourceName).Read(Form);
+    TFormApplier(Root, ResourceName, FindComponentClass).Read(Form);
 }

@@ -2,9 +2,17 @@
 
 #include "SysUtils.h"
 
+#include <cstring>
+
 TClass TObject::StaticClass() {
-    static const TMetaClass Meta("TObject", nullptr, nullptr, nullptr);
+    static const TMetaClass Meta("TObject", nullptr, nullptr, Cr::Detail::ArgumentsName<TFactoryArgs>(),
+                                 nullptr);
     return &Meta;
+}
+
+void TObject::Free() {
+    BeforeDestruction();
+    delete this;
 }
 
 std::string_view TObject::ClassName() const {
@@ -22,9 +30,17 @@ bool TMetaClass::InheritsFrom(TClass Other) const {
     return false;
 }
 
-void TMetaClass::RaiseCannotCreate(TClass Base) const {
+bool TMetaClass::TakesArguments(const char* FactoryArgs) const {
+    return std::strcmp(FFactoryArgs, FactoryArgs) == 0;
+}
+
+void TMetaClass::RaiseCannotCreate(TClass Base, const char* FactoryArgs) const {
     if (!InheritsFrom(Base))
         throw EInvalidCast("Invalid class typecast: " + std::string(FName) + " is not a " +
+                           std::string(Base->ClassName()));
+    if (!TakesArguments(FactoryArgs))
+        throw EInvalidCast("Invalid class typecast: " + std::string(FName) +
+                           " is not created with the constructor arguments of " +
                            std::string(Base->ClassName()));
     throw EAbstractError("Cannot create an instance of abstract class " + std::string(FName));
 }

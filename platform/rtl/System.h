@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 using Integer = std::int32_t;
+using SmallInt = std::int16_t;
 using Cardinal = std::uint32_t;
 using Byte = std::uint8_t;
 using Word = std::uint16_t;
@@ -33,6 +36,37 @@ struct TPublishedTable;
 using TClass = const TMetaClass*;
 
 template <class... T> struct TTypeList {};
+
+// Run-time type information: the description of a type that a published property, field or method
+// has. The tables that use them and the access through them are in TypInfo.h.
+enum class TTypeKind {
+    tkInteger,     // 32-bit integer; may name constants (clBtnFace) through IntegerIdents
+    tkEnumeration, // enumerations and Boolean; value is the ordinal
+    tkSet,         // set of an enumeration; value is the bit set
+    tkUString,     // UTF-16 string
+    tkClass,       // an object-valued sub-property (Font, Items, Picture) or a component reference
+    tkMethod,      // an event: a method pointer
+    tkStrings,     // a list of strings (Items.Strings)
+    tkBinary,      // binary data (Picture.Data)
+};
+
+struct TIdentMapEntry {
+    Integer Value;
+    const char* Name;
+};
+
+struct TTypeInfo {
+    TTypeKind Kind;
+    const char* Name;
+    // tkEnumeration: the element names by ordinal; tkSet: the element type's names.
+    std::span<const char* const> EnumNames = {};
+    // tkInteger: identifiers that stand for values of this type (clBtnFace = 0xFF00000F).
+    std::span<const TIdentMapEntry> IntegerIdents = {};
+    // tkClass: the class reference of the property's type.
+    TClass ClassRef = nullptr;
+};
+
+using PTypeInfo = const TTypeInfo*;
 
 // The boilerplate every class with a class reference carries. Put it first in the class body; define
 // StaticClass in the class's .cpp with DefineClass (below).
@@ -66,9 +100,25 @@ public:
     // its resource and fires OnCreate here, where the object is complete and virtual calls dispatch
     // to the most derived class, as on the platform.
     virtual void AfterConstruction() {}
-    // Called before the destructor when the object is freed through its owner or a class reference.
+    // Called before the destructor when the object is freed (Free, TOwned, an owner freeing what it
+    // owns).
     virtual void BeforeDestruction() {}
+
+    // Frees the object as the platform's Free does: BeforeDestruction (a form fires OnDestroy there),
+    // then the destructor. Every platform object is freed this way, directly or through TOwned.
+    void Free();
 };
+
+// Frees through TObject::Free; a null pointer is left alone, as Free of nil is on the platform.
+struct TFree {
+    void operator()(TObject* Object) const {
+        if (Object)
+            Object->Free();
+    }
+};
+
+// An object that its creator frees (Free on every path out).
+template <class T> using TOwned = std::unique_ptr<T, TFree>;
 
 // The metaclass behind a class reference: the class's name, its parent, how to create an instance,
 // and the published tables that the form reader and the property inspector use.
@@ -76,8 +126,11 @@ class TMetaClass {
 public:
     using TErasedFactory = void (*)();
 
-    TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const TPublishedTable* Published)
-        : FName(Name), FParent(Parent), FFactory(Factory), FPublished(Published) {}
+    // FactoryArgs names the argument list the factory was built for (see Cr::Detail::ArgumentsName).
+    TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const char* FactoryArgs,
+               const TPublishedTable* Published)
+        : FName(Name), FParent(Parent), FFactory(Factory), FFactoryArgs(FactoryArgs),
+          FPublished(Published), FClassInfo{TTypeKind::tkClass, Name, {}, {}, this} {}
     TMetaClass(const TMetaClass&) = delete;
     TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -88,23 +141,37 @@ public:
     bool CanCreate() const { return FFactory != nullptr; }
     // This class's own published tables, or null; walk ClassParent() for the inherited ones.
     const TPublishedTable* Published() const { return FPublished; }
+    // The description of the class type (tkClass, named as the class), which TypeInfoOf<T*> gives:
+    // one per class in the process, like the metaclass that holds it.
+    PTypeInfo ClassInfo() const { return &FClassInfo; }
 
     // Creates an instance through the class reference, as "TComponentClass(Ref).Create(Owner)" would:
-    // the most derived constructor runs, then AfterConstruction. Base names the hierarchy whose
-    // constructor signature is used; the class must inherit from it. Raises EInvalidCast when it does
-    // not and EAbstractError when the class cannot be created.
-    template <class Base, class... A> Base* Create(A... Args) const;
+    // the most derived constructor runs, then AfterConstruction; the caller owns the result. Base
+    // names the hierarchy whose constructor signature is used; the class must inherit from it and its
+    // factory must take that signature (a class of a hierarchy with a constructor of its own cannot
+    // be created through an ancestor's). Raises EInvalidCast when either does not hold and
+    // EAbstractError when the class cannot be created.
+    template <class Base, class... A> TOwned<Base> Create(A... Args) const;
 
 private:
-    [[noreturn]] void RaiseCannotCreate(TClass Base) const;
+    bool TakesArguments(const char* FactoryArgs) const;
+    [[noreturn]] void RaiseCannotCreate(TClass Base, const char* FactoryArgs) const;
 
     const char* FName;
     TClass FParent;
     TErasedFactory FFactory;
+    const char* FFactoryArgs;
     const TPublishedTable* FPublished;
+    TTypeInfo FClassInfo;
 };
 
 namespace Cr::Detail {
+
+// The name of an argument list, the same in every module. A type descriptor is one per module where
+// a template is instantiated, so factories are matched by this name, never by a descriptor's address.
+template <class List> const char* ArgumentsName() {
+    return typeid(List).name();
+}
 
 template <class Self, class... A> TObject* Construct(A... Args) {
     return static_cast<TObject*>(new Self(Args...));
@@ -136,24 +203,11 @@ template <class T> T* Constructed(T* Object) {
 // Defines the metaclass of Self once; call it from Self::StaticClass().
 template <class Self, class Parent>
 TClass DefineClass(const char* Name, const TPublishedTable* Published = nullptr) {
-    static const TMetaClass Meta(Name, Parent::StaticClass(),
-                                 Cr::Detail::TFactoryOf<Self, typename Self::TFactoryArgs>::Get(), Published);
+    using TArgs = typename Self::TFactoryArgs;
+    static const TMetaClass Meta(Name, Parent::StaticClass(), Cr::Detail::TFactoryOf<Self, TArgs>::Get(),
+                                 Cr::Detail::ArgumentsName<TArgs>(), Published);
     return &Meta;
 }
-
-// Frees an object as the platform's Free does: BeforeDestruction (a form fires OnDestroy there), then
-// the destructor.
-struct TFree {
-    void operator()(TObject* Object) const {
-        if (Object) {
-            Object->BeforeDestruction();
-            delete Object;
-        }
-    }
-};
-
-// An object that its creator frees (Free on every path out).
-template <class T> using TOwned = std::unique_ptr<T, TFree>;
 
 // Creates an object as the platform's constructor call does: the constructor, then AfterConstruction.
 // The caller owns the result; release() it where an owner component is to free it instead.
@@ -161,13 +215,14 @@ template <class T, class... A> TOwned<T> Create(A&&... Args) {
     return TOwned<T>(Cr::Detail::Constructed(new T(std::forward<A>(Args)...)));
 }
 
-template <class Base, class... A> Base* TMetaClass::Create(A... Args) const {
+template <class Base, class... A> TOwned<Base> TMetaClass::Create(A... Args) const {
     static_assert(std::is_same_v<typename Base::TFactoryArgs, TTypeList<A...>>,
                   "the arguments must match the hierarchy's constructor");
-    if (!InheritsFrom(Base::StaticClass()) || !FFactory)
-        RaiseCannotCreate(Base::StaticClass());
+    const char* Arguments = Cr::Detail::ArgumentsName<TTypeList<A...>>();
+    if (!InheritsFrom(Base::StaticClass()) || !TakesArguments(Arguments) || !FFactory)
+        RaiseCannotCreate(Base::StaticClass(), Arguments);
     auto Factory = reinterpret_cast<TObject* (*)(A...)>(FFactory);
-    return static_cast<Base*>(Cr::Detail::Constructed(Factory(Args...)));
+    return TOwned<Base>(static_cast<Base*>(Cr::Detail::Constructed(Factory(Args...))));
 }
 
 // A method pointer ("procedure(...) of object"): the code of a method plus the object it is bound

@@ -1,7 +1,6 @@
 #include "Controls.h"
 
 #include "Forms.h"
-#include "StdCtrls.h"
 
 #include <algorithm>
 #include <string>
@@ -105,7 +104,7 @@ TClass TControl::StaticClass() {
     return DefineClass<TControl, TComponent>("TControl", &ControlPublished);
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(Create<TFont>()) {
     FFont->OnChange = TNotifyEvent::Bind<&TControl::FontChangedHandler>(this);
 }
 
@@ -436,18 +435,8 @@ TWinControl::~TWinControl() {
                 P->RenumberTabs();
         }
     }
-    // Labels of the same owner that point here must not keep the pointer.
-    if (TComponent* O = Owner())
-        for (Integer I = 0; I < O->ComponentCount(); ++I) {
-            TComponent* C = O->Components(I);
-            if (C->InheritsFrom(TLabel::StaticClass()) && static_cast<TLabel*>(C)->FFocusControl == this)
-                static_cast<TLabel*>(C)->FFocusControl = nullptr;
-        }
-    while (!FControls.empty()) {
-        TControl* C = FControls.back();
-        C->BeforeDestruction();
-        delete C;
-    }
+    while (!FControls.empty())
+        FControls.back()->Free();
 }
 
 TControl* TWinControl::Controls(Integer Index) const {

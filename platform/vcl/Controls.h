@@ -227,7 +227,7 @@ private:
     bool FEnabled = true;
     TColor FColor = clWindow;
     bool FParentColor = false;
-    std::unique_ptr<TFont> FFont;
+    TOwned<TFont> FFont;
     bool FParentFont = true;
     bool FFollowingParentFont = false;
     UnicodeString FText;

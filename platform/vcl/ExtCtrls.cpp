@@ -172,7 +172,7 @@ TClass TImage::StaticClass() {
     return DefineClass<TImage, TGraphicControl>("TImage", &ImagePublished);
 }
 
-TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(Create<TPicture>()) {
     InitControl(105, 105, clBtnFace, true);
     FPicture->OnChange = TNotifyEvent::Bind<&TImage::PictureChanged>(this);
 }

@@ -91,7 +91,7 @@ public:
 private:
     void PictureChanged(TObject* Sender);
 
-    std::unique_ptr<TPicture> FPicture;
+    TOwned<TPicture> FPicture;
     bool FAutoSize = false;
     bool FStretch = false;
     bool FCenter = false;

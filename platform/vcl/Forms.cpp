@@ -512,17 +512,17 @@ const TClass ControlClasses[] = {
 
 struct TClassLibraryModule {
     TClassLibraryModule() {
-        Application = new TApplication(nullptr);
-        Screen = new TScreen(nullptr);
+        Application = Create<TApplication>(nullptr).release();
+        Screen = Create<TScreen>(nullptr).release();
         for (TClass C : ControlClasses)
             RegisterClass(C);
     }
     ~TClassLibraryModule() {
         for (TClass C : ControlClasses)
             UnRegisterClass(C);
-        delete Application;
+        Application->Free();
         Application = nullptr;
-        delete Screen;
+        Screen->Free();
         Screen = nullptr;
     }
     TClassLibraryModule(const TClassLibraryModule&) = delete;

@@ -622,7 +622,7 @@ TPicture::~TPicture() = default;
 
 TBitmap* TPicture::Bitmap() {
     if (!FBitmap) {
-        FBitmap = std::make_unique<TBitmap>();
+        FBitmap = Create<TBitmap>();
         FBitmap->OnChange = TNotifyEvent::Bind<&TPicture::BitmapChanged>(this);
     }
     return FBitmap.get();
@@ -690,7 +690,7 @@ void TPicture::SetData(const std::vector<Byte>& Value) {
     if (Value.size() - At != Count)
         BadPictureData("the byte count says " + std::to_string(Count) + " bytes but " +
                        std::to_string(Value.size() - At) + " follow");
-    auto Loaded = std::make_unique<TBitmap>();
+    TOwned<TBitmap> Loaded = Create<TBitmap>();
     Loaded->LoadFromBytes(std::span<const Byte>(Value).subspan(At));
     Loaded->OnChange = TNotifyEvent::Bind<&TPicture::BitmapChanged>(this);
     FBitmap = std::move(Loaded);

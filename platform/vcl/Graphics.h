@@ -285,5 +285,5 @@ private:
     void BitmapChanged(TObject* Sender);
     void Changed();
 
-    std::unique_ptr<TBitmap> FBitmap;
+    TOwned<TBitmap> FBitmap;
 };

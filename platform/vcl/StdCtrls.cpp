@@ -106,6 +106,14 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TLabel::SetFocusControl(TWinControl* Value) {
     FFocusControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FFocusControl)
+        FFocusControl = nullptr;
 }
 
 void TLabel::SetShowAccelChar(bool Value) {
@@ -222,7 +230,7 @@ TClass TComboBox::StaticClass() {
     return DefineClass<TComboBox, TWinControl>("TComboBox", &ComboBoxPublished);
 }
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TItems>()) {
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(Create<TItems>()) {
     InitControl(145, 21, clWindow, false);
     FTabStop = true;
     FPendingItemIndex = NoPendingIndex;

@@ -333,7 +333,7 @@ protected:
     }
     void TearDown() override { ClearDesignRegistrations(); }
 
-    std::unique_ptr<TPropertyEditor> EditorOf(const char* Name) {
+    TOwned<TPropertyEditor> EditorOf(const char* Name) {
         return GetPropertyEditor(Showcase, GetPropInfo(Showcase->ClassType(), Name), &Designer);
     }
 
@@ -416,8 +416,8 @@ TEST_F(DefaultEditors, ListTheValuesTheTextCanName) {
 TEST_F(DefaultEditors, AnObjectsPropertiesAreItsSubProperties) {
     auto Lines = EditorOf("Lines");
     EXPECT_TRUE(Lines->GetAttributes().Contains(TPropertyAttribute::paSubProperties));
-    std::vector<std::unique_ptr<TPropertyEditor>> Subs;
-    Lines->GetProperties([&](std::unique_ptr<TPropertyEditor> E) { Subs.push_back(std::move(E)); });
+    std::vector<TOwned<TPropertyEditor>> Subs;
+    Lines->GetProperties([&](TOwned<TPropertyEditor> E) { Subs.push_back(std::move(E)); });
     // TStringList publishes no properties of its own in the run-time library; what it has is listed.
     EXPECT_EQ(Subs.size(), GetPropList(TStringList::StaticClass()).size());
     for (const auto& Sub : Subs)

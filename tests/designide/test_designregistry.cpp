@@ -184,6 +184,13 @@ TEST(PropertyEditorRegistry, GetEditorSetsTheEntryAndFallsBackToTheDefaultForThe
     EXPECT_THROW(R.GetEditor(nullptr, GetPropInfo(A.ClassType(), "Caption"), nullptr), EDesignError);
 }
 
+TEST(EditorClasses, AreNotBuiltWithoutTheArgumentsOfTheirConstructors) {
+    // The classes live in the designer's module and the calls are made here: the check holds across
+    // the boundary.
+    EXPECT_THROW(TDefaultEditor::StaticClass()->Create<TObject>(), EInvalidCast);
+    EXPECT_THROW(TStringProperty::StaticClass()->Create<TObject>(), EInvalidCast);
+}
+
 TEST(PropertyEditorRegistry, RejectsWhatCannotBeAPropertyEditorRegistration) {
     TPropertyEditorRegistry R;
     EXPECT_THROW(R.Register(nullptr, nullptr, u"", TStringProperty::StaticClass()), EDesignError);
@@ -306,6 +313,44 @@ TEST_F(ProcessRegistries, UnloadingAModuleRemovesEveryRegistrationThatRefersToIt
     ASSERT_EQ(Palette().Pages().size(), 1u);
     EXPECT_EQ(Palette().Pages()[0].Name, u"Library");
     EXPECT_THROW(UnregisterDesignModule(nullptr), EDesignError);
+}
+
+// A package that LoadPackage loaded, unloaded on every path out; a design package's registrations go
+// first, as the IDE takes them away before the module's code goes.
+class TLoadedPackageGuard {
+public:
+    explicit TLoadedPackageGuard(const std::string& File) : FModule(LoadPackage(File)) {}
+    ~TLoadedPackageGuard() {
+        UnregisterDesignModule(FModule);
+        UnloadPackage(FModule);
+    }
+    TLoadedPackageGuard(const TLoadedPackageGuard&) = delete;
+    TLoadedPackageGuard& operator=(const TLoadedPackageGuard&) = delete;
+    HMODULE Module() const { return FModule; }
+
+private:
+    HMODULE FModule;
+};
+
+// An IDE loads a class library as a package and then a design package that registers a property
+// editor for one of the library's class types. Both are kept out of the global scope, so each module
+// binds the symbols it defines itself first: a description of the class type that each of them held
+// for itself would be two descriptions, and the property would never find its editor.
+TEST_F(ProcessRegistries, AnEditorForAClassTypeOfAnotherModuleIsFoundForItsProperties) {
+    TLoadedPackageGuard Library("CrTestClassLibrary.bpl");
+    TLoadedPackageGuard Editors("CrTestPartEditors.bpl");
+    auto Register =
+        reinterpret_cast<void (*)()>(GetPackageProc(Editors.Module(), "CrTestPartEditorsRegister"));
+    auto GadgetClass = reinterpret_cast<TClass (*)()>(GetPackageProc(Library.Module(), "CrTestGadgetClass"));
+    ASSERT_NE(Register, nullptr);
+    ASSERT_NE(GadgetClass, nullptr);
+    Register();
+
+    const TPropInfo* Part = GetPropInfo(GadgetClass(), "Part");
+    ASSERT_NE(Part, nullptr);
+    TClass Editor = PropertyEditors().FindEditorClass(GadgetClass(), *Part);
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->ClassName(), "TTestPartEditor");
 }
 
 TEST(DefaultPropertyEditorClass, FollowsTheKindOfTheType) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -36,6 +37,25 @@ private:
 };
 
 } // namespace
+
+TTempDir::TTempDir() {
+    char Name[] = "/tmp/test_host_dir_XXXXXX";
+    if (!mkdtemp(Name))
+        throw std::runtime_error("cannot make a temporary folder");
+    FPath = Name;
+}
+
+TTempDir::~TTempDir() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(FPath, Ignored);
+}
+
+void TTempDir::Write(const std::string& Name, const std::string& Content) const {
+    std::ofstream Out(File(Name), std::ios::binary | std::ios::trunc);
+    Out << Content;
+    if (!Out)
+        throw std::runtime_error("cannot write " + File(Name));
+}
 
 std::string HostBinDir() {
     std::string Exe = CR_DESIGNHOST;

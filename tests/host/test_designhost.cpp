@@ -102,6 +102,29 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
          "error: line 4: dialog frmNested has no control \"btnClose\""},
         {OPEN_DIALOG "type edtInput abc\n# nothing closes it\n", DIALOG_OPENED,
          "error: line 4: the script ended while dialog frmTest is open"},
+        // The designer's own commands.
+        {"delete Form1\n", "", "error: line 1: cannot delete Form1: The form Form1 cannot be deleted"},
+        {"delete Nobody\n", "", "error: line 1: unknown component \"Nobody\" on Form1"},
+        {"drop TTestWidget\nmove TestWidget1 -1 5\n", "dropped TestWidget1\n",
+         "error: line 2: cannot move TestWidget1: The position -1,5 is outside the design surface (0 to "
+         "32767)"},
+        {"drop TTestWidget\nmove TestWidget1 5 32768\n", "dropped TestWidget1\n",
+         "error: line 2: cannot move TestWidget1: The position 5,32768 is outside the design surface (0 to "
+         "32767)"},
+        {"drop TTestWidget\nmove TestWidget1 5 down\n", "dropped TestWidget1\n",
+         "error: line 2: Y must be an integer, not \"down\""},
+        {"move Form1 5 5\n", "",
+         "error: line 1: cannot move Form1: The form Form1 is not on its own design surface"},
+        {"new extra\n", "", "error: line 1: wrong argument count: new takes 0 arguments, not 1"},
+        {"save /nonexistent-folder/form.dfm\n", "",
+         "error: line 1: cannot save \"/nonexistent-folder/form.dfm\": Cannot create file "
+         "/nonexistent-folder/form.dfm: No such file or directory"},
+        {"open /nonexistent-folder/form.dfm\n", "",
+         "error: line 1: cannot open \"/nonexistent-folder/form.dfm\": Cannot open file "
+         "/nonexistent-folder/form.dfm: No such file or directory"},
+        {"open /\n", "", "error: line 1: cannot open \"/\": Cannot open file /: Is a directory"},
+        {OPEN_DIALOG "save form.dfm\n", DIALOG_OPENED,
+         "error: line 3: save is a design command, and dialog frmTest is open"},
     };
     for (const TScriptErrorCase& Case : Cases) {
         THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
@@ -457,6 +480,170 @@ TEST(Designhost, AScreenshotGoesToTheFileOfExactlyTheBytesNamed) {
         EXPECT_FALSE(std::ifstream(Mangled).good()) << Args[0];
         std::remove(File.c_str());
         std::remove(Mangled.c_str());
+    }
+}
+
+// The design form kept in a form file: what the commands print, the file they write, and the same
+// components, named as they were, when it is read back.
+TEST(Designhost, TheDesignFormIsKeptInAFormFileAndReadBack) {
+    TTempDir Dir;
+    std::string Form = Dir.File("form.dfm"), Again = Dir.File("again.dfm");
+    std::string Script = "drop TTestWidget\n"
+                         "drop TTestGadget\n"
+                         "drop TTestWidget\n"
+                         "set TestWidget1 Color clRed\n"
+                         "set TestWidget1 Active True\n"
+                         "move TestWidget1 40 24\n"
+                         "move TestGadget1 120 8\n"
+                         "delete TestWidget2\n"
+                         "save " +
+                         Form +
+                         "\n"
+                         "new\n"
+                         "drop TTestGadget\n"
+                         "open " +
+                         Form +
+                         "\n"
+                         "property TestWidget1 Active\n"
+                         "drop TTestWidget\n"
+                         "move TestWidget2 0 32767\n"
+                         "save " +
+                         Again + "\n";
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Script);
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "dropped TestWidget1\n"
+                       "dropped TestGadget1\n"
+                       "dropped TestWidget2\n"
+                       "moved TestWidget1 to 40,24\n"
+                       "moved TestGadget1 to 120,8\n"
+                       "deleted TestWidget2\n"
+                       "saved \"" +
+                           Form +
+                           "\"\n"
+                           "new form Form1\n"
+                           "dropped TestGadget1\n"
+                           "opened \"" +
+                           Form +
+                           "\": form Form1, 2 components\n"
+                           "  TestWidget1 TTestWidget at 40,24\n"
+                           "  TestGadget1 TTestGadget at 120,8\n"
+                           "TestWidget1.Active = \"True\"\n"
+                           "TestWidget1.Active attributes = 0x00A9\n"
+                           "dropped TestWidget2\n"
+                           "moved TestWidget2 to 0,32767\n"
+                           "saved \"" +
+                           Again + "\"\n");
+    const std::string Saved = "object Form1: TForm1\n"
+                              "  Caption = 'Form1'\n"
+                              "  object TestWidget1: TTestWidget\n"
+                              "    Color = clRed\n"
+                              "    Active = True\n"
+                              "    Left = 40\n"
+                              "    Top = 24\n"
+                              "  end\n"
+                              "  object TestGadget1: TTestGadget\n"
+                              "    Left = 120\n"
+                              "    Top = 8\n"
+                              "  end\n"
+                              "end\n";
+    EXPECT_EQ(ReadFile(Form), Saved);
+    // The opened form is the saved one (the gadget dropped before Open is gone), with one more.
+    EXPECT_EQ(ReadFile(Again), Saved.substr(0, Saved.size() - 4) + "  object TestWidget2: TTestWidget\n"
+                                                                   "    Top = 32767\n"
+                                                                   "  end\n"
+                                                                   "end\n");
+}
+
+// A file the reader refuses is a script error with the reader's message: the file, the line and
+// the class or token refused.
+TEST(Designhost, AFormFileThatCannotBeReadIsAScriptErrorWithTheReadersMessage) {
+    TTempDir Dir;
+    struct TCase {
+        const char* Text;
+        const char* Message; // after "FILE"
+    } Cases[] = {
+        {"object Form1: TForm1\n  object X: TFoo\n  end\nend\n", ", line 2: Class TFoo not found"},
+        // Only the palette's classes: the class library's own are no components to design here.
+        {"object Form1: TForm1\n  object L: TLabel\n  end\nend\n", ", line 2: Class TLabel not found"},
+        {"object Form1: TForm1\n  Caption = 'abc\nend\n", ", line 2: Unterminated string"},
+        {"object Form1: TForm1\n  object TestWidget1: TTestWidget\n    Left = 8\n",
+         ", line 3: Wrong token type: Symbol expected but EOF found"},
+        {"object Form1: TForm1\n  object TestWidget1: TTestWidget\n    Left = +8\n  end\nend\n",
+         ", line 3: Invalid property value"},
+        {"object Form1: TForm\nend\n", ", line 1: The resource describes a TForm, but the root is a TForm1"},
+        {"object Form1: TForm1\n  object TestWidget1: TTestWidget\n    Colour = clRed\n  end\nend\n",
+         ", line 3: Unknown property 'Colour'"},
+        {"object Form1: TForm1\n  object W: TTestWidget\n    Left = 40000\n  end\nend\n",
+         ", line 3: Invalid property value for Left: 40000 is out of the range of a design position"},
+        {"object Form1: TForm1\n  object F: TTestFaulty\n  end\nend\n",
+         ", line 2: TTestFaulty cannot be created here"},
+        {"object Form1: TForm1\n  OnClick = Form1Click\nend\n",
+         ", line 2: Invalid value for property OnClick: no method 'Form1Click' in TForm1"},
+        {"object Form1: TForm1\n  object TTestWidget\n  end\nend\n",
+         ": a TTestWidget has no name, and the designer reaches its components by name"},
+    };
+    for (const TCase& C : Cases) {
+        Dir.Write("bad.dfm", C.Text);
+        std::string File = Dir.File("bad.dfm");
+        THostRun Run = RunDesignhost({"run", TestPackage, "-"}, "drop TTestWidget\nopen " + File + "\n");
+        EXPECT_EQ(Run.Status, 1) << C.Text;
+        EXPECT_EQ(Run.Out, "dropped TestWidget1\n") << C.Text;
+        EXPECT_EQ(Run.Err.substr(0, Run.Err.find(C.Message)),
+                  "error: line 2: cannot open \"" + File + "\": " + File)
+            << C.Text;
+        EXPECT_NE(Run.Err.find(C.Message), std::string::npos) << C.Text << "\n" << Run.Err;
+    }
+}
+
+// The package shows generated keys and writes them nowhere: a form saved after both generators ran
+// holds the components and their positions, and no key.
+TEST(Designhost, NoGeneratedKeyReachesASavedForm) {
+    TTempDir Dir;
+    std::string Form = Dir.File("keys.dfm");
+    std::string Script = "drop TCrBlowfish\n"
+                         "verb CrBlowfish1 0\n"
+                         "select cbxKeySize 256\n"
+                         "click btnGenerate\n"
+                         "show edtKey Text\n"
+                         "select cbxKeyType Text\n"
+                         "type edtPassphrase \"correct horse battery staple\"\n"
+                         "click btnGenerate\n"
+                         "show edtKey Text\n"
+                         "click btnClose\n"
+                         "drop TCrRSA\n"
+                         "verb CrRSA1 0\n"
+                         "select cbxKeySize 512\n"
+                         "click btnGenerate\n"
+                         "show edtModulus Text\n"
+                         "show edtPrivateExponent Text\n"
+                         "click btnClose\n"
+                         "move CrRSA1 96 16\n"
+                         "save " +
+                         Form + "\n";
+    THostRun Run = RunDesignhost({"run", "-"}, Script);
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    std::string Saved = ReadFile(Form);
+    EXPECT_EQ(Saved, "object Form1: TForm1\n"
+                     "  Caption = 'Form1'\n"
+                     "  object CrBlowfish1: TCrBlowfish\n"
+                     "  end\n"
+                     "  object CrRSA1: TCrRSA\n"
+                     "    Left = 96\n"
+                     "    Top = 16\n"
+                     "  end\n"
+                     "end\n");
+    // Every key the dialogs showed, and any piece of one.
+    std::vector<std::string> Keys;
+    for (size_t At = Run.Out.find(".Text = \""); At != std::string::npos;
+         At = Run.Out.find(".Text = \"", At + 1)) {
+        size_t Start = At + 9;
+        Keys.push_back(Run.Out.substr(Start, Run.Out.find('"', Start) - Start));
+    }
+    ASSERT_EQ(Keys.size(), 4u) << Run.Out;
+    for (const std::string& Key : Keys) {
+        ASSERT_GE(Key.size(), 64u) << Key;
+        EXPECT_EQ(Saved.find(Key.substr(0, 16)), std::string::npos) << Key;
+        EXPECT_EQ(Saved.find(Key.substr(Key.size() - 16)), std::string::npos) << Key;
     }
 }
 

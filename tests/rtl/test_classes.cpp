@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A component that counts its instances and records the notifications it receives.
@@ -56,6 +58,22 @@ TClass TAbstractProbe::StaticClass() {
     return DefineClass<TAbstractProbe, TComponent>("TAbstractProbe");
 }
 
+// The root of a hierarchy with a constructor of its own, created by class reference as the editors are.
+class TSizedProbe : public TObject {
+    CR_DECLARE_CLASS(TSizedProbe, TObject)
+public:
+    using TFactoryArgs = TTypeList<Integer>;
+    explicit TSizedProbe(Integer ASize) : Size(ASize) { ++Alive; }
+    ~TSizedProbe() override { --Alive; }
+
+    static inline int Alive = 0;
+    Integer Size;
+};
+
+TClass TSizedProbe::StaticClass() {
+    return DefineClass<TSizedProbe, TObject>("TSizedProbe");
+}
+
 TEST(Component, OwnerFreesOwnedComponentsAndDirectDeleteLeavesTheOwner) {
     TProbe::Alive = 0;
     auto Owner = Create<TProbe>(nullptr);
@@ -85,6 +103,40 @@ TEST(Component, FreeingRunsBeforeDestructionThroughTheCreatorAndThroughTheOwner)
     EXPECT_EQ(TProbe::BeforeDestructions, 2);
 }
 
+TEST(Component, AnOwnerPassesRemovalsOnToWhatItOwnsAndFreeNotificationCrossesOwners) {
+    // A plain owner tells each component it owns of every component that leaves it.
+    auto Owner = Create<TComponent>(nullptr);
+    auto* A = new TProbe(Owner.get());
+    auto* B = new TProbe(Owner.get());
+    B->Seen.clear();
+    A->Free();
+    ASSERT_FALSE(B->Seen.empty());
+    EXPECT_EQ(B->Seen.back(), std::make_pair(static_cast<TComponent*>(A), TOperation::opRemove));
+
+    // Across owners, a free notification request tells the one that asked, either way round, once.
+    auto Elsewhere = Create<TProbe>(nullptr);
+    B->FreeNotification(Elsewhere.get());
+    B->FreeNotification(Elsewhere.get());
+    Elsewhere->Seen.clear();
+    TComponent* Gone = B;
+    B->Free();
+    EXPECT_EQ(Elsewhere->Seen,
+              (std::vector<std::pair<TComponent*, TOperation>>{{Gone, TOperation::opRemove}}));
+
+    // The request goes with whichever is freed first, and RemoveFreeNotification ends it: freeing
+    // Watched afterwards tells neither (the sanitizer build catches a call on the freed one).
+    auto* Asker = new TProbe(Owner.get());
+    auto* Kept = new TProbe(Owner.get());
+    auto Watched = Create<TProbe>(nullptr);
+    Watched->FreeNotification(Asker);
+    Watched->FreeNotification(Kept);
+    Asker->Free();
+    Watched->RemoveFreeNotification(Kept);
+    Kept->Seen.clear();
+    Watched.reset();
+    EXPECT_TRUE(Kept->Seen.empty());
+}
+
 TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {
     auto Owner = Create<TProbe>(nullptr);
     auto* A = new TProbe(Owner.get());
@@ -108,7 +160,7 @@ TEST(ClassReference, CreatesTheMostDerivedClassAndRunsAfterConstruction) {
     TClass Ref = TProbe::StaticClass();
     EXPECT_TRUE(Ref->InheritsFrom(TComponent::StaticClass()));
     EXPECT_FALSE(TComponent::StaticClass()->InheritsFrom(Ref));
-    std::unique_ptr<TComponent> C(Ref->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+    TOwned<TComponent> C(Ref->Create<TComponent>(static_cast<TComponent*>(nullptr)));
     EXPECT_EQ(C->ClassName(), "TProbe");
     EXPECT_TRUE(static_cast<TProbe*>(C.get())->Constructed);
 
@@ -117,6 +169,41 @@ TEST(ClassReference, CreatesTheMostDerivedClassAndRunsAfterConstruction) {
                  EAbstractError);
     EXPECT_THROW(TStringList::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)),
                  EInvalidCast);
+}
+
+TEST(ClassReference, RefusesAnAncestorsSignatureThatTheClassIsNotBuiltWith) {
+    // Each class inherits from the Base it is asked for, but its factory takes other arguments than
+    // Base's: building from the arguments given would read ones that were never passed.
+    struct TCase {
+        const char* What;
+        std::function<void()> Create;
+        const char16_t* Message;
+    };
+    const TCase Cases[] = {
+        {"a component through TObject", [] { TProbe::StaticClass()->Create<TObject>(); },
+         u"Invalid class typecast: TProbe is not created with the constructor arguments of TObject"},
+        {"a component through TPersistent", [] { TProbe::StaticClass()->Create<TPersistent>(); },
+         u"Invalid class typecast: TProbe is not created with the constructor arguments of TPersistent"},
+        {"a sized object through TObject", [] { TSizedProbe::StaticClass()->Create<TObject>(); },
+         u"Invalid class typecast: TSizedProbe is not created with the constructor arguments of TObject"},
+    };
+    for (const TCase& Case : Cases) {
+        TProbe::Alive = 0;
+        TSizedProbe::Alive = 0;
+        try {
+            Case.Create();
+            ADD_FAILURE() << Case.What << " was created";
+        } catch (const EInvalidCast& E) {
+            EXPECT_EQ(E.Message(), Case.Message) << Case.What;
+        }
+        EXPECT_EQ(TProbe::Alive + TSizedProbe::Alive, 0) << Case.What;
+    }
+
+    // Where the signatures agree, the ancestor's is the class's: a string list takes TObject's.
+    TOwned<TObject> List = TStringList::StaticClass()->Create<TObject>();
+    EXPECT_EQ(List->ClassName(), "TStringList");
+    TOwned<TSizedProbe> Sized = TSizedProbe::StaticClass()->Create<TSizedProbe>(Integer(7));
+    EXPECT_EQ(Sized->Size, 7);
 }
 
 TEST(ClassRegistry, FindsByNameCaseInsensitivelyAndRejectsANameClash) {

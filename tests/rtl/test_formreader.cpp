@@ -134,8 +134,8 @@ private:
     UnicodeString FCaption;
     TTestShade FShade = TTestShade::shLight;
     bool FVisible = true;
-    std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
-    std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
+    TOwned<TTestFont> FFont = Create<TTestFont>();
+    TOwned<TStringList> FItems = Create<TStringList>();
     std::vector<Byte> FData;
     TTestControl* FBuddy = nullptr;
     TNotifyEvent FOnClick;
@@ -466,6 +466,16 @@ TEST_F(FormReader, ReportsEveryErrorWithResourceLineAndCause) {
         {"  object L: TTestLabel\n    OnKey = ButtonClick\n  end\n", 3, "Invalid value for property OnKey"},
         {"  object L: TTestLabel\n    OnClick = 'ButtonClick'\n  end\n", 3,
          "Invalid property value for OnClick: expected a method name"},
+        // The design position of a component that is no control.
+        {"  object P: TTestPlain\n    Left = 32768\n  end\n", 3,
+         "Invalid property value for Left: 32768 is out of the range of a design position"},
+        {"  object P: TTestPlain\n    Top = -32769\n  end\n", 3,
+         "Invalid property value for Top: -32769 is out of the range of a design position"},
+        {"  object P: TTestPlain\n    Top = 'x'\n  end\n", 3,
+         "Invalid property value for Top: expected a decimal integer, found a string"},
+        {"  object P: TTestPlain\n    Left = $10\n  end\n", 3,
+         "Invalid property value for Left: expected a decimal integer, found the integer $10"},
+        {"  object P: TTestPlain\n    Width = 10\n  end\n", 3, "Unknown property 'Width'"},
         // A setter that raises.
         {"  object L: TTestLabel\n    Left = 20000\n  end\n", 3, "Left 20000 is out of bounds"},
         // Syntax errors come through with their line.
@@ -499,4 +509,157 @@ TEST_F(FormReader, AFailedReadLeavesWhatItCreatedToTheRoot) {
     EXPECT_TRUE(LoadedLog().empty());
     Form.reset();
     EXPECT_EQ(TTestControl::Alive, 0);
+}
+
+// The writer: what it writes is what the reader reads back into the same tree.
+
+namespace {
+
+std::string WriteForm(const TComponent& Root) {
+    return WriteComponentToText(Root);
+}
+
+} // namespace
+
+TEST_F(FormReader, TheWriterWritesWhatDiffersFromANewInstanceAndReadsBack) {
+    const char* Text = "object frmTest: TTestForm\n"
+                       "  Tag = 7\n"
+                       "  object Panel1: TTestPanel\n"
+                       "    Left = -11\n"
+                       "    Color = tcBtnFace\n"
+                       "    Font.Height = -13\n"
+                       "    Font.Name = 'Tahoma'\n"
+                       "    Font.Style = [tfBold, tfUnderline]\n"
+                       "    object lblTitle: TTestLabel\n"
+                       "      Color = 255\n"
+                       "      Caption = 'It''s '#8364' 5'#13#10'ok'\n"
+                       "      Shade = shDark\n"
+                       "      Visible = False\n"
+                       "      Items.Strings = (\n"
+                       "        '64'\n"
+                       "        '')\n"
+                       "      Data = {\n"
+                       "        000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\n"
+                       "        FF}\n"
+                       "      Buddy = Extra\n"
+                       "      OnClick = ButtonClick\n"
+                       "      OnKey = FormKey\n"
+                       "    end\n"
+                       "  end\n"
+                       "  object Extra: TTestLabel\n"
+                       "    Color = 12345\n"
+                       "  end\n"
+                       "  object Timer1: TTestPlain\n"
+                       "    Left = 40\n"
+                       "    Top = -24\n"
+                       "  end\n"
+                       "  object TTestPlain\n"
+                       "  end\n"
+                       "end\n";
+    ReadComponentFromText(Text, Form.get(), "TTESTFORM");
+    // The reader's input is written in the writer's own layout, so the text comes back unchanged:
+    // integer constants by name (tcRed is 255), other integers in decimal, strings quoted with #N for
+    // what is no printable ASCII, values equal to a new instance's left out.
+    std::string Written = WriteForm(*Form);
+    std::string Expected = Text;
+    Expected.replace(Expected.find("Color = 255"), 11, "Color = tcRed");
+    EXPECT_EQ(Written, Expected);
+
+    // Read back into a new root, the same tree writes the same text.
+    auto Again = Create<TTestForm>(nullptr);
+    ReadComponentFromText(Written, Again.get(), "TTESTFORM");
+    EXPECT_EQ(WriteForm(*Again), Written);
+    auto* Timer = Again->FindComponent(u"Timer1");
+    ASSERT_NE(Timer, nullptr);
+    EXPECT_EQ(Timer->DesignLeft(), 40);
+    EXPECT_EQ(Timer->DesignTop(), -24);
+    EXPECT_EQ(Again->lblTitle->Caption(), u"It's \u20AC 5\r\nok");
+    EXPECT_EQ(Again->lblTitle->Buddy(), Again->FindComponent(u"Extra"));
+}
+
+TEST_F(FormReader, TheWriterRoundTripsEveryStringAsItWas) {
+    const UnicodeString Strings[] = {
+        u"",         u"'",          u"''x''",        u"plain text",         u"#13", u"\u00E9t\u00E9",
+        u"\t\u0001", u"\U0001F600", u"\u007F\u0080", u"ends with a quote'",
+    };
+    for (const UnicodeString& S : Strings) {
+        auto Root = Create<TTestForm>(nullptr);
+        auto* Label = Create<TTestLabel>(Root.get()).release();
+        Label->SetName(u"lblTitle");
+        Label->SetCaption(S.empty() ? u"x" : S);
+        Label->Items()->SetStrings({S, S});
+        auto* Panel = Create<TTestPanel>(Root.get()).release();
+        Panel->SetName(u"Panel1");
+        std::string Written = WriteForm(*Root);
+        for (char C : Written)
+            EXPECT_TRUE(C == '\n' || (C >= ' ' && C < 0x7F)) << "not ASCII: " << Written;
+        auto Again = Create<TTestForm>(nullptr);
+        ReadComponentFromText(Written, Again.get(), "TTESTFORM");
+        EXPECT_EQ(Again->lblTitle->Caption(), S.empty() ? u"x" : S) << Written;
+        EXPECT_EQ(Again->lblTitle->Items()->ToVector(), (std::vector<UnicodeString>{S, S})) << Written;
+    }
+}
+
+TEST_F(FormReader, TheWriterRefusesWhatTheReaderCouldNotReadBack) {
+    auto Outside = Create<TTestLabel>(nullptr);
+    Outside->SetName(u"Outside");
+    auto Other = Create<TTestForm>(nullptr);
+
+    struct TCase {
+        const char* What;
+        void (*Break)(TTestForm& Root, TTestLabel& Label, TTestLabel& Outside, TTestForm& Other);
+        const char* Message;
+    } Cases[] = {
+        {"a reference outside the root",
+         [](TTestForm&, TTestLabel& L, TTestLabel& O, TTestForm&) { L.SetBuddy(&O); },
+         "Cannot write lblTitle.Buddy: it refers to a component that frmTest does not own"},
+        {"a handler of another object",
+         [](TTestForm&, TTestLabel& L, TTestLabel&, TTestForm& Other) {
+             L.SetOnClick(TNotifyEvent::Bind<&TTestForm::ButtonClick>(&Other));
+         },
+         "Cannot write lblTitle.OnClick: its handler is no published method of frmTest"},
+    };
+    for (const TCase& C : Cases) {
+        auto Root = Create<TTestForm>(nullptr);
+        Root->SetName(u"frmTest");
+        auto* Label = Create<TTestLabel>(Root.get()).release();
+        Label->SetName(u"lblTitle");
+        C.Break(*Root, *Label, *Outside, *Other);
+        try {
+            WriteForm(*Root);
+            ADD_FAILURE() << C.What << ": no error";
+        } catch (const EWriteError& E) {
+            EXPECT_EQ(UnicodeToUtf8(E.Message()), C.Message) << C.What;
+        }
+    }
+}
+
+TEST_F(FormReader, AClassLookupReplacesTheRegistry) {
+    const char* Text = "object frmTest: TTestForm\n"
+                       "  object Panel1: TTestPanel\n"
+                       "  end\n"
+                       "  object lblTitle: TTestLabel\n"
+                       "  end\n"
+                       "end\n";
+    // The lookup knows TTestLabel only: the registered TTestPanel is refused.
+    auto OnlyLabels = [](std::string_view Name) -> TClass {
+        return SameIdent(Name, "TTestLabel") ? TTestLabel::StaticClass() : nullptr;
+    };
+    try {
+        ReadComponentFromText(Text, Form.get(), "FORM1", OnlyLabels);
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(UnicodeToUtf8(E.Message()), "FORM1, line 2: Class TTestPanel not found");
+    }
+    // A class the registry lacks is found through the lookup.
+    UnRegisterClass(TTestLabel::StaticClass());
+    UnRegisterClass(TTestPanel::StaticClass());
+    auto Both = [](std::string_view Name) -> TClass {
+        return SameIdent(Name, "TTestLabel")   ? TTestLabel::StaticClass()
+               : SameIdent(Name, "TTestPanel") ? TTestPanel::StaticClass()
+                                               : nullptr;
+    };
+    auto Root = Create<TTestForm>(nullptr);
+    ReadComponentFromText(Text, Root.get(), "FORM1", Both);
+    EXPECT_NE(Root->lblTitle, nullptr);
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-std::unique_ptr<TComponent> CreateByReference(TClass Class, TComponent* Owner = nullptr) {
-    return std::unique_ptr<TComponent>(Class->Create<TComponent>(Owner));
+TOwned<TComponent> CreateByReference(TClass Class, TComponent* Owner = nullptr) {
+    return Class->Create<TComponent>(Owner);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ TEST(Crclass, ClassesDeriveAsTheEditorsExpect) {
         EXPECT_TRUE(C.Class->InheritsFrom(TCRBaseComponent::StaticClass()));
         EXPECT_EQ(C.Class->InheritsFrom(TCrSymmetricCipher::StaticClass()), C.Cipher);
         ASSERT_TRUE(C.Class->CanCreate());
-        std::unique_ptr<TComponent> Component = CreateByReference(C.Class);
+        TOwned<TComponent> Component = CreateByReference(C.Class);
         EXPECT_EQ(Component->ClassType(), C.Class);
     }
     EXPECT_TRUE(TCRBaseComponent::StaticClass()->InheritsFrom(TComponent::StaticClass()));
@@ -56,7 +56,7 @@ TEST(Crclass, VersionIsTheLibrarysThroughThePublishedTable) {
     EXPECT_EQ(Version->Type(), TypeInfoString());
     ASSERT_NE(Version->Set, nullptr) << "the form reader assigns stored values";
 
-    std::unique_ptr<TComponent> Cipher = CreateByReference(TCrRijndael::StaticClass());
+    TOwned<TComponent> Cipher = CreateByReference(TCrRijndael::StaticClass());
     EXPECT_EQ(GetStrProp(Cipher.get(), *Version), u"2.08");
     // A value from a form file or the inspector does not change the library's version.
     SetStrProp(Cipher.get(), *Version, u"1.00");
@@ -65,7 +65,7 @@ TEST(Crclass, VersionIsTheLibrarysThroughThePublishedTable) {
     // The inherited component properties stay published beside it.
     const TPropInfo* Name = GetPropInfo(TCrDSA::StaticClass(), "Name");
     ASSERT_NE(Name, nullptr);
-    std::unique_ptr<TComponent> Dsa = CreateByReference(TCrDSA::StaticClass());
+    TOwned<TComponent> Dsa = CreateByReference(TCrDSA::StaticClass());
     SetStrProp(Dsa.get(), *Name, u"CrDSA1");
     EXPECT_EQ(Dsa->Name(), u"CrDSA1");
 }

@@ -382,7 +382,7 @@ TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
     for (TClass Class : {TCrRSA::StaticClass(), TCrRSASSA::StaticClass()}) {
         EXPECT_TRUE(Class->InheritsFrom(TCRBaseComponent::StaticClass()));
         ASSERT_TRUE(Class->CanCreate());
-        std::unique_ptr<TComponent> Component(Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+        TOwned<TComponent> Component(Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
         EXPECT_EQ(Component->ClassType(), Class);
     }
     EXPECT_EQ(TCrRSA::StaticClass()->ClassName(), "TCrRSA");

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -17,7 +18,12 @@ class TCountedLabel : public TLabel {
 public:
     explicit TCountedLabel(TComponent* AOwner) : TLabel(AOwner) { ++Alive; }
     ~TCountedLabel() override { --Alive; }
+    void BeforeDestruction() override {
+        ++Freed;
+        TLabel::BeforeDestruction();
+    }
     static inline int Alive = 0;
+    static inline int Freed = 0; // went through BeforeDestruction
 };
 
 // A form built in code with a panel holding a label and an edit, and published fields for them.
@@ -86,8 +92,8 @@ TEST_F(Controls, AFormFreesItsControlsAndADeletedControlLeavesParentOwnerAndFiel
     EXPECT_EQ(Form->ComponentCount(), 4);
     EXPECT_EQ(Form->Panel1->ControlCount(), 2);
 
-    // Deleting the edit takes it out of its parent, its owner and the form's field.
-    delete Form->Edit1;
+    // Freeing the edit takes it out of its parent, its owner and the form's field.
+    Form->Edit1->Free();
     EXPECT_EQ(Form->Panel1->ControlCount(), 1);
     EXPECT_EQ(Form->ComponentCount(), 3);
     EXPECT_EQ(Form->Edit1, nullptr);
@@ -102,12 +108,15 @@ TEST_F(Controls, AFormFreesItsControlsAndADeletedControlLeavesParentOwnerAndFiel
 
 TEST_F(Controls, AParentDestroysChildrenThatItDoesNotOwn) {
     TCountedLabel::Alive = 0;
-    auto Panel = std::make_unique<TPanel>(nullptr);
+    TCountedLabel::Freed = 0;
+    auto Panel = Create<TPanel>(nullptr);
     auto* Orphan = new TCountedLabel(nullptr);
     Orphan->SetParent(Panel.get());
     EXPECT_EQ(Orphan->Parent(), Panel.get());
     Panel.reset();
     EXPECT_EQ(TCountedLabel::Alive, 0);
+    // Freed as Free frees, BeforeDestruction first.
+    EXPECT_EQ(TCountedLabel::Freed, 1);
 }
 
 TEST_F(Controls, ParentsCannotFormACycle) {
@@ -129,7 +138,7 @@ TEST_F(Controls, ParentsCannotFormACycle) {
 }
 
 TEST_F(Controls, TabOrderCountsWindowedSiblingsAndRenumbersOnMoves) {
-    auto Form = std::make_unique<TForm>(nullptr, 0);
+    auto Form = Create<TForm>(nullptr, 0);
     TButton* B[4];
     for (int I = 0; I < 4; ++I) {
         B[I] = new TButton(Form.get());
@@ -148,7 +157,7 @@ TEST_F(Controls, TabOrderCountsWindowedSiblingsAndRenumbersOnMoves) {
     EXPECT_EQ(B[0]->TabOrder(), 0);
 
     // Leaving the parent closes the gap.
-    delete B[1];
+    B[1]->Free();
     EXPECT_EQ(B[2]->TabOrder(), 1);
     EXPECT_EQ(B[3]->TabOrder(), 2);
 }
@@ -183,7 +192,7 @@ TEST_F(Controls, ColourAndFontFollowTheParentUntilSetOnTheControl) {
 }
 
 TEST_F(Controls, AlignedControlsFillTheirPartOfTheParent) {
-    auto Form = std::make_unique<TForm>(nullptr, 0);
+    auto Form = Create<TForm>(nullptr, 0);
     Form->SetBorderStyle(TFormBorderStyle::bsDialog);
     Form->SetClientWidth(514);
     Form->SetClientHeight(258);
@@ -372,8 +381,63 @@ TEST(Label, AcceleratorMarksAreDrawnAsUnderlines) {
 TEST_F(Controls, ALabelForgetsItsFocusControlWhenThatGoesAway) {
     auto Form = Create<TPanelForm>(Application);
     Form->Label1->SetFocusControl(Form->Edit1);
-    delete Form->Edit1;
+    Form->Edit1->Free();
     EXPECT_EQ(Form->Label1->FocusControl(), nullptr);
+}
+
+TEST_F(Controls, ALabelForgetsItsFocusControlOnEveryWayThatGoesAndTouchesNoFreedLabel) {
+    // Each case points Label1 of Form at a control and frees things its own way; what it leaves in
+    // Expected is what FocusControl must then be (the sanitizer build catches a dangling access).
+    struct TCase {
+        const char* What;
+        std::function<TWinControl*(TPanelForm& Form)> Run; // returns the expected FocusControl
+    };
+    const TCase Cases[] = {
+        {"its parent freed with it",
+         [](TPanelForm& Form) -> TWinControl* {
+             Form.Label1->SetParent(&Form);
+             Form.Label1->SetFocusControl(Form.Edit1);
+             Form.Panel1->Free();
+             return nullptr;
+         }},
+        {"a control of no owner",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto* Loose = new TEdit(nullptr);
+             Loose->SetParent(&Form);
+             Form.Label1->SetFocusControl(Loose);
+             Loose->Free();
+             return nullptr;
+         }},
+        {"a control of another form, freed with that form",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto Other = Create<TPanelForm>(nullptr);
+             Form.Label1->SetFocusControl(Other->Edit1);
+             Other.reset();
+             return nullptr;
+         }},
+        {"a control pointed at before another",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto* Before = new TEdit(nullptr);
+             Form.Label1->SetFocusControl(Before);
+             Form.Label1->SetFocusControl(Form.Edit1);
+             Before->Free();
+             return Form.Edit1;
+         }},
+        {"the label freed first",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto* Loose = new TEdit(nullptr);
+             auto* Label = new TLabel(nullptr);
+             Label->SetFocusControl(Loose);
+             Label->Free();
+             Loose->Free();
+             return Form.Label1->FocusControl();
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        auto Form = Create<TPanelForm>(Application);
+        TWinControl* Expected = Case.Run(*Form);
+        EXPECT_EQ(Form->Label1->FocusControl(), Expected) << Case.What;
+    }
 }
 
 TEST_F(Controls, TheWidgetSetHearsOfRenderedChanges) {

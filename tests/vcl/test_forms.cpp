@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -450,11 +451,59 @@ TEST_F(Forms, OnDestroyFiresWhenTheOwnerFreesTheForm) {
         int Destroyed = 0;
         void Destroy(TObject*) { ++Destroyed; }
     } Log;
-    auto Owner = std::make_unique<TComponent>(nullptr);
+    auto Owner = Create<TComponent>(nullptr);
     auto* Form = new TForm(Owner.get(), 0);
     Form->SetOnDestroy(TNotifyEvent::Bind<&TLog::Destroy>(&Log));
     Owner.reset();
     EXPECT_EQ(Log.Destroyed, 1);
+}
+
+TEST_F(Forms, OnDestroyFiresOnEveryPathThatFreesAForm) {
+    struct TLog : TObject {
+        int Destroyed = 0;
+        void Destroy(TObject*) { ++Destroyed; }
+    };
+    // Each path creates a form, hands it to SetUp (which binds OnDestroy) and frees it its own way.
+    using TSetUp = std::function<void(TCustomForm&)>;
+    struct TPath {
+        const char* What;
+        std::function<void(const TSetUp&)> Run;
+    };
+    const TPath Paths[] = {
+        {"its creator's owner pointer",
+         [](const TSetUp& SetUp) {
+             auto Form = Create<TForm>(nullptr, 0);
+             SetUp(*Form);
+         }},
+        {"a class reference's owner pointer",
+         [](const TSetUp& SetUp) {
+             auto Form = TForm::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr));
+             SetUp(static_cast<TForm&>(*Form));
+         }},
+        {"Free",
+         [](const TSetUp& SetUp) {
+             TForm* Form = Create<TForm>(nullptr, 0).release();
+             SetUp(*Form);
+             Form->Free();
+         }},
+        {"an owner's DestroyComponents",
+         [](const TSetUp& SetUp) {
+             auto Owner = Create<TComponent>(nullptr);
+             SetUp(*new TForm(Owner.get(), 0));
+             Owner->DestroyComponents();
+             EXPECT_EQ(Owner->ComponentCount(), 0);
+         }},
+        {"an application that owns it",
+         [](const TSetUp& SetUp) {
+             auto App = Create<TApplication>(nullptr);
+             SetUp(*Create<TForm>(App.get(), 0).release());
+         }},
+    };
+    for (const TPath& Path : Paths) {
+        TLog Log;
+        Path.Run([&](TCustomForm& Form) { Form.SetOnDestroy(TNotifyEvent::Bind<&TLog::Destroy>(&Log)); });
+        EXPECT_EQ(Log.Destroyed, 1) << Path.What;
+    }
 }
 
 TEST_F(Forms, EscapeClicksTheCancelButton) {
@@ -486,10 +535,10 @@ TEST_F(Forms, ShowingFocusesTheFirstControlInTabOrder) {
     Unowned->SetParent(Form.get());
     RunModal(*Form, {[&](TCustomForm& F) {
         Unowned->SetFocus();
-        delete Unowned;
+        Unowned->Free();
         EXPECT_EQ(F.ActiveControl(), nullptr);
         Form->edtKey->SetFocus();
-        delete Form->edtKey;
+        Form->edtKey->Free();
         EXPECT_EQ(F.ActiveControl(), nullptr);
     }});
 }
@@ -522,7 +571,7 @@ TEST_F(Forms, AnotherWidgetSetTakesOverEverythingThroughTheOneInterface) {
     {
         TWidgetSetScope Scope(Recorder);
         EXPECT_EQ(&WidgetSet(), &Recorder);
-        auto Form = std::make_unique<TForm>(nullptr, 0);
+        auto Form = Create<TForm>(nullptr, 0);
         Form->SetName(u"frmX");
         EXPECT_EQ(Form->ShowModal(), mrYes);
         Application->ProcessMessages();

@@ -206,7 +206,7 @@ TEST_F(MainWindow, TypingInTheInspectorSetsThePropertyAndABadValueIsShownAsTheId
     EXPECT_EQ(Window.Inspector()->item(RowOf(Window, "Color"), 1)->text(), "clBtnFace");
 }
 
-TEST_F(MainWindow, TheContextMenuListsTheEditorsVerbs) {
+TEST_F(MainWindow, TheContextMenuListsTheEditorsVerbsThenTheHostsEntries) {
     TMainWindow Window(*Package);
     Window.DropAt(Palette().FindComponentClass("TTestGadget"), QPoint(10, 10));
     QMenu Menu;
@@ -214,8 +214,8 @@ TEST_F(MainWindow, TheContextMenuListsTheEditorsVerbs) {
     ASSERT_NE(Editor, nullptr);
     QStringList Verbs;
     for (QAction* Action : Menu.actions())
-        Verbs << Action->text();
-    EXPECT_EQ(Verbs, QStringList({"Open Test Dialog", "Raise Error", "Say Hello"}));
+        Verbs << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+    EXPECT_EQ(Verbs, QStringList({"Open Test Dialog", "Raise Error", "Say Hello", "-", "Delete"}));
 }
 
 TEST_F(MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropped) {

@@ -249,7 +249,7 @@ TEST_F(LoadedPackage, EachPaletteComponentGetsItsEditorAndItsVersionProperty) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(ClassName(C.Class));
-        std::unique_ptr<TComponent> Component(C.Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+        TOwned<TComponent> Component(C.Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
         auto Editor = GetComponentEditor(Component.get(), nullptr);
         ASSERT_NE(Editor, nullptr);
         EXPECT_EQ(Editor->ClassName(), C.Editor);
@@ -289,8 +289,7 @@ TEST_F(LoadedPackage, UnregisteringTheModuleTakesItsEditorsAway) {
     UnregisterDesignModule(Module);
     EXPECT_TRUE(ComponentEditors().Entries().empty());
     EXPECT_TRUE(PropertyEditors().Entries().empty());
-    std::unique_ptr<TComponent> Cipher(
-        TCrDES::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+    TOwned<TComponent> Cipher(TCrDES::StaticClass()->Create<TComponent>(static_cast<TComponent*>(nullptr)));
     EXPECT_EQ(GetComponentEditor(Cipher.get(), nullptr)->ClassName(), "TDefaultEditor");
 }
 
