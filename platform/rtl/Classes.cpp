@@ -66,6 +66,12 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
     FComponentState.Include(TComponentStateItem::csDestroying);
+    while (!FFreeNotifies.empty()) {
+        TComponent* C = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        C->RemoveNotification(this);
+        C->Notification(this, TOperation::opRemove);
+    }
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
@@ -165,7 +171,35 @@ void TComponent::Loaded() {
     SetComponentStateItem(TComponentStateItem::csReading, false);
 }
 
-void TComponent::Notification(TComponent*, TOperation) {}
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+        AComponent->FFreeNotifies.end())
+        AComponent->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent)
+        return;
+    RemoveNotification(AComponent);
+    AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* AComponent) {
+    std::erase(FFreeNotifies, AComponent);
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == TOperation::opRemove && AComponent)
+        RemoveFreeNotification(AComponent);
+    // A component told here may free others of the list: index from the end, checked each time.
+    for (std::size_t I = FComponents.size(); I > 0; --I)
+        if (I <= FComponents.size())
+            FComponents[I - 1]->Notification(AComponent, Operation);
+}
 
 // TStrings
 

@@ -42,8 +42,10 @@ public:
     // A component with an owner is entered in the owner's component list; the owner frees it when the
     // owner itself is freed.
     explicit TComponent(TComponent* AOwner);
-    // Frees every owned component, newest first, then leaves the owner's list. Deleting an owned
-    // component directly is allowed and removes it from its owner, as Free does on the platform.
+    // Tells the components that asked (FreeNotification) that this one goes, frees every owned
+    // component, newest first, then leaves the owner's list, whose owner tells the components it owns.
+    // Deleting an owned component directly also removes it from its owner; Free runs
+    // BeforeDestruction first.
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
@@ -80,6 +82,12 @@ public:
     void RemoveComponent(TComponent* AComponent);
     void DestroyComponents();
 
+    // Asks this component to tell AComponent (Notification with opRemove) when it is freed, whoever
+    // owns the two. The request is mutual, as on the platform: whichever of the two is freed first
+    // tells the other, and the request ends there or with RemoveFreeNotification.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
     // The form reader's hooks. A control overrides them to take the object it is nested in as its
     // parent; a plain component has no parent.
     virtual bool HasParent() const { return false; }
@@ -92,14 +100,21 @@ public:
     void BeginLoading();
 
 protected:
-    // Tells the component that AComponent was inserted into or is being removed from its owner's
-    // list, so that it can drop references to it.
+    // Tells the component that AComponent was inserted into or is being removed from its owner's list,
+    // or, after FreeNotification, that AComponent is being freed, so that it can drop references to
+    // it. AComponent may be half destroyed: compare its address, call nothing on it. The default
+    // drops a free notification request with AComponent and passes the news on to every owned
+    // component, newest first, so that an override must call the inherited one.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     void SetComponentStateItem(TComponentStateItem Item, bool On);
 
 private:
+    void RemoveNotification(TComponent* AComponent);
+
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // The components with a free notification request with this one, each entered on both sides.
+    std::vector<TComponent*> FFreeNotifies;
     UnicodeString FName;
     Integer FTag = 0;
     SmallInt FDesignLeft = 0;

@@ -478,6 +478,16 @@ void TQtFormView::FocusFirstControl() {
         M->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
+void TQtFormView::FocusMoved() {
+    // The default frame follows the focus from button to button.
+    std::vector<TQtMirror*> Buttons;
+    for (auto& [Control, Mirror] : FMirrors)
+        if (Control->InheritsFrom(TButton::StaticClass()) && Mirror->Widget())
+            Buttons.push_back(Mirror.get());
+    for (TQtMirror* Button : Buttons)
+        Button->Sync();
+}
+
 QImage TQtFormView::Render() const {
     QWidget* W = Window();
     QImage Image(W->size(), QImage::Format_RGB32);
@@ -561,6 +571,7 @@ bool TQtFormView::eventFilter(QObject* Watched, QEvent* Event) {
         auto* Win = dynamic_cast<TWinControl*>(&Mirror->Control());
         if (Win && Win != &FForm && FForm.ActiveControl() != Win && Win->CanFocus())
             FSink->Run([&] { FForm.SetActiveControl(Win); });
+        FocusMoved();
         return false;
     }
     default:

@@ -117,7 +117,7 @@ private:
     void PlaceInStack(TQtMirror& Mirror);
     void UpdateTabOrder();
     void MouseMoved(TQtMirror& Mirror, QPoint Pos, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Keys);
-    void KeyPressed(int Key);
+    void FocusMoved();
 
     TCustomForm& FForm;
     TQtInputSink* FSink;

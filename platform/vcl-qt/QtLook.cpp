@@ -1,11 +1,5 @@
 #include "QtLook.h"
 
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QHash>
-
-#include <algorithm>
-
 namespace Cr::QtBackend {
 
 QString ToQString(std::u16string_view Text) {
@@ -56,57 +50,6 @@ QPalette MakePalette(TColor Background, TColor TextColor) {
         P.setColor(Group, QPalette::PlaceholderText, Gray);
     }
     return P;
-}
-
-namespace {
-
-QString FindFontFamily(const QString& Name) {
-    const QStringList Installed = QFontDatabase::families();
-    if (Installed.contains(Name, ::Qt::CaseInsensitive))
-        return Name;
-    // Narrow sans-serif faces first: their advance widths come closest to the bitmap font the
-    // platform's dialogs were measured with, so captions fit the bounds the forms give them.
-    for (const char* Candidate :
-         {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow", "Noto Sans", "DejaVu Sans"}) {
-        if (Installed.contains(QLatin1String(Candidate), ::Qt::CaseInsensitive))
-            return QLatin1String(Candidate);
-    }
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-}
-
-} // namespace
-
-QString ResolveFontFamily(const QString& Name) {
-    // Asking the font database is slow and painting asks for every label, so answers are kept.
-    static QHash<QString, QString> Known;
-    auto It = Known.constFind(Name);
-    if (It == Known.constEnd())
-        It = Known.insert(Name, FindFontFamily(Name));
-    return *It;
-}
-
-QFont ToQFont(const TFont& Font) {
-    QFont Result(ResolveFontFamily(ToQString(Font.Name())));
-    // The platform's dialog font is a bitmap font: crisp one-colour text, never smoothed.
-    Result.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
-    const TFontStyles Style = Font.Style();
-    Result.setBold(Style.Contains(TFontStyle::fsBold));
-    Result.setItalic(Style.Contains(TFontStyle::fsItalic));
-    Result.setUnderline(Style.Contains(TFontStyle::fsUnderline));
-    Result.setStrikeOut(Style.Contains(TFontStyle::fsStrikeOut));
-    const Integer Height = Font.Height();
-    if (Height < 0) {
-        Result.setPixelSize(-Height);
-    } else if (Height > 0) {
-        // A cell height: scale the character height so that ascent plus descent come to Height.
-        Result.setPixelSize(Height);
-        const int Cell = QFontMetrics(Result).height();
-        if (Cell > Height)
-            Result.setPixelSize(std::max(1, Height * Height / Cell));
-    } else {
-        Result.setPixelSize(11);
-    }
-    return Result;
 }
 
 ::Qt::CursorShape ToQtCursorShape(TCursor Cursor) {

@@ -1,13 +1,13 @@
-// How the class library's colours, fonts and cursors look in Qt: the translations every mirrored
-// widget and the painted controls share.
+// How the class library's colours and cursors look in Qt: the translations every mirrored widget and
+// the painted controls share. Fonts are QtFonts.h's.
 #pragma once
 
 #include "Controls.h"
 #include "Graphics.h"
+#include "QtFonts.h"
 
 #include <QColor>
 #include <QCursor>
-#include <QFont>
 #include <QPalette>
 #include <QRect>
 #include <QString>
@@ -27,15 +27,6 @@ QColor ToQColor(TColor Color, TColor Fallback = clWindow);
 // face, and the 3-D roles the platform's four edge colours, so that Qt's classic style draws the
 // same sunken and raised edges. Disabled text is the grey-text colour.
 QPalette MakePalette(TColor Background, TColor TextColor);
-
-// A Qt font for a TFont. A family that is not installed is replaced by the narrowest installed
-// sans-serif one, because the forms were laid out for a narrow bitmap font. The size is set in
-// pixels: a negative Height is the character height (Qt's pixel size), a positive one the cell
-// height including the internal leading, and 0 the platform's default of 11 pixels. Text is drawn
-// without smoothing.
-QFont ToQFont(const TFont& Font);
-// The family ToQFont uses for Name (the name itself when it is installed).
-QString ResolveFontFamily(const QString& Name);
 
 // The Qt shape of a cursor; crDefault and cursors the platform does not define give the arrow.
 ::Qt::CursorShape ToQtCursorShape(TCursor Cursor);

@@ -2,20 +2,79 @@
 
 #include "QtLook.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleHints>
+#include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace Cr::QtBackend {
+
+namespace {
+
+// A line edit that shows its caret also when it is read-only, as the platform's edit does: a person
+// can still move it and select text to copy, and a tab stop must show where the focus is.
+class TQtLineEdit : public QLineEdit {
+public:
+    explicit TQtLineEdit(QWidget* Parent) : QLineEdit(Parent) {
+        FBlink.setInterval(std::max(1, QGuiApplication::styleHints()->cursorFlashTime() / 2));
+        QObject::connect(&FBlink, &QTimer::timeout, this, [this] {
+            FCaretShown = !FCaretShown;
+            update();
+        });
+        QObject::connect(this, &QLineEdit::cursorPositionChanged, this, [this] { RestartCaret(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QLineEdit::paintEvent(Event);
+        if (!isReadOnly() || !hasFocus() || !FCaretShown)
+            return;
+        // Qt's cursor rectangle is wider than the caret and centred on it.
+        const QRect Around = cursorRect();
+        QPainter P(this);
+        P.fillRect(QRect(Around.center().x(), Around.top(), 1, Around.height()),
+                   palette().color(QPalette::Text));
+    }
+    void focusInEvent(QFocusEvent* Event) override {
+        QLineEdit::focusInEvent(Event);
+        RestartCaret();
+    }
+    void focusOutEvent(QFocusEvent* Event) override {
+        QLineEdit::focusOutEvent(Event);
+        FBlink.stop();
+        update();
+    }
+
+private:
+    // The caret shows at once when the focus arrives or the caret moves, and blinks from there.
+    void RestartCaret() {
+        FCaretShown = true;
+        if (isReadOnly() && hasFocus() && QGuiApplication::styleHints()->cursorFlashTime() > 0)
+            FBlink.start();
+        else
+            FBlink.stop();
+        update();
+    }
+
+    QTimer FBlink;
+    bool FCaretShown = true;
+};
+
+} // namespace
 
 // TQtEditMirror
 
 TQtEditMirror::TQtEditMirror(TQtFormView& View, TEdit& Edit) : TQtMirror(View, Edit), FEdit(Edit) {}
 
 QWidget* TQtEditMirror::MakeWidget(QWidget* Parent) {
-    return new QLineEdit(Parent);
+    return new TQtLineEdit(Parent);
 }
 
 void TQtEditMirror::Sync() {
@@ -24,8 +83,12 @@ void TQtEditMirror::Sync() {
     // because text that code sets is never cut.
     E->setMaxLength(std::numeric_limits<int>::max());
     const QString Text = ToQString(FEdit.Text());
-    if (E->text() != Text)
+    // Text set in code shows from its first character, with the caret before it, as the platform's
+    // edit shows it; Qt's line edit would put the caret at the end and scroll the start away.
+    if (E->text() != Text) {
         E->setText(Text);
+        E->setCursorPosition(0);
+    }
     E->setReadOnly(FEdit.ReadOnly());
     E->setFrame(FEdit.BorderStyle() == TBorderStyle::bsSingle);
     TQtMirror::Sync();
@@ -46,7 +109,11 @@ void TQtEditMirror::Connect() {
 TQtComboMirror::TQtComboMirror(TQtFormView& View, TComboBox& Combo) : TQtMirror(View, Combo), FCombo(Combo) {}
 
 QWidget* TQtComboMirror::MakeWidget(QWidget* Parent) {
-    return new QComboBox(Parent);
+    auto* C = new QComboBox(Parent);
+    // The platform's drop-down list cuts an item that is too wide at its right edge; it never
+    // leaves out the middle of the text.
+    C->view()->setTextElideMode(Qt::ElideNone);
+    return C;
 }
 
 void TQtComboMirror::Sync() {
@@ -108,8 +175,17 @@ void TQtButtonMirror::Sync() {
     if (B->text() != Text)
         B->setText(Text);
     B->setAutoDefault(false);
-    B->setDefault(FButton.Default());
+    B->setDefault(ShowsDefaultFrame());
     TQtMirror::Sync();
+}
+
+// As on the platform, the button that Return would click has the default frame: the focused button,
+// or the default button while the focus is on anything else.
+bool TQtButtonMirror::ShowsDefaultFrame() const {
+    const TQtMirror* Focused = View().MirrorOf(Widget()->window()->focusWidget());
+    if (Focused && Focused->Control().InheritsFrom(TButton::StaticClass()))
+        return Focused == this;
+    return FButton.Default();
 }
 
 void TQtButtonMirror::Connect() {

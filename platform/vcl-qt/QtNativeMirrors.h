@@ -50,6 +50,7 @@ protected:
     void Connect() override;
 
 private:
+    bool ShowsDefaultFrame() const;
     TButton& FButton;
 };
 

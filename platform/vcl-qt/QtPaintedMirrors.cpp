@@ -76,14 +76,14 @@ void TQtLabelMirror::Paint(QPainter& P) {
     P.setFont(ToQFont(*FLabel.Font()));
     if (FLabel.EffectivelyEnabled()) {
         P.setPen(ToQColor(FLabel.Font()->Color(), clWindowText));
-        P.drawText(R, Flags, Text);
+        DrawText(P, R, Flags, Text);
     } else {
         // The platform's disabled text: embossed, a highlight copy one pixel down and right under
         // the text drawn in the shadow colour.
         P.setPen(ToQColor(clBtnHighlight));
-        P.drawText(R.translated(1, 1), Flags, Text);
+        DrawText(P, R.translated(1, 1), Flags, Text);
         P.setPen(ToQColor(clBtnShadow));
-        P.drawText(R, Flags, Text);
+        DrawText(P, R, Flags, Text);
     }
 }
 
@@ -162,7 +162,7 @@ void TQtPanelMirror::Paint(QPainter& P) {
     P.setPen(FPanel.EffectivelyEnabled() ? ToQColor(FPanel.Font()->Color(), clWindowText)
                                          : ToQColor(clGrayText));
     P.setClipRect(R);
-    P.drawText(R, Flags, Caption);
+    DrawText(P, R, Flags, Caption);
 }
 
 QRect TQtPanelMirror::Bevel(QPainter& P, QRect R, TPanelBevel Kind) {
@@ -231,8 +231,8 @@ void TQtStatusBarMirror::Paint(QPainter& P) {
         P.setFont(ToQFont(*FBar.Font()));
         P.setPen(ToQColor(FBar.Font()->Color(), clBtnText));
         P.setClipRect(Panel);
-        P.drawText(Panel.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   ToQString(FBar.SimpleText()));
+        DrawText(P, Panel.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                 ToQString(FBar.SimpleText()));
         P.setClipping(false);
     }
     if (Grip > 0) {

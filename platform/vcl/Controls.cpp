@@ -1,7 +1,6 @@
 #include "Controls.h"
 
 #include "Forms.h"
-#include "StdCtrls.h"
 
 #include <algorithm>
 #include <string>
@@ -436,13 +435,6 @@ TWinControl::~TWinControl() {
                 P->RenumberTabs();
         }
     }
-    // Labels of the same owner that point here must not keep the pointer.
-    if (TComponent* O = Owner())
-        for (Integer I = 0; I < O->ComponentCount(); ++I) {
-            TComponent* C = O->Components(I);
-            if (C->InheritsFrom(TLabel::StaticClass()) && static_cast<TLabel*>(C)->FFocusControl == this)
-                static_cast<TLabel*>(C)->FFocusControl = nullptr;
-        }
     while (!FControls.empty())
         FControls.back()->Free();
 }

@@ -106,6 +106,14 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TLabel::SetFocusControl(TWinControl* Value) {
     FFocusControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FFocusControl)
+        FFocusControl = nullptr;
 }
 
 void TLabel::SetShowAccelChar(bool Value) {

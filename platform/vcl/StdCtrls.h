@@ -13,8 +13,8 @@ class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
 
-    // The control that an accelerator press focuses; cleared when that control is destroyed (the
-    // labels among the components of its owner are told).
+    // The control that an accelerator press focuses; cleared when that control is freed (the label
+    // asks to be told, see TComponent::FreeNotification).
     TWinControl* FocusControl() const { return FFocusControl; }
     void SetFocusControl(TWinControl* Value);
     bool ShowAccelChar() const { return FShowAccelChar; }
@@ -33,8 +33,10 @@ public:
     // ShowAccelChar is off).
     char16_t AccelChar() const;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
-    friend class TWinControl;
     TWinControl* FFocusControl = nullptr;
     bool FShowAccelChar = true;
     bool FAutoSize = true;

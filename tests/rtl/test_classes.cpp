@@ -103,6 +103,40 @@ TEST(Component, FreeingRunsBeforeDestructionThroughTheCreatorAndThroughTheOwner)
     EXPECT_EQ(TProbe::BeforeDestructions, 2);
 }
 
+TEST(Component, AnOwnerPassesRemovalsOnToWhatItOwnsAndFreeNotificationCrossesOwners) {
+    // A plain owner tells each component it owns of every component that leaves it.
+    auto Owner = Create<TComponent>(nullptr);
+    auto* A = new TProbe(Owner.get());
+    auto* B = new TProbe(Owner.get());
+    B->Seen.clear();
+    A->Free();
+    ASSERT_FALSE(B->Seen.empty());
+    EXPECT_EQ(B->Seen.back(), std::make_pair(static_cast<TComponent*>(A), TOperation::opRemove));
+
+    // Across owners, a free notification request tells the one that asked, either way round, once.
+    auto Elsewhere = Create<TProbe>(nullptr);
+    B->FreeNotification(Elsewhere.get());
+    B->FreeNotification(Elsewhere.get());
+    Elsewhere->Seen.clear();
+    TComponent* Gone = B;
+    B->Free();
+    EXPECT_EQ(Elsewhere->Seen,
+              (std::vector<std::pair<TComponent*, TOperation>>{{Gone, TOperation::opRemove}}));
+
+    // The request goes with whichever is freed first, and RemoveFreeNotification ends it: freeing
+    // Watched afterwards tells neither (the sanitizer build catches a call on the freed one).
+    auto* Asker = new TProbe(Owner.get());
+    auto* Kept = new TProbe(Owner.get());
+    auto Watched = Create<TProbe>(nullptr);
+    Watched->FreeNotification(Asker);
+    Watched->FreeNotification(Kept);
+    Asker->Free();
+    Watched->RemoveFreeNotification(Kept);
+    Kept->Seen.clear();
+    Watched.reset();
+    EXPECT_TRUE(Kept->Seen.empty());
+}
+
 TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {
     auto Owner = Create<TProbe>(nullptr);
     auto* A = new TProbe(Owner.get());

@@ -2,12 +2,15 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "QtFonts.h"
 #include "QtWidgetSet.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,11 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The font configuration library keeps a cache that Qt never hands back to it; the leak checker of
@@ -327,6 +332,105 @@ TEST_F(QtTest, LabelCaptionsMarkTheAcceleratorAsThePlatformDoes) {
     EXPECT_GT(RightMost[2], RightMost[1] + 3) << "'&&' shows one ampersand";
 }
 
+TEST_F(QtTest, AnEditShowsTextSetInCodeFromItsFirstCharacter) {
+    const UnicodeString Start = u"0123456789ABCDEF";
+    Form->Edit->SetText(Start);
+    const QRect Box = Bounds(*Form->Edit);
+    const QImage Short = RenderFormImage(*Form).copy(Box);
+    UnicodeString Long;
+    for (int I = 0; I < 20; ++I)
+        Long += Start;
+    Form->Edit->SetText(Long);
+    const QImage Full = RenderFormImage(*Form).copy(Box);
+    // The left part shows the same first characters, whatever follows them.
+    EXPECT_EQ(Short.copy(0, 0, 80, Box.height()), Full.copy(0, 0, 80, Box.height()));
+}
+
+// The button that Return would click has a frame of one pixel in the window-frame colour around
+// the usual raised edges; another button starts with the highlight edge.
+TEST_F(QtTest, TheDefaultButtonHasTheDefaultFrame) {
+    const QImage Image = RenderFormImage(*Form);
+    const QRect Ok = Bounds(*Form->Ok), Other = Bounds(*Form->Other);
+    const QRgb Frame = Rgb(clWindowFrame), Highlight = Rgb(clBtnHighlight);
+    struct TSample {
+        const char* What;
+        QPoint At;
+        QRgb Expected;
+    };
+    const TSample Samples[] = {
+        {"default: top edge", QPoint(Ok.center().x(), Ok.top()), Frame},
+        {"default: left edge", QPoint(Ok.left(), Ok.center().y()), Frame},
+        {"default: bottom edge", QPoint(Ok.center().x(), Ok.bottom()), Frame},
+        {"default: right edge", QPoint(Ok.right(), Ok.center().y()), Frame},
+        {"default: the raised edge inside the frame", QPoint(Ok.center().x(), Ok.top() + 1), Highlight},
+        {"default: its left side", QPoint(Ok.left() + 1, Ok.center().y()), Highlight},
+        {"other: top edge", QPoint(Other.center().x(), Other.top()), Highlight},
+        {"other: left edge", QPoint(Other.left(), Other.center().y()), Highlight},
+    };
+    for (const TSample& S : Samples)
+        EXPECT_EQ(Hex(Image.pixel(S.At)), Hex(S.Expected)) << S.What;
+}
+
+// The forms' font comes with the widget set: the bitmap face at the size the platform picks for a
+// height, with the platform's widths (those the forms were laid out with).
+TEST_F(QtTest, TheFormsFontTakesTheSizeThePlatformPicksForAHeight) {
+    ASSERT_TRUE(Cr::QtBackend::LoadBitmapFaces().contains(QStringLiteral("MS Sans Serif")))
+        << "the face comes from " << Cr::QtBackend::BitmapFaceFiles[0] << " (Debian's fonts-wine)";
+    struct TCase {
+        Integer Height;
+        bool Bold;
+        int PixelSize;
+        const char* Text;
+        int Width;
+    };
+    const TCase Cases[] = {
+        {-11, false, 13, "Key Size", 41}, // character heights: the platform's 8 point size
+        {-11, false, 13, "Prime test", 46}, {-11, false, 13, "Iterations", 43},
+        {0, false, 13, "Key Size", 41},   // the default
+        {-12, false, 13, "Key Size", 41}, // the largest size not above the height
+        {-8, false, 13, "Key Size", 41},  // below every size: the smallest
+        {-13, false, 16, "Cryvane", 50},  // 10 points
+        {-13, true, 16, "Cryvane", 57},   // bold: a pixel wider for each character
+        {-16, false, 20, "Cryvane", 57},  // 12 points
+        {-40, false, 20, "Cryvane", 57},    {13, false, 13, "Key Size", 41}, // cell heights
+        {15, false, 13, "Key Size", 41},    {16, false, 16, "Cryvane", 50},
+    };
+    for (const TCase& Case : Cases) {
+        TFont Font;
+        Font.SetName(u"MS Sans Serif");
+        Font.SetHeight(Case.Height);
+        if (Case.Bold)
+            Font.SetStyle({TFontStyle::fsBold});
+        const QFont Q = Cr::QtBackend::ToQFont(Font);
+        const QFontInfo Info(Q);
+        EXPECT_EQ(Info.family(), QStringLiteral("MS Sans Serif")) << Case.Height;
+        EXPECT_EQ(Info.pixelSize(), Case.PixelSize) << "height " << Case.Height;
+        EXPECT_EQ(QFontMetrics(Q).horizontalAdvance(QString::fromLatin1(Case.Text)), Case.Width)
+            << Case.Text << " at height " << Case.Height << (Case.Bold ? " bold" : "");
+    }
+}
+
+// The face has no bold; the platform draws each character twice, the second one pixel right.
+TEST_F(QtTest, BoldIsSynthesisedWhereTheFaceHasNone) {
+    auto Draw = [&](TFontStyles Style) {
+        Form->Accel->SetCaption(u"Cryvane");
+        Form->Accel->Font()->SetHeight(-13);
+        Form->Accel->Font()->SetStyle(Style);
+        Form->Accel->SetBounds(8, 4, 70, 16);
+        const QImage Image = RenderFormImage(*Form);
+        int Right = 0;
+        for (int Y = 4; Y < 20; ++Y)
+            for (int X = 8; X < 90; ++X)
+                if (Dark(Image.pixel(X, Y)))
+                    Right = std::max(Right, X);
+        return std::pair(CountPixels(Image, QRect(8, 4, 80, 16), Dark), Right);
+    };
+    const auto [Regular, RegularRight] = Draw({});
+    const auto [Bold, BoldRight] = Draw({TFontStyle::fsBold});
+    EXPECT_GT(Bold, Regular * 3 / 2) << "strokes twice as wide";
+    EXPECT_EQ(BoldRight - RegularRight, 7) << "a pixel more for each of the 7 characters";
+}
+
 TEST_F(QtTest, ScreenshotFollowsChangesMadeInCode) {
     Form->Link->Font()->SetColor(clRed);
     Form->Edit->SetText(u"typed");
@@ -478,6 +582,65 @@ TEST_F(QtWindowTest, TypingSendsTheWholeNewTextWithOneOnChangeEach) {
         QTest::keyClick(WidgetOf<QLineEdit>(*Form->ReadOnly), Qt::Key_X);
         EXPECT_EQ(Form->ReadOnly->Text(), u"ABC");
         EXPECT_EQ(Events.Changes.size(), 2u);
+        Form->Close();
+    });
+    Form->ShowModal();
+}
+
+TEST_F(QtWindowTest, AnEditShowsTextChangedInCodeFromItsFirstCharacter) {
+    WhenShown([&] {
+        QLineEdit* Edit = WidgetOf<QLineEdit>(*Form->Edit);
+        Form->Edit->SetText(u"0123456789ABCDEF");
+        const QImage Short = Edit->grab().toImage();
+        UnicodeString Long;
+        for (int I = 0; I < 20; ++I)
+            Long += u"0123456789ABCDEF";
+        Form->Edit->SetText(Long);
+        const QImage Full = Edit->grab().toImage();
+        EXPECT_EQ(Short.copy(0, 0, 80, Short.height()), Full.copy(0, 0, 80, Full.height()));
+        Form->Close();
+    });
+    Form->ShowModal();
+}
+
+TEST_F(QtWindowTest, AFocusedReadOnlyEditShowsItsCaret) {
+    WhenShown([&] {
+        QCoreApplication::processEvents(); // the window becomes the active one
+        QLineEdit* ReadOnly = WidgetOf<QLineEdit>(*Form->ReadOnly);
+        ReadOnly->setFocus();
+        ASSERT_TRUE(ReadOnly->hasFocus());
+        ReadOnly->end(false);
+        const QImage Focused = ReadOnly->grab().toImage();
+        WidgetOf<QLineEdit>(*Form->Edit)->setFocus();
+        const QImage Unfocused = ReadOnly->grab().toImage();
+        // What the focus adds is the caret: one column of text colour, about a line high, after
+        // the text.
+        std::vector<QPoint> Added;
+        for (int Y = 0; Y < Focused.height(); ++Y)
+            for (int X = 0; X < Focused.width(); ++X)
+                if (Focused.pixel(X, Y) != Unfocused.pixel(X, Y))
+                    Added.push_back({X, Y});
+        ASSERT_GE(Added.size(), 8u);
+        EXPECT_TRUE(std::all_of(Added.begin(), Added.end(), [&](QPoint P) { return P.x() == Added[0].x(); }));
+        EXPECT_TRUE(Dark(Focused.pixel(Added[0])));
+        EXPECT_GT(Added[0].x(), 15) << "after the text";
+        Form->Close();
+    });
+    Form->ShowModal();
+}
+
+TEST_F(QtWindowTest, TheDefaultFrameFollowsTheFocusFromButtonToButton) {
+    WhenShown([&] {
+        QCoreApplication::processEvents();
+        QPushButton* Ok = WidgetOf<QPushButton>(*Form->Ok);
+        QPushButton* Other = WidgetOf<QPushButton>(*Form->Other);
+        EXPECT_TRUE(Ok->isDefault());
+        Other->setFocus();
+        EXPECT_TRUE(Other->isDefault());
+        EXPECT_FALSE(Ok->isDefault());
+        WidgetOf<QLineEdit>(*Form->Edit)->setFocus();
+        EXPECT_TRUE(Ok->isDefault()) << "back to the default button";
+        EXPECT_FALSE(Other->isDefault());
         Form->Close();
     });
     Form->ShowModal();

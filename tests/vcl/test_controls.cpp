@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -382,6 +383,61 @@ TEST_F(Controls, ALabelForgetsItsFocusControlWhenThatGoesAway) {
     Form->Label1->SetFocusControl(Form->Edit1);
     Form->Edit1->Free();
     EXPECT_EQ(Form->Label1->FocusControl(), nullptr);
+}
+
+TEST_F(Controls, ALabelForgetsItsFocusControlOnEveryWayThatGoesAndTouchesNoFreedLabel) {
+    // Each case points Label1 of Form at a control and frees things its own way; what it leaves in
+    // Expected is what FocusControl must then be (the sanitizer build catches a dangling access).
+    struct TCase {
+        const char* What;
+        std::function<TWinControl*(TPanelForm& Form)> Run; // returns the expected FocusControl
+    };
+    const TCase Cases[] = {
+        {"its parent freed with it",
+         [](TPanelForm& Form) -> TWinControl* {
+             Form.Label1->SetParent(&Form);
+             Form.Label1->SetFocusControl(Form.Edit1);
+             Form.Panel1->Free();
+             return nullptr;
+         }},
+        {"a control of no owner",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto* Loose = new TEdit(nullptr);
+             Loose->SetParent(&Form);
+             Form.Label1->SetFocusControl(Loose);
+             Loose->Free();
+             return nullptr;
+         }},
+        {"a control of another form, freed with that form",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto Other = Create<TPanelForm>(nullptr);
+             Form.Label1->SetFocusControl(Other->Edit1);
+             Other.reset();
+             return nullptr;
+         }},
+        {"a control pointed at before another",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto* Before = new TEdit(nullptr);
+             Form.Label1->SetFocusControl(Before);
+             Form.Label1->SetFocusControl(Form.Edit1);
+             Before->Free();
+             return Form.Edit1;
+         }},
+        {"the label freed first",
+         [](TPanelForm& Form) -> TWinControl* {
+             auto* Loose = new TEdit(nullptr);
+             auto* Label = new TLabel(nullptr);
+             Label->SetFocusControl(Loose);
+             Label->Free();
+             Loose->Free();
+             return Form.Label1->FocusControl();
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        auto Form = Create<TPanelForm>(Application);
+        TWinControl* Expected = Case.Run(*Form);
+        EXPECT_EQ(Form->Label1->FocusControl(), Expected) << Case.What;
+    }
 }
 
 TEST_F(Controls, TheWidgetSetHearsOfRenderedChanges) {
