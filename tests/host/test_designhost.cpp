@@ -440,6 +440,8 @@ TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     ExpectPng(File, 900, 560);
+    // One component of each palette class is dropped first; the one that cannot be created says so.
+    EXPECT_EQ(Run.Out, "exception EInvalidOperation: TTestFaulty cannot be created here\n");
 }
 
 // A screenshot that cannot be written is an error naming the file, from a session and from the main
