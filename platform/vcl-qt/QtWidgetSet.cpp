@@ -2,6 +2,7 @@
 
 #include "QtFormView.h"
 #include "QtLook.h"
+#include "QtMessageDialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMessageBox>
 #include <QScreen>
 
 #include <atomic>
@@ -53,17 +53,9 @@ QString ApplicationTitle() {
     return QCoreApplication::applicationName();
 }
 
-// The window a message box belongs to: the modal dialog in front, if any.
-QWidget* MessageParent() {
-    if (QWidget* Modal = QApplication::activeModalWidget())
-        return Modal;
-    return QApplication::activeWindow();
-}
-
-void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
-    QMessageBox Box(Icon, ApplicationTitle(), Text, QMessageBox::Ok, MessageParent());
-    Box.setTextFormat(Qt::PlainText);
-    Box.exec();
+void ShowMessageForm(const UnicodeString& Text, TMessageKind Kind) {
+    TOwned<TForm> Form = CreateMessageDialog(Text, FromQString(ApplicationTitle()), Kind);
+    Form->ShowModal();
 }
 
 } // namespace
@@ -166,13 +158,11 @@ void TQtWidgetSet::ProcessMessages() {
 }
 
 void TQtWidgetSet::ShowMessage(const UnicodeString& Text) {
-    ShowBox(QMessageBox::NoIcon, ToQString(Text));
+    ShowMessageForm(Text, TMessageKind::mkMessage);
 }
 
 void TQtWidgetSet::ShowException(const Exception& E) {
-    const std::string_view Class = E.ClassName();
-    ShowBox(QMessageBox::Critical, QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())) +
-                                       QStringLiteral(": ") + ToQString(E.Message()));
+    ShowMessageForm(Utf8ToUnicode(E.ClassName()) + u": " + E.Message(), TMessageKind::mkError);
 }
 
 void TQtWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {

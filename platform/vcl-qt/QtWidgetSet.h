@@ -49,9 +49,10 @@ public:
     // Qt event loop until the form's ModalResult is set, then closes the window.
     Integer ShowModal(TCustomForm& Form) override;
     void ProcessMessages() override;
-    // A modal message box titled with the application's title.
+    // The platform's message dialog (QtMessageDialog.h), titled with the application's title, shown
+    // modally.
     void ShowMessage(const UnicodeString& Text) override;
-    // A modal message box with "ClassName: Message".
+    // The message dialog with the stop icon and "ClassName: Message".
     void ShowException(const Exception& E) override;
     // Also shows a form that becomes visible outside ShowModal, as a window that is not modal, and
     // closes it when the form is hidden.
