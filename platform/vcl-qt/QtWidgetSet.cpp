@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <cerrno>
@@ -63,11 +66,15 @@ void ShowMessageForm(const UnicodeString& Text, TMessageKind Kind) {
 // TQtWidgetSet
 
 TQtWidgetSet::TQtWidgetSet() : FSink(std::make_unique<TQtWidgetSetSink>(*this)) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    auto* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!App)
         throw EInvalidOperation(u"The Qt widget set needs a QApplication");
+    FFocusWatch = QObject::connect(App, &QGuiApplication::focusWindowChanged, App,
+                                   [this](QWindow* Focused) { FocusWindowChanged(Focused); });
 }
 
 TQtWidgetSet::~TQtWidgetSet() {
+    QObject::disconnect(FFocusWatch);
     for (auto& [Form, View] : FViews)
         delete View;
     FViews.clear();
@@ -124,6 +131,11 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     if (Window->isVisible())
         Window->hide();
     Window->setWindowModality(Qt::ApplicationModal);
+    // Transient for the window it blocks, so that a window manager keeps it above that window and
+    // minimises or restores the two together.
+    Window->winId();
+    if (QWidget* Owner = ModalOwner(Window); Owner && Owner->windowHandle())
+        Window->windowHandle()->setTransientParent(Owner->windowHandle());
     View.FocusFirstControl();
     Window->show();
     Window->raise();
@@ -151,6 +163,47 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     if (Entry.FormGone)
         throw EInvalidOperation(u"The form was destroyed while it was shown modally");
     return Form.ModalResult();
+}
+
+QWidget* TQtWidgetSet::ModalOwner(const QWidget* Window) const {
+    for (auto It = FLoops.rbegin(); It != FLoops.rend(); ++It)
+        if (TQtFormView* View = FindView((*It)->Form); View && View->Window() && View->Window() != Window)
+            return View->Window();
+    auto Eligible = [&](QWidget* W) {
+        return W && W != Window && W->isWindow() && W->isVisible() && W->windowType() != Qt::Popup &&
+               W->windowType() != Qt::ToolTip && W->windowType() != Qt::SplashScreen;
+    };
+    if (QWidget* Active = QApplication::activeWindow(); Eligible(Active))
+        return Active;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (Eligible(W))
+            return W;
+    return nullptr;
+}
+
+// While a modal loop runs, every window but the innermost modal one (and what belongs to it: its
+// drop-down lists, the dialogs it opens) is blocked. A person who activates a blocked window (a
+// click on it, the window manager's task list) gets the modal window brought forward, restored if
+// it was minimised.
+void TQtWidgetSet::FocusWindowChanged(QWindow* Focused) {
+    if (FLoops.empty() || !Focused)
+        return;
+    TQtFormView* View = FindView(FLoops.back()->Form);
+    QWidget* Modal = View ? View->Window() : nullptr;
+    if (!Modal || !Modal->windowHandle())
+        return;
+    for (const QWindow* W = Focused; W; W = W->transientParent())
+        if (W == Modal->windowHandle() || W->type() == Qt::Popup || W->type() == Qt::ToolTip)
+            return;
+    QPointer<QWidget> Target(Modal);
+    QTimer::singleShot(0, Modal, [Target] {
+        if (!Target)
+            return;
+        if (Target->isMinimized())
+            Target->setWindowState(Target->windowState() & ~Qt::WindowMinimized);
+        Target->raise();
+        Target->activateWindow();
+    });
 }
 
 void TQtWidgetSet::ProcessMessages() {

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -1013,6 +1014,38 @@ TEST_F(QtWindowTest, TheFocusStartsAtTheFirstControlInTabOrderAndFollowsTheTabOr
     Form->ShowModal();
 }
 
+// Modal under any window manager: the dialog is transient for the window it blocks, offers no
+// minimise box, and a person who activates the blocked window gets the dialog back in front,
+// restored if a window manager minimised it anyway.
+TEST_F(QtWindowTest, AModalDialogStaysWithTheWindowItBlocks) {
+    QWidget Main;
+    Main.setWindowTitle(QStringLiteral("Main window"));
+    Main.resize(300, 200);
+    Main.show();
+    Main.activateWindow();
+    QCoreApplication::processEvents();
+    Form->SetBorderStyle(TFormBorderStyle::bsSingle); // with the minimise icon
+    WhenShown([&] {
+        QWidget* Window = WidgetSet->FormWindow(*Form);
+        ASSERT_NE(Window->windowHandle(), nullptr);
+        EXPECT_EQ(Window->windowHandle()->transientParent(), Main.windowHandle());
+        EXPECT_FALSE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCoreApplication::processEvents();
+        Window->showMinimized();
+        Main.activateWindow();
+        for (int I = 0; I < 3; ++I)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(Window->isMinimized());
+        EXPECT_EQ(QGuiApplication::focusWindow(), Window->windowHandle());
+        Form->Close();
+    });
+    Form->ShowModal();
+    Form->Show();
+    EXPECT_TRUE(WidgetSet->FormWindow(*Form)->windowFlags() & Qt::WindowMinimizeButtonHint)
+        << "shown without modality, the form keeps its minimise box";
+    Form->Hide();
+}
+
 TEST_F(QtWindowTest, ADialogOpenedByAHandlerRunsInsideTheFirstOneAndEndsOnItsOwn) {
     auto Inner = Create<TForm>(nullptr, 0);
     Inner->SetClientWidth(100);
@@ -1021,6 +1054,9 @@ TEST_F(QtWindowTest, ADialogOpenedByAHandlerRunsInsideTheFirstOneAndEndsOnItsOwn
     Events.Action = [&] {
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(WidgetSet->FormWindow(*Inner)->isModal());
+            EXPECT_EQ(WidgetSet->FormWindow(*Inner)->windowHandle()->transientParent(),
+                      WidgetSet->FormWindow(*Form)->windowHandle())
+                << "transient for the dialog it blocks";
             Inner->SetModalResult(mrRetry);
         });
         InnerResult = Inner->ShowModal();
