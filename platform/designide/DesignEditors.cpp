@@ -497,10 +497,10 @@ void TComponentProperty::SetValue(const UnicodeString& Value) {
     if (!Found)
         throw EPropertyError(u"Invalid property value: there is no component named " + Name);
     PTypeInfo Type = GetPropType();
-    if (Type->ClassRef && !Found->InheritsFrom(Type->ClassRef()))
+    if (Type->ClassRef && !Found->InheritsFrom(Type->ClassRef))
         throw EPropertyError(u"Invalid property value: " + Name + u" is a " +
                              Utf8ToUnicode(Found->ClassName()) + u", not a " +
-                             Utf8ToUnicode(Type->ClassRef()->ClassName()));
+                             Utf8ToUnicode(Type->ClassRef->ClassName()));
     SetObjValue(Found);
 }
 

@@ -125,7 +125,7 @@ TClass DefaultPropertyEditorClass(PTypeInfo Type) {
     case TTypeKind::tkUString:
         return TStringProperty::StaticClass();
     case TTypeKind::tkClass:
-        if (Type->ClassRef && Type->ClassRef()->InheritsFrom(TComponent::StaticClass()))
+        if (Type->ClassRef && Type->ClassRef->InheritsFrom(TComponent::StaticClass()))
             return TComponentProperty::StaticClass();
         return TClassProperty::StaticClass();
     case TTypeKind::tkMethod:

@@ -195,7 +195,7 @@ private:
             std::string_view Part = Path.substr(0, Dot);
             const TPropInfo* Info = FindProp(Target, Part, Property);
             PTypeInfo Type = Info->Type();
-            if (Type->Kind != TTypeKind::tkClass || !Type->ClassRef || IsComponentClass(Type->ClassRef()))
+            if (Type->Kind != TTypeKind::tkClass || !Type->ClassRef || IsComponentClass(Type->ClassRef))
                 Fail(Property.Line, "Unknown property '" + Property.Name + "': " + std::string(Part) +
                                         " has no properties of its own");
             TValue Value = Guarded(Property.Line, "", [&] { return GetPropValue(Target, *Info); });
@@ -317,7 +317,7 @@ private:
             Assign(Target, Info, Property, MethodValue(Info, Property));
             return;
         case TTypeKind::tkClass:
-            if (!Type->ClassRef || !IsComponentClass(Type->ClassRef()))
+            if (!Type->ClassRef || !IsComponentClass(Type->ClassRef))
                 Fail(Property.Line, "Invalid property value for " + Property.Name +
                                         ": an object property takes no value; set its properties instead");
             if (IsNil(Value)) {
@@ -357,7 +357,7 @@ private:
     void ResolveFixups() const {
         for (const TFixup& Fixup : FFixups) {
             const TFormProperty& Property = *Fixup.Property;
-            TClass Wanted = Fixup.Prop->Type()->ClassRef();
+            TClass Wanted = Fixup.Prop->Type()->ClassRef;
             TComponent* Component = FRoot->FindComponent(Utf8ToUnicode(Property.Value.Text));
             if (!Component)
                 Fail(Property.Line, "Invalid property value for " + Property.Name + ": no component named '" +

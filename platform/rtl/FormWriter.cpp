@@ -108,7 +108,7 @@ private:
             PTypeInfo Type = Prop->Type();
             // A sub-object (Font, Items) belongs to its instance: its properties are written, with
             // or without a setter for the object itself.
-            if (Type->Kind == TTypeKind::tkClass && !(Type->ClassRef && IsComponentClass(Type->ClassRef()))) {
+            if (Type->Kind == TTypeKind::tkClass && !(Type->ClassRef && IsComponentClass(Type->ClassRef))) {
                 TValue Object = GetPropValue(&Instance, *Prop);
                 TValue DefaultObject = GetPropValue(&Reference, *Prop);
                 auto* Sub = std::get_if<TObject*>(&Object);

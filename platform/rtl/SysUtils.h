@@ -61,17 +61,21 @@ bool TryStrToInt(std::u16string_view Text, Integer& Value);
 UnicodeString IntToStr(Int64 Value);
 UnicodeString IntToHex(Int64 Value, int Digits);
 
-// Locale-aware upper-casing of UTF-16 text with the simple (length-keeping) case mapping: every code
-// point maps to exactly one code point, so "ß" stays "ß".
+// Upper-casing of UTF-16 text as the platform's CharUpperBuffW does it: every code point (a pair as
+// one) maps to exactly one code point with the platform's case table, so "ß" stays "ß", and "ſ", "ı"
+// and "ς" stay as they are; an unpaired surrogate stays.
 UnicodeString AnsiUpperCase(std::u16string_view Text);
 UnicodeString UpperCase(std::u16string_view Text);           // ASCII letters only
 bool SameText(std::u16string_view A, std::u16string_view B); // ASCII case-insensitive
 
-// The system's default ANSI code page (1252 unless the host sets another before first use).
+// The system's default ANSI code page (1252 unless the host sets another before first use). Setting
+// 0 or 1 is refused: as a code page they name the default (CP_ACP) and its OEM partner (CP_OEMCP).
 Cardinal DefaultSystemCodePage();
 void SetDefaultSystemCodePage(Cardinal CodePage);
-// UTF-16 -> 8-bit text in CodePage; a character the code page lacks, an unpaired surrogate included,
-// becomes '?'. Raises EConvertError for a code page that the system does not know.
+// UTF-16 -> 8-bit text in CodePage, as the platform's WideCharToMultiByte with flags 0: a character
+// the code page lacks becomes its look-alike where the platform has one ("Ā" as 'A' in 1252), else
+// one '?' for each UTF-16 unit (a pair gives two, an unpaired surrogate one); nothing is dropped.
+// Raises EConvertError for a code page that the system does not know (details: os/CodePages.h).
 AnsiString UnicodeToAnsi(std::u16string_view Text, Cardinal CodePage);
 inline AnsiString UnicodeToAnsi(std::u16string_view Text) {
     return UnicodeToAnsi(Text, DefaultSystemCodePage());

@@ -157,15 +157,18 @@ Cardinal DefaultSystemCodePage() {
 }
 
 void SetDefaultSystemCodePage(Cardinal CodePage) {
-    if (!Cr::Os::CodePageAvailable(CodePage))
+    // 0 and 1 name the default and its OEM partner; they cannot be the default themselves.
+    if (CodePage <= 1 || !Cr::Os::CodePageAvailable(CodePage))
         throw EConvertError("No mapping for code page " + std::to_string(CodePage));
     SystemCodePage.store(CodePage);
 }
 
+// Code page 0 (CP_ACP) is the default code page, also where the host has set one other than the
+// system's; 1 (CP_OEMCP) is left to the system.
 AnsiString UnicodeToAnsi(std::u16string_view Text, Cardinal CodePage) {
-    return Cr::Os::FromUnicode(Text, CodePage);
+    return Cr::Os::FromUnicode(Text, CodePage == 0 ? DefaultSystemCodePage() : CodePage);
 }
 
 UnicodeString AnsiToUnicode(std::string_view Text, Cardinal CodePage) {
-    return Cr::Os::ToUnicode(Text, CodePage);
+    return Cr::Os::ToUnicode(Text, CodePage == 0 ? DefaultSystemCodePage() : CodePage);
 }

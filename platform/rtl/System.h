@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,37 @@ struct TPublishedTable;
 using TClass = const TMetaClass*;
 
 template <class... T> struct TTypeList {};
+
+// Run-time type information: the description of a type that a published property, field or method
+// has. The tables that use them and the access through them are in TypInfo.h.
+enum class TTypeKind {
+    tkInteger,     // 32-bit integer; may name constants (clBtnFace) through IntegerIdents
+    tkEnumeration, // enumerations and Boolean; value is the ordinal
+    tkSet,         // set of an enumeration; value is the bit set
+    tkUString,     // UTF-16 string
+    tkClass,       // an object-valued sub-property (Font, Items, Picture) or a component reference
+    tkMethod,      // an event: a method pointer
+    tkStrings,     // a list of strings (Items.Strings)
+    tkBinary,      // binary data (Picture.Data)
+};
+
+struct TIdentMapEntry {
+    Integer Value;
+    const char* Name;
+};
+
+struct TTypeInfo {
+    TTypeKind Kind;
+    const char* Name;
+    // tkEnumeration: the element names by ordinal; tkSet: the element type's names.
+    std::span<const char* const> EnumNames = {};
+    // tkInteger: identifiers that stand for values of this type (clBtnFace = 0xFF00000F).
+    std::span<const TIdentMapEntry> IntegerIdents = {};
+    // tkClass: the class reference of the property's type.
+    TClass ClassRef = nullptr;
+};
+
+using PTypeInfo = const TTypeInfo*;
 
 // The boilerplate every class with a class reference carries. Put it first in the class body; define
 // StaticClass in the class's .cpp with DefineClass (below).
@@ -97,7 +129,8 @@ public:
     // FactoryArgs names the argument list the factory was built for (see Cr::Detail::ArgumentsName).
     TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const char* FactoryArgs,
                const TPublishedTable* Published)
-        : FName(Name), FParent(Parent), FFactory(Factory), FFactoryArgs(FactoryArgs), FPublished(Published) {}
+        : FName(Name), FParent(Parent), FFactory(Factory), FFactoryArgs(FactoryArgs),
+          FPublished(Published), FClassInfo{TTypeKind::tkClass, Name, {}, {}, this} {}
     TMetaClass(const TMetaClass&) = delete;
     TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -108,6 +141,9 @@ public:
     bool CanCreate() const { return FFactory != nullptr; }
     // This class's own published tables, or null; walk ClassParent() for the inherited ones.
     const TPublishedTable* Published() const { return FPublished; }
+    // The description of the class type (tkClass, named as the class), which TypeInfoOf<T*> gives:
+    // one per class in the process, like the metaclass that holds it.
+    PTypeInfo ClassInfo() const { return &FClassInfo; }
 
     // Creates an instance through the class reference, as "TComponentClass(Ref).Create(Owner)" would:
     // the most derived constructor runs, then AfterConstruction; the caller owns the result. Base
@@ -126,6 +162,7 @@ private:
     TErasedFactory FFactory;
     const char* FFactoryArgs;
     const TPublishedTable* FPublished;
+    TTypeInfo FClassInfo;
 };
 
 namespace Cr::Detail {

@@ -6,44 +6,19 @@
 #include "SysUtils.h"
 #include "System.h"
 
-#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-enum class TTypeKind {
-    tkInteger,     // 32-bit integer; may name constants (clBtnFace) through IntegerIdents
-    tkEnumeration, // enumerations and Boolean; value is the ordinal
-    tkSet,         // set of an enumeration; value is the bit set
-    tkUString,     // UTF-16 string
-    tkClass,       // an object-valued sub-property (Font, Items, Picture) or a component reference
-    tkMethod,      // an event: a method pointer
-    tkStrings,     // a list of strings (Items.Strings)
-    tkBinary,      // binary data (Picture.Data)
-};
-
-struct TIdentMapEntry {
-    Integer Value;
-    const char* Name;
-};
-
-struct TTypeInfo {
-    TTypeKind Kind;
-    const char* Name;
-    // tkEnumeration: the element names by ordinal; tkSet: the element type's names.
-    std::span<const char* const> EnumNames = {};
-    // tkInteger: identifiers that stand for values of this type (clBtnFace = 0xFF00000F).
-    std::span<const TIdentMapEntry> IntegerIdents = {};
-    // tkClass: the class reference of the property's type.
-    TClass (*ClassRef)() = nullptr;
-};
-
-using PTypeInfo = const TTypeInfo*;
+// The type descriptions themselves (TTypeKind, TTypeInfo, PTypeInfo) are declared in System.h,
+// because every class reference carries the description of its class type.
 
 // TypeInfoOf<T>::Get() is the description of type T. The run-time library describes its own types
 // (Integer, Boolean, UnicodeString, TNotifyEvent, ...); a unit that declares a published enumeration,
 // integer alias with constants, or event type specialises it in its header and defines Get() in its
-// .cpp, so that each description exists once in the process.
+// .cpp, so that each description exists once in the process and may be compared by address. Never
+// define a description in a header (an inline function's static, a template's static): each module
+// would hold its own copy wherever the dynamic loader does not merge them (platform/README.md).
 template <class T, class Enable = void> struct TypeInfoOf;
 
 template <> struct TypeInfoOf<Integer> { static PTypeInfo Get(); };
@@ -52,12 +27,10 @@ template <> struct TypeInfoOf<UnicodeString> { static PTypeInfo Get(); };
 template <> struct TypeInfoOf<TNotifyEvent> { static PTypeInfo Get(); };
 template <> struct TypeInfoOf<std::vector<UnicodeString>> { static PTypeInfo Get(); };
 template <> struct TypeInfoOf<std::vector<Byte>> { static PTypeInfo Get(); };
-// Object-valued properties: any TObject-derived pointer.
+// Object-valued properties: any TObject-derived pointer. The description is the one that the class's
+// metaclass carries, defined once beside StaticClass.
 template <class T> struct TypeInfoOf<T*, std::enable_if_t<std::is_base_of_v<TObject, T>>> {
-    static PTypeInfo Get() {
-        static const TTypeInfo Info{TTypeKind::tkClass, "class", {}, {}, &T::StaticClass};
-        return &Info;
-    }
+    static PTypeInfo Get() { return T::StaticClass()->ClassInfo(); }
 };
 
 // The type information of the platform's "string" type, as RegisterPropertyEditor takes it.

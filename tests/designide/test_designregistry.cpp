@@ -315,6 +315,44 @@ TEST_F(ProcessRegistries, UnloadingAModuleRemovesEveryRegistrationThatRefersToIt
     EXPECT_THROW(UnregisterDesignModule(nullptr), EDesignError);
 }
 
+// A package that LoadPackage loaded, unloaded on every path out; a design package's registrations go
+// first, as the IDE takes them away before the module's code goes.
+class TLoadedPackageGuard {
+public:
+    explicit TLoadedPackageGuard(const std::string& File) : FModule(LoadPackage(File)) {}
+    ~TLoadedPackageGuard() {
+        UnregisterDesignModule(FModule);
+        UnloadPackage(FModule);
+    }
+    TLoadedPackageGuard(const TLoadedPackageGuard&) = delete;
+    TLoadedPackageGuard& operator=(const TLoadedPackageGuard&) = delete;
+    HMODULE Module() const { return FModule; }
+
+private:
+    HMODULE FModule;
+};
+
+// An IDE loads a class library as a package and then a design package that registers a property
+// editor for one of the library's class types. Both are kept out of the global scope, so each module
+// binds the symbols it defines itself first: a description of the class type that each of them held
+// for itself would be two descriptions, and the property would never find its editor.
+TEST_F(ProcessRegistries, AnEditorForAClassTypeOfAnotherModuleIsFoundForItsProperties) {
+    TLoadedPackageGuard Library("CrTestClassLibrary.bpl");
+    TLoadedPackageGuard Editors("CrTestPartEditors.bpl");
+    auto Register =
+        reinterpret_cast<void (*)()>(GetPackageProc(Editors.Module(), "CrTestPartEditorsRegister"));
+    auto GadgetClass = reinterpret_cast<TClass (*)()>(GetPackageProc(Library.Module(), "CrTestGadgetClass"));
+    ASSERT_NE(Register, nullptr);
+    ASSERT_NE(GadgetClass, nullptr);
+    Register();
+
+    const TPropInfo* Part = GetPropInfo(GadgetClass(), "Part");
+    ASSERT_NE(Part, nullptr);
+    TClass Editor = PropertyEditors().FindEditorClass(GadgetClass(), *Part);
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->ClassName(), "TTestPartEditor");
+}
+
 TEST(DefaultPropertyEditorClass, FollowsTheKindOfTheType) {
     struct TCase {
         PTypeInfo Type;

@@ -158,6 +158,32 @@ TEST_F(SymmetricKeyDialog, TextKeysIgnoreLetterCaseAndDigestTheUpperCasedAnsiTex
         EXPECT_EQ(Text, Hex(Key.data(), 32));
 }
 
+TEST_F(SymmetricKeyDialog, LettersOutsideTheCodePageDigestAsTheirLookAlikes) {
+    // "ĀŁ∞ Ωx" in code page 1252 is written as the platform writes it, with look-alikes: "AL8 Ox".
+    // So the key is the one of those six bytes, as on the platform, and not that of "??? ?x".
+    struct TCase {
+        const char16_t* KeyType;
+        std::string Bytes;
+    };
+    const TCase Cases[] = {{u"Text (Case Sensitive)", "AL8 Ox"}, {u"Text", "AL8 OX"}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(U8(C.KeyType));
+        std::u16string Shown;
+        RunDialog({
+            [](TCustomForm& F) { Dlg(F).cbxKeySize->UserSelect(u"256"); },
+            [&](TCustomForm& F) { Dlg(F).cbxKeyType->UserSelect(C.KeyType); },
+            [](TCustomForm& F) { Dlg(F).edtPassphrase->UserType(u"\u0100\u0141\u221E \u03A9x"); },
+            [&](TCustomForm& F) {
+                Dlg(F).btnGenerate->UserClick();
+                Shown = Dlg(F).edtKey->Text();
+            },
+            [](TCustomForm& F) { Dlg(F).btnClose->UserClick(); },
+        });
+        std::array<Byte, 33> Key = DerivedKey(C.Bytes);
+        EXPECT_EQ(Shown, Hex(Key.data(), 32));
+    }
+}
+
 TEST_F(SymmetricKeyDialog, CaseSensitiveTextReachesTheDigestAsTyped) {
     std::u16string Lower, Mixed, Accented;
     RunDialog({

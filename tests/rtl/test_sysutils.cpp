@@ -1,3 +1,4 @@
+#include "PlatformAnswerCases.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -101,32 +102,10 @@ TEST(IntToStr, WritesDecimalAndHexadecimal) {
     EXPECT_EQ(IntToHex(-1, 4), u"FFFFFFFFFFFFFFFF");
 }
 
-TEST(AnsiUpperCase, MapsEachCodePointToOne) {
-    struct TCase {
-        std::u16string_view In, Out;
-    };
-    const TCase Cases[] = {
-        {u"abc xyz", u"ABC XYZ"},
-        {u"\u00E4\u00F6\u00FC\u00E9", u"\u00C4\u00D6\u00DC\u00C9"}, // äöüé
-        {u"stra\u00DFe", u"STRA\u00DFE"},                           // ß has no one-letter capital
-        {u"\uFB01", u"\uFB01"},                                     // the ligature ﬁ stays
-        {u"\u00FF", u"\u0178"},                                     // ÿ -> Ÿ, outside Latin-1
-        {u"\u0436\u03B1", u"\u0416\u0391"},                         // Cyrillic and Greek
-        {u"\U00010428", u"\U00010400"},                             // a pair maps as one code point
-        {u"a\xD801"
-         u"b",
-         u"A\xD801"
-         u"B"}, // an unpaired high surrogate stays
-        {u"\xDC28"
-         u"a",
-         u"\xDC28"
-         u"A"}, // an unpaired low surrogate stays
-        {u"1$_", u"1$_"},
-        {u"", u""},
-    };
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(UnicodeToUtf8(C.In));
-        EXPECT_EQ(AnsiUpperCase(C.In), C.Out);
+TEST(AnsiUpperCase, GivesThePlatformsAnswers) {
+    for (const PlatformAnswers::TUpperCase& C : PlatformAnswers::UpperCases) {
+        SCOPED_TRACE(UnicodeToUtf8(C.Text));
+        EXPECT_EQ(AnsiUpperCase(C.Text), C.Upper);
     }
 }
 
@@ -137,55 +116,22 @@ TEST(UpperCase, ChangesAsciiLettersOnly) {
     EXPECT_FALSE(SameText(u"ab", u"abc"));
 }
 
-TEST(UnicodeToAnsi, SubstitutesOneQuestionMarkForEachMissingCharacter) {
-    struct TCase {
-        Cardinal CodePage;
-        std::u16string_view In;
-        std::string_view Out;
-    };
-    const TCase Cases[] = {
-        {1252, u"Hello", "Hello"},
-        {1252, u"\u00E9\u00FF\u00A0", "\xE9\xFF\xA0"},
-        {1252, u"\u20AC\u201A\u0192\u2122\u0178", "\x80\x82\x83\x99\x9F"}, // the 0x80-0x9F range
-        {1252, u"\u0100", "?"},                                            // no best fit: Ā is not 'A'
-        {1252, u"\u0416\u4E2D", "??"},
-        {1252,
-         u"a\xD800"
-         u"b",
-         "a?b"}, // unpaired high surrogate
-        {1252,
-         u"a\xDC00"
-         u"b",
-         "a?b"},                       // unpaired low surrogate
-        {1252, u"a\xD800", "a?"},      // high surrogate at the end
-        {1252, u"\U0001F600", "?"},    // one character outside the plane, one '?'
-        {1252, u"\xDC00\xD800", "??"}, // a reversed pair is two unpaired surrogates
-        {1252, u"", ""},
-        {1251, u"\u0416\u0436\u20AC", "\xC6\xE6\x88"},
-        {1251, u"\u00E9", "?"},
-        {932, u"A\u3042", "A\x82\xA0"},
-        {932, u"\U0001F600", "?"},
-        {65001, u"\u00E9\xD800", "\xC3\xA9?"},
-    };
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(std::to_string(C.CodePage) + " " + UnicodeToUtf8(C.In));
-        EXPECT_EQ(UnicodeToAnsi(C.In, C.CodePage), C.Out);
+TEST(UnicodeToAnsi, GivesThePlatformsAnswers) {
+    for (const PlatformAnswers::TToAnsiCase& C : PlatformAnswers::ToAnsiCases) {
+        SCOPED_TRACE(std::to_string(C.CodePage) + " " + UnicodeToUtf8(C.Text));
+        EXPECT_EQ(UnicodeToAnsi(C.Text, C.CodePage), C.Bytes);
     }
 }
 
-TEST(AnsiToUnicode, ReadsTheCodePage) {
-    EXPECT_EQ(AnsiToUnicode("\x80\xE9"
-                            "a",
-                            1252),
-              u"\u20AC\u00E9a");
-    EXPECT_EQ(AnsiToUnicode("\xC6", 1251), u"\u0416");
-    EXPECT_EQ(AnsiToUnicode("\x82\xA0", 932), u"\u3042");
-    EXPECT_EQ(AnsiToUnicode("\xD2", 1253), u"\uFFFD"); // a byte the code page leaves undefined
-    EXPECT_EQ(AnsiToUnicode("", 1252), u"");
+TEST(AnsiToUnicode, GivesThePlatformsAnswers) {
+    for (const PlatformAnswers::TToUnicodeCase& C : PlatformAnswers::ToUnicodeCases) {
+        SCOPED_TRACE(std::to_string(C.CodePage) + " " + UnicodeToUtf8(C.Text));
+        EXPECT_EQ(AnsiToUnicode(C.Bytes, C.CodePage), C.Text);
+    }
 }
 
 TEST(CodePages, AnUnknownCodePageRaisesEConvertError) {
-    for (Cardinal CodePage : {0u, 1u, 99999u, 1200u}) { // 1200 is UTF-16, not an 8-bit code page
+    for (Cardinal CodePage : {42u, 99999u, 1200u}) { // 1200 is UTF-16, not an 8-bit code page
         SCOPED_TRACE(CodePage);
         EXPECT_THROW(UnicodeToAnsi(u"a", CodePage), EConvertError);
         EXPECT_THROW(AnsiToUnicode("a", CodePage), EConvertError);
@@ -247,6 +193,19 @@ TEST(CodePages, TheDefaultIs1252UntilTheHostSetsAnother) {
     EXPECT_EQ(UnicodeToAnsi(u"\u20AC\u0416"), "\x88\xC6");
     EXPECT_THROW(SetDefaultSystemCodePage(99999), EConvertError);
     EXPECT_EQ(DefaultSystemCodePage(), 1251u);
+}
+
+TEST(CodePages, ZeroIsTheDefaultCodePageAlsoWhenTheHostSetsOne) {
+    TCodePageGuard Guard;
+    SetDefaultSystemCodePage(1251);
+    EXPECT_EQ(UnicodeToAnsi(u"\u0416", 0), "\xC6");
+    EXPECT_EQ(AnsiToUnicode("\xC6", 0), u"\u0416");
+    // The default must be a code page of its own.
+    for (Cardinal CodePage : {0u, 1u}) {
+        SCOPED_TRACE(CodePage);
+        EXPECT_THROW(SetDefaultSystemCodePage(CodePage), EConvertError);
+        EXPECT_EQ(DefaultSystemCodePage(), 1251u);
+    }
 }
 
 } // namespace

@@ -1,13 +1,90 @@
 #include "os/CodePages.h"
 
 #include "SysUtils.h"
+#include "os/PlatformTables.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 namespace Cr::Os {
 
 namespace {
+
+using Tables::TBestFit;
+using Tables::TMultiByteTables;
+using Tables::TPrivateByte;
+using Tables::TSingleByteTables;
+
+constexpr Cardinal CP_ACP = 0;
+constexpr Cardinal CP_OEMCP = 1;
+constexpr Cardinal CP_UTF8 = 65001;
+
+// The OEM code page that the platform pairs with each ANSI code page (for 1252 the one of the United
+// States). An ANSI code page not named here is its own partner.
+struct TOemPartner {
+    Cardinal Ansi, Oem;
+};
+constexpr TOemPartner OemPartners[] = {{1250, 852}, {1251, 866}, {1252, 437}, {1253, 737},
+                                       {1254, 857}, {1255, 862}, {1256, 720}, {1257, 775}};
+
+// CP_ACP is the stand-in's default code page, CP_OEMCP its OEM partner.
+Cardinal Resolve(Cardinal CodePage) {
+    if (CodePage == CP_ACP)
+        return DefaultSystemCodePage();
+    if (CodePage == CP_OEMCP) {
+        Cardinal Ansi = DefaultSystemCodePage();
+        for (const TOemPartner& P : OemPartners)
+            if (P.Ansi == Ansi)
+                return P.Oem;
+        return Ansi;
+    }
+    return CodePage;
+}
+
+const TSingleByteTables* FindSingleByte(Cardinal CodePage) {
+    for (const TSingleByteTables& T : Tables::SingleByteTables)
+        if (T.CodePage == CodePage)
+            return &T;
+    return nullptr;
+}
+
+const TMultiByteTables* FindMultiByte(Cardinal CodePage) {
+    for (const TMultiByteTables& T : Tables::MultiByteTables)
+        if (T.CodePage == CodePage)
+            return &T;
+    return nullptr;
+}
+
+const TBestFit* FindBestFit(std::span<const TBestFit> BestFit, char16_t Unit) {
+    auto It = std::lower_bound(BestFit.begin(), BestFit.end(), Unit,
+                               [](const TBestFit& E, char16_t U) { return E.Unit < U; });
+    return It != BestFit.end() && It->Unit == Unit ? &*It : nullptr;
+}
+
+void AppendPacked(std::string& Out, std::uint16_t Bytes) {
+    if (Bytes > 0xFF)
+        Out.push_back(static_cast<char>(Bytes >> 8));
+    Out.push_back(static_cast<char>(Bytes & 0xFF));
+}
+
+// A single-byte code page from its tables alone: a unit is its best fit, else the lowest byte that
+// reads as it, else '?'. Each unit of a surrogate pair is a unit of its own.
+std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T) {
+    std::string Out;
+    Out.reserve(Text.size());
+    for (char16_t Unit : Text) {
+        if (const TBestFit* Fit = FindBestFit(T.BestFit, Unit)) {
+            AppendPacked(Out, Fit->Bytes);
+            continue;
+        }
+        const char16_t* End = T.Bytes + 256;
+        const char16_t* Byte = std::find(T.Bytes, End, Unit);
+        Out.push_back(Byte != End ? static_cast<char>(Byte - T.Bytes) : '?');
+    }
+    return Out;
+}
 
 struct TConverterCloser {
     void operator()(UConverter* Converter) const { ucnv_close(Converter); }
@@ -37,7 +114,7 @@ bool IsStateless(UConverterType Type) {
 // Code pages of 16 or 32-bit units (1200, 12000, ...) are not 8-bit code pages and are refused, and
 // so are the stateful ones.
 TConverter OpenConverter(Cardinal CodePage) {
-    std::string Name = CodePage == 65001 ? std::string("UTF-8") : "windows-" + std::to_string(CodePage);
+    std::string Name = CodePage == CP_UTF8 ? std::string("UTF-8") : "windows-" + std::to_string(CodePage);
     UErrorCode Status = U_ZERO_ERROR;
     TConverter Converter(ucnv_open(Name.c_str(), &Status));
     if (U_FAILURE(Status) || !Converter || ucnv_getMinCharSize(Converter.get()) != 1 ||
@@ -58,6 +135,68 @@ TConverter RequireConverter(Cardinal CodePage) {
                         " failed: " + u_errorName(Status));
 }
 
+// What the platform writes for each UTF-16 unit that the code page lacks: '?', so a pair gives two, and
+// nothing is dropped (the converter's own callback skips format characters such as U+200B). UTF-8
+// writes an unpaired surrogate as U+FFFD.
+constexpr std::string_view QuestionMark = "?";
+constexpr std::string_view Utf8Replacement = "\xEF\xBF\xBD";
+
+void SubstituteEachUnit(const void* Context, UConverterFromUnicodeArgs* Args, const UChar* /*CodeUnits*/,
+                        int32_t Length, UChar32 /*CodePoint*/, UConverterCallbackReason Reason,
+                        UErrorCode* Status) {
+    if (Reason > UCNV_IRREGULAR)
+        return; // reset, close or clone: nothing to write
+    *Status = U_ZERO_ERROR;
+    const auto* Substitute = static_cast<const std::string_view*>(Context);
+    for (int32_t I = 0; I < Length && U_SUCCESS(*Status); ++I)
+        ucnv_cbFromUWriteBytes(Args, Substitute->data(), static_cast<int32_t>(Substitute->size()), 0, Status);
+}
+
+// What the platform reads for bytes that the code page does not define: a single byte that it reads
+// as a private-use unit becomes that unit, anything else U+FFFD.
+void ReadPrivateOrReplace(const void* Context, UConverterToUnicodeArgs* Args, const char* CodeUnits,
+                          int32_t Length, UConverterCallbackReason Reason, UErrorCode* Status) {
+    if (Reason > UCNV_IRREGULAR)
+        return;
+    *Status = U_ZERO_ERROR;
+    UChar Unit = 0xFFFD;
+    if (const auto* T = static_cast<const TMultiByteTables*>(Context); T && Length == 1)
+        for (const TPrivateByte& P : T->Private)
+            if (P.Byte == static_cast<unsigned char>(CodeUnits[0]))
+                Unit = P.Unit;
+    ucnv_cbToUWriteUChars(Args, &Unit, 1, 0, Status);
+}
+
+void ConvertRun(UConverter* Converter, std::u16string_view Run, std::string& Out, Cardinal CodePage) {
+    if (Run.empty())
+        return;
+    std::string Bytes(Run.size() * static_cast<size_t>(std::max<int>(ucnv_getMaxCharSize(Converter), 3)),
+                      '\0');
+    UErrorCode Status = U_ZERO_ERROR;
+    Integer Length = ucnv_fromUChars(Converter, Bytes.data(), static_cast<int32_t>(Bytes.size()), Run.data(),
+                                     static_cast<int32_t>(Run.size()), &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status, CodePage);
+    Out.append(Bytes, 0, static_cast<size_t>(Length));
+}
+
+// The bytes that the platform writes for Unit in a multi-byte code page where the converter's tables
+// would not: its best fit, or the single byte that reads as this private-use unit.
+bool PlatformOverride(const TMultiByteTables* T, char16_t Unit, std::string& Out) {
+    if (!T)
+        return false;
+    if (const TBestFit* Fit = FindBestFit(T->BestFit, Unit)) {
+        AppendPacked(Out, Fit->Bytes);
+        return true;
+    }
+    for (const TPrivateByte& P : T->Private)
+        if (P.Unit == Unit) {
+            Out.push_back(static_cast<char>(P.Byte));
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 Cardinal SystemAnsiCodePage() {
@@ -65,37 +204,55 @@ Cardinal SystemAnsiCodePage() {
 }
 
 bool CodePageAvailable(Cardinal CodePage) {
-    return OpenConverter(CodePage) != nullptr;
+    CodePage = Resolve(CodePage);
+    return FindSingleByte(CodePage) || OpenConverter(CodePage) != nullptr;
 }
 
 std::string FromUnicode(std::u16string_view Text, Cardinal CodePage) {
+    CodePage = Resolve(CodePage);
+    if (const TSingleByteTables* T = FindSingleByte(CodePage))
+        return FromSingleByte(Text, *T);
     TConverter Converter = RequireConverter(CodePage);
-    // The converter's tables also hold fallback mappings (a look-alike for a missing character);
-    // the platform substitutes instead, so they stay off. The default callback substitutes once for
-    // each unmappable code point and once for each unpaired surrogate.
+    // The converter's tables also hold fallback mappings (a look-alike for a missing character); the
+    // platform's look-alikes are its own, in the tables, so the converter's stay off.
     ucnv_setFallback(Converter.get(), false);
     UErrorCode Status = U_ZERO_ERROR;
-    ucnv_setSubstChars(Converter.get(), "?", 1, &Status);
+    ucnv_setFromUCallBack(Converter.get(), SubstituteEachUnit,
+                          CodePage == CP_UTF8 ? &Utf8Replacement : &QuestionMark, nullptr, nullptr, &Status);
     if (U_FAILURE(Status))
         RaiseFailed(Status, CodePage);
-    if (Text.empty())
-        return {};
-    std::string Out(
-        static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(Text.size(), ucnv_getMaxCharSize(Converter.get()))),
-        '\0');
-    Integer Length = ucnv_fromUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()),
-                                     Text.data(), static_cast<int32_t>(Text.size()), &Status);
-    if (U_FAILURE(Status))
-        RaiseFailed(Status, CodePage);
-    Out.resize(static_cast<size_t>(Length));
+    const TMultiByteTables* T = FindMultiByte(CodePage);
+    std::string Out;
+    size_t Start = 0;
+    for (size_t I = 0; I < Text.size(); ++I) {
+        std::string Override;
+        if (!PlatformOverride(T, Text[I], Override))
+            continue;
+        ConvertRun(Converter.get(), Text.substr(Start, I - Start), Out, CodePage);
+        Out += Override;
+        Start = I + 1;
+    }
+    ConvertRun(Converter.get(), Text.substr(Start), Out, CodePage);
     return Out;
 }
 
 std::u16string ToUnicode(std::string_view Text, Cardinal CodePage) {
+    CodePage = Resolve(CodePage);
+    if (const TSingleByteTables* T = FindSingleByte(CodePage)) {
+        std::u16string Out;
+        Out.reserve(Text.size());
+        for (char Byte : Text)
+            Out.push_back(T->Bytes[static_cast<unsigned char>(Byte)]);
+        return Out;
+    }
     TConverter Converter = RequireConverter(CodePage);
     if (Text.empty())
         return {};
     UErrorCode Status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(Converter.get(), ReadPrivateOrReplace, FindMultiByte(CodePage), nullptr, nullptr,
+                        &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status, CodePage);
     // One byte never yields more than two UTF-16 units (a four-byte UTF-8 sequence yields two).
     std::u16string Out(Text.size() * 2, u'\0');
     Integer Length = ucnv_toUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()), Text.data(),

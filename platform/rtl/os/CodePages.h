@@ -1,5 +1,7 @@
-// Code-page conversion through the system's converter library. A Windows build puts
-// WideCharToMultiByte and MultiByteToWideChar behind the same functions.
+// Code-page conversion. The Linux build answers as the platform does from tables asked of the
+// platform itself (os/PlatformTables.h) and from the system's converter library for the code pages
+// the tables do not hold in full; a Windows build puts WideCharToMultiByte and MultiByteToWideChar
+// behind the same functions.
 #pragma once
 
 #include "System.h"
@@ -12,12 +14,23 @@ namespace Cr::Os {
 // The code page the system's ANSI functions use: the stand-in's 1252, GetACP on Windows.
 Cardinal SystemAnsiCodePage();
 // True when CodePage names an 8-bit (single- or multi-byte) code page that the system can convert.
+// 0 (CP_ACP) is the default code page; 1 (CP_OEMCP) is, on Linux, the OEM code page that the
+// platform pairs with the default one (437 for 1252, 866 for 1251).
 bool CodePageAvailable(Cardinal CodePage);
-// UTF-16 -> CodePage. Every character the code page lacks, an unpaired surrogate included, becomes
-// one '?'; no best-fit replacement is made. Raises EConvertError for an unknown code page.
+// UTF-16 -> CodePage, as the platform converts with flags 0: a unit the code page lacks is written
+// as its look-alike where the platform has one ("Ā" as 'A' in 1252), else as '?'. Every UTF-16 unit
+// counts alone, so a pair outside the BMP or an unpaired surrogate gives one '?' for each unit, and
+// nothing is dropped. UTF-8 (65001) writes an unpaired surrogate as EF BF BD. Raises EConvertError
+// for an unknown code page.
+//
+// Code pages 437, 850, 874 and 1250-1258 answer exactly as the platform, from its own tables. The
+// multi-byte ones (932, 936, 949, 950) take the platform's look-alikes and private-use bytes from
+// those tables and the rest from the converter library, whose mapping of what they hold may differ
+// from the platform's in places; every other code page is the converter library's alone.
 std::string FromUnicode(std::u16string_view Text, Cardinal CodePage);
-// CodePage -> UTF-16. A byte sequence the code page does not define becomes U+FFFD. Raises
-// EConvertError for an unknown code page.
+// CodePage -> UTF-16. A byte sequence the code page does not define becomes U+FFFD, except the single
+// bytes that the platform reads as private-use units (0xD2 in 1253 is U+F8FA). Raises EConvertError
+// for an unknown code page.
 std::u16string ToUnicode(std::string_view Text, Cardinal CodePage);
 
 } // namespace Cr::Os

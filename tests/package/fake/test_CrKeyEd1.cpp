@@ -129,13 +129,16 @@ TEST_F(SymmetricKeyDialogFake, PassPhraseReachesTheDigestAsAnsiBytes) {
     const TCase Cases[] = {
         {u"Text", u"Hello World", "HELLO WORLD"},
         {u"Text", u"", ""},
-        {u"Text", u"maß", "MA\xDF"},   // ß has no one-letter capital
-        {u"Text", u"ÿ", "\x9F"},       // Ÿ is 9F in code page 1252
-        {u"Text", u"aΩb", "A?B"},      // Ω is outside the code page
-        {u"Text", u"€uro", "\x80URO"}, // € is 80
-        {u"Text", u"x😀y", "X?Y"},      // one character outside the BMP, one substitute
+        {u"Text", u"maß", "MA\xDF"},    // ß has no one-letter capital
+        {u"Text", u"ÿ", "\x9F"},        // Ÿ is 9F in code page 1252
+        {u"Text", u"aΩb", "AOB"},       // Ω is outside the code page; its look-alike is O
+        {u"Text", u"€uro", "\x80URO"},  // € is 80
+        {u"Text", u"x😀y", "X??Y"},      // a pair outside the BMP, one substitute for each unit
+        {u"Text", u"ĀŁ∞ Ωx", "AL8 OX"}, // look-alikes, then upper case
+        {u"Text", u"ſı", "?i"},         // both keep their case; ſ has no look-alike, ı is written as i
         {u"Text (Case Sensitive)", u"Hello World", "Hello World"},
-        {u"Text (Case Sensitive)", u"aΩb", "a?b"},
+        {u"Text (Case Sensitive)", u"aΩb", "aOb"},
+        {u"Text (Case Sensitive)", u"ĀŁ∞ Ωx", "AL8 Ox"},
         {u"Text (Case Sensitive)", u"café", "caf\xE9"},
         {u"Text (Case Sensitive)", u"", ""},
     };
