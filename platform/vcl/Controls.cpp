@@ -6,7 +6,7 @@
 #include <string>
 
 TClass EUserAction::StaticClass() {
-    return DefineClass<EUserAction, Exception>("EUserAction");
+    return DefineClass<EUserAction>("EUserAction");
 }
 
 namespace {
@@ -101,7 +101,7 @@ TCustomForm* GetParentForm(const TControl* Control) {
 // TControl
 
 TClass TControl::StaticClass() {
-    return DefineClass<TControl, TComponent>("TControl", &ControlPublished);
+    return DefineClass<TControl>("TControl", &ControlPublished);
 }
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(Create<TFont>()) {
@@ -418,7 +418,7 @@ void TControl::Loaded() {
 // TWinControl
 
 TClass TWinControl::StaticClass() {
-    return DefineClass<TWinControl, TControl>("TWinControl", &WinControlPublished);
+    return DefineClass<TWinControl>("TWinControl", &WinControlPublished);
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
@@ -539,6 +539,7 @@ void TWinControl::SetCtl3D(bool Value) {
         return;
     FCtl3D = Value;
     Changed(TControlChange::ccStyle);
+    AlignControls(); // a 3-D border is wider than a flat one
     for (TControl* C : FControls)
         if (C->InheritsFrom(TWinControl::StaticClass()))
             static_cast<TWinControl*>(C)->Ctl3DChanged();
@@ -556,6 +557,7 @@ void TWinControl::Ctl3DChanged() {
         return;
     FCtl3D = Parent()->FCtl3D;
     Changed(TControlChange::ccStyle);
+    AlignControls();
     for (TControl* C : FControls)
         if (C->InheritsFrom(TWinControl::StaticClass()))
             static_cast<TWinControl*>(C)->Ctl3DChanged();
@@ -627,7 +629,7 @@ void TWinControl::Loaded() {
 // TGraphicControl
 
 TClass TGraphicControl::StaticClass() {
-    return DefineClass<TGraphicControl, TControl>("TGraphicControl");
+    return DefineClass<TGraphicControl>("TGraphicControl");
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
