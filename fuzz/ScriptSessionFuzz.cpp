@@ -5,7 +5,7 @@
 #include "DesignPackage.h"
 #include "ScriptLexer.h"
 #include "ScriptSession.h"
-#include "ShellAPI.h"
+#include "ShellControl.h"
 #include "Transcript.h"
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include "QtFormView.h"
 #include "QtLook.h"
+#include "QtMessageDialog.h"
+#include "os/Files.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -9,16 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Cr::QtBackend;
 
@@ -53,17 +49,9 @@ QString ApplicationTitle() {
     return QCoreApplication::applicationName();
 }
 
-// The window a message box belongs to: the modal dialog in front, if any.
-QWidget* MessageParent() {
-    if (QWidget* Modal = QApplication::activeModalWidget())
-        return Modal;
-    return QApplication::activeWindow();
-}
-
-void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
-    QMessageBox Box(Icon, ApplicationTitle(), Text, QMessageBox::Ok, MessageParent());
-    Box.setTextFormat(Qt::PlainText);
-    Box.exec();
+void ShowMessageForm(const UnicodeString& Text, TMessageKind Kind) {
+    TOwned<TForm> Form = CreateMessageDialog(Text, FromQString(ApplicationTitle()), Kind);
+    Form->ShowModal();
 }
 
 } // namespace
@@ -71,11 +59,15 @@ void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
 // TQtWidgetSet
 
 TQtWidgetSet::TQtWidgetSet() : FSink(std::make_unique<TQtWidgetSetSink>(*this)) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    auto* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!App)
         throw EInvalidOperation(u"The Qt widget set needs a QApplication");
+    FFocusWatch = QObject::connect(App, &QGuiApplication::focusWindowChanged, App,
+                                   [this](QWindow* Focused) { FocusWindowChanged(Focused); });
 }
 
 TQtWidgetSet::~TQtWidgetSet() {
+    QObject::disconnect(FFocusWatch);
     for (auto& [Form, View] : FViews)
         delete View;
     FViews.clear();
@@ -132,6 +124,11 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     if (Window->isVisible())
         Window->hide();
     Window->setWindowModality(Qt::ApplicationModal);
+    // Transient for the window it blocks, so that a window manager keeps it above that window and
+    // minimises or restores the two together.
+    Window->winId();
+    if (QWidget* Owner = ModalOwner(Window); Owner && Owner->windowHandle())
+        Window->windowHandle()->setTransientParent(Owner->windowHandle());
     View.FocusFirstControl();
     Window->show();
     Window->raise();
@@ -161,18 +158,57 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     return Form.ModalResult();
 }
 
+QWidget* TQtWidgetSet::ModalOwner(const QWidget* Window) const {
+    for (auto It = FLoops.rbegin(); It != FLoops.rend(); ++It)
+        if (TQtFormView* View = FindView((*It)->Form); View && View->Window() && View->Window() != Window)
+            return View->Window();
+    auto Eligible = [&](QWidget* W) {
+        return W && W != Window && W->isWindow() && W->isVisible() && W->windowType() != Qt::Popup &&
+               W->windowType() != Qt::ToolTip && W->windowType() != Qt::SplashScreen;
+    };
+    if (QWidget* Active = QApplication::activeWindow(); Eligible(Active))
+        return Active;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (Eligible(W))
+            return W;
+    return nullptr;
+}
+
+// While a modal loop runs, every window but the innermost modal one (and what belongs to it: its
+// drop-down lists, the dialogs it opens) is blocked. A person who activates a blocked window (a
+// click on it, the window manager's task list) gets the modal window brought forward, restored if
+// it was minimised.
+void TQtWidgetSet::FocusWindowChanged(QWindow* Focused) {
+    if (FLoops.empty() || !Focused)
+        return;
+    TQtFormView* View = FindView(FLoops.back()->Form);
+    QWidget* Modal = View ? View->Window() : nullptr;
+    if (!Modal || !Modal->windowHandle())
+        return;
+    for (const QWindow* W = Focused; W; W = W->transientParent())
+        if (W == Modal->windowHandle() || W->type() == Qt::Popup || W->type() == Qt::ToolTip)
+            return;
+    QPointer<QWidget> Target(Modal);
+    QTimer::singleShot(0, Modal, [Target] {
+        if (!Target)
+            return;
+        if (Target->isMinimized())
+            Target->setWindowState(Target->windowState() & ~Qt::WindowMinimized);
+        Target->raise();
+        Target->activateWindow();
+    });
+}
+
 void TQtWidgetSet::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TQtWidgetSet::ShowMessage(const UnicodeString& Text) {
-    ShowBox(QMessageBox::NoIcon, ToQString(Text));
+    ShowMessageForm(Text, TMessageKind::mkMessage);
 }
 
 void TQtWidgetSet::ShowException(const Exception& E) {
-    const std::string_view Class = E.ClassName();
-    ShowBox(QMessageBox::Critical, QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())) +
-                                       QStringLiteral(": ") + ToQString(E.Message()));
+    ShowMessageForm(Utf8ToUnicode(E.ClassName()) + u": " + E.Message(), TMessageKind::mkError);
 }
 
 void TQtWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {
@@ -307,14 +343,22 @@ int TQtApplication::Exec() {
 
 // Free functions
 
+bool QtDisplayNamed() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void UseOffscreenWithoutDisplay() {
+    if (!QtDisplayNamed())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 QApplication& EnsureQtApplication() {
     if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *App;
     if (QCoreApplication::instance())
         throw EInvalidOperation(u"The Qt widget set needs a QApplication, not a QCoreApplication");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     // Never destroyed: at exit Qt's own globals, some made long after the application, are gone
     // before any static of ours could delete it, and the process's end reclaims it anyway. A host
     // that wants an orderly end owns its application through TQtApplication instead.
@@ -337,43 +381,7 @@ QImage RenderFormImage(TCustomForm& Form) {
     return View.Render();
 }
 
-namespace {
-
-// Writes Bytes to the file of exactly the name FileName (any bytes, valid UTF-8 or not: a file
-// name is bytes on this system) through a temporary file beside it that is then renamed, so that a
-// failure leaves any earlier file as it was. Returns the cause of a failure, or nothing.
-std::string WriteFileReplacing(const std::string& FileName, const QByteArray& Bytes) {
-    // A name of its own for each attempt; the permissions are those of a new file (0666 less the umask).
-    static std::atomic<unsigned> Attempts{0};
-    std::string Temporary;
-    int Fd = -1;
-    do {
-        Temporary = FileName + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Attempts++);
-        Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (Fd < 0 && errno == EEXIST);
-    if (Fd < 0)
-        return std::strerror(errno);
-    std::string Cause;
-    for (qsizetype Done = 0; Cause.empty() && Done < Bytes.size();) {
-        ssize_t N = ::write(Fd, Bytes.constData() + Done, static_cast<size_t>(Bytes.size() - Done));
-        if (N < 0 && errno != EINTR)
-            Cause = std::strerror(errno);
-        else if (N > 0)
-            Done += N;
-    }
-    if (::close(Fd) != 0 && Cause.empty())
-        Cause = std::strerror(errno);
-    if (Cause.empty() && std::rename(Temporary.c_str(), FileName.c_str()) != 0)
-        Cause = std::strerror(errno);
-    if (!Cause.empty())
-        std::remove(Temporary.c_str());
-    return Cause;
-}
-
-} // namespace
-
-void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
-    const QImage Image = RenderFormImage(Form);
+void SaveImageToPng(const QImage& Image, const std::string& FileName) {
     // Encoded in memory and written under the name's own bytes: a QString would turn bytes that are
     // no valid UTF-8 into other characters, and so name another file.
     QByteArray Png;
@@ -383,9 +391,15 @@ void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
     QString Cause;
     if (!Writer.write(Image))
         Cause = Writer.errorString();
-    else if (std::string Failure = WriteFileReplacing(FileName, Png); !Failure.empty())
+    else if (std::string Failure =
+                 Cr::Os::WriteFileReplacing(FileName, {Png.constData(), static_cast<size_t>(Png.size())});
+             !Failure.empty())
         Cause = QString::fromLocal8Bit(Failure);
     if (!Cause.isEmpty())
         throw EScreenshotError(u"Cannot write the screenshot \"" + Utf8ToUnicode(FileName) + u"\": " +
                                FromQString(Cause));
+}
+
+void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
+    SaveImageToPng(RenderFormImage(Form), FileName);
 }
