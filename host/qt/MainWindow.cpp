@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Codecs.h"
 #include "DesignRegistry.h"
 #include "Graphics.h"
 #include "Windows.h"
@@ -441,9 +442,7 @@ std::vector<TDesignPackage*> TMainWindow::Packages() const {
 }
 
 QPixmap TMainWindow::PaletteBitmap(TClass Class) const {
-    std::string Name(Class->ClassName());
-    for (char& C : Name)
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    std::string Name = Cr::Codec::AsciiUpper(Class->ClassName());
     HMODULE Module = FPackage.Module();
     for (TDesignPackage* P : Packages()) {
         const auto& Classes = P->PaletteClasses();
