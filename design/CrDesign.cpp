@@ -55,11 +55,11 @@ const TPublishedTable AboutPublished{{}, AboutFields, AboutMethods};
 } // namespace CrDesign
 
 TClass TCrVersionProperty::StaticClass() {
-    return DefineClass<TCrVersionProperty, TStringProperty>("TCrVersionProperty");
+    return DefineClass<TCrVersionProperty>("TCrVersionProperty");
 }
 
 TClass TCrAboutForm::StaticClass() {
-    return DefineClass<TCrAboutForm, TForm>("TCrAboutForm", &CrDesign::AboutPublished);
+    return DefineClass<TCrAboutForm>("TCrAboutForm", &CrDesign::AboutPublished);
 }
 
 TPropertyAttributes TCrVersionProperty::GetAttributes() {

@@ -42,11 +42,11 @@ const TPublishedTable Published{{}, Fields, Methods};
 using namespace CrKeyEd1;
 
 TClass TfrmSymmetricKey::StaticClass() {
-    return DefineClass<TfrmSymmetricKey, TForm>("TfrmSymmetricKey", &CrKeyEd1::Published);
+    return DefineClass<TfrmSymmetricKey>("TfrmSymmetricKey", &CrKeyEd1::Published);
 }
 
 TClass TCrSymmetricKeyEditor::StaticClass() {
-    return DefineClass<TCrSymmetricKeyEditor, TDefaultEditor>("TCrSymmetricKeyEditor");
+    return DefineClass<TCrSymmetricKeyEditor>("TCrSymmetricKeyEditor");
 }
 
 void TfrmSymmetricKey::FormCreate(TObject*) {

@@ -58,11 +58,11 @@ private:
 } // namespace
 
 TClass TfrmRSAKeys::StaticClass() {
-    return DefineClass<TfrmRSAKeys, TForm>("TfrmRSAKeys", &Published);
+    return DefineClass<TfrmRSAKeys>("TfrmRSAKeys", &Published);
 }
 
 TClass TCrRSAKeyEditor::StaticClass() {
-    return DefineClass<TCrRSAKeyEditor, TDefaultEditor>("TCrRSAKeyEditor");
+    return DefineClass<TCrRSAKeyEditor>("TCrRSAKeyEditor");
 }
 
 void TfrmRSAKeys::FormCreate(TObject*) {

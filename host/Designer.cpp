@@ -15,7 +15,7 @@
 namespace Host {
 
 TClass TForm1::StaticClass() {
-    return DefineClass<TForm1, TForm>("TForm1");
+    return DefineClass<TForm1>("TForm1");
 }
 
 namespace {

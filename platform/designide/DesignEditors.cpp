@@ -5,7 +5,7 @@
 #include <algorithm>
 
 TClass EDesignError::StaticClass() {
-    return DefineClass<EDesignError, Exception>("EDesignError");
+    return DefineClass<EDesignError>("EDesignError");
 }
 
 namespace {
@@ -27,7 +27,7 @@ UnicodeString TypeName(PTypeInfo Type) {
 // TComponentEditor
 
 TClass TComponentEditor::StaticClass() {
-    return DefineClass<TComponentEditor, TObject>("TComponentEditor");
+    return DefineClass<TComponentEditor>("TComponentEditor");
 }
 
 TComponentEditor::TComponentEditor(TComponent* AComponent, IDesigner* ADesigner)
@@ -60,7 +60,7 @@ void TComponentEditor::EditProperty(TPropertyEditor* /*Prop*/, bool& /*Continue*
 // TDefaultEditor
 
 TClass TDefaultEditor::StaticClass() {
-    return DefineClass<TDefaultEditor, TComponentEditor>("TDefaultEditor");
+    return DefineClass<TDefaultEditor>("TDefaultEditor");
 }
 
 void TDefaultEditor::Edit() {
@@ -107,7 +107,7 @@ void TDefaultEditor::EditProperty(TPropertyEditor* Prop, bool& Continue) {
 // TPropertyEditor
 
 TClass TPropertyEditor::StaticClass() {
-    return DefineClass<TPropertyEditor, TObject>("TPropertyEditor");
+    return DefineClass<TPropertyEditor>("TPropertyEditor");
 }
 
 void TPropertyEditor::Initialize() {}
@@ -283,7 +283,7 @@ void TPropertyEditor::Modified() {
 // TOrdinalProperty
 
 TClass TOrdinalProperty::StaticClass() {
-    return DefineClass<TOrdinalProperty, TPropertyEditor>("TOrdinalProperty");
+    return DefineClass<TOrdinalProperty>("TOrdinalProperty");
 }
 
 bool TOrdinalProperty::AllEqual() {
@@ -305,7 +305,7 @@ Integer TOrdinalProperty::GetEditLimit() {
 // TIntegerProperty
 
 TClass TIntegerProperty::StaticClass() {
-    return DefineClass<TIntegerProperty, TOrdinalProperty>("TIntegerProperty");
+    return DefineClass<TIntegerProperty>("TIntegerProperty");
 }
 
 TPropertyAttributes TIntegerProperty::GetAttributes() {
@@ -336,7 +336,7 @@ void TIntegerProperty::SetValue(const UnicodeString& Value) {
 // TEnumProperty
 
 TClass TEnumProperty::StaticClass() {
-    return DefineClass<TEnumProperty, TOrdinalProperty>("TEnumProperty");
+    return DefineClass<TEnumProperty>("TEnumProperty");
 }
 
 TPropertyAttributes TEnumProperty::GetAttributes() {
@@ -365,7 +365,7 @@ void TEnumProperty::SetValue(const UnicodeString& Value) {
 // TSetProperty
 
 TClass TSetProperty::StaticClass() {
-    return DefineClass<TSetProperty, TOrdinalProperty>("TSetProperty");
+    return DefineClass<TSetProperty>("TSetProperty");
 }
 
 UnicodeString TSetProperty::GetValue() {
@@ -412,7 +412,7 @@ void TSetProperty::SetValue(const UnicodeString& Value) {
 // TStringProperty
 
 TClass TStringProperty::StaticClass() {
-    return DefineClass<TStringProperty, TPropertyEditor>("TStringProperty");
+    return DefineClass<TStringProperty>("TStringProperty");
 }
 
 bool TStringProperty::AllEqual() {
@@ -442,7 +442,7 @@ void TStringProperty::SetValue(const UnicodeString& Value) {
 // TClassProperty
 
 TClass TClassProperty::StaticClass() {
-    return DefineClass<TClassProperty, TPropertyEditor>("TClassProperty");
+    return DefineClass<TClassProperty>("TClassProperty");
 }
 
 TPropertyAttributes TClassProperty::GetAttributes() {
@@ -471,7 +471,7 @@ UnicodeString TClassProperty::GetValue() {
 // TComponentProperty
 
 TClass TComponentProperty::StaticClass() {
-    return DefineClass<TComponentProperty, TClassProperty>("TComponentProperty");
+    return DefineClass<TComponentProperty>("TComponentProperty");
 }
 
 TPropertyAttributes TComponentProperty::GetAttributes() {
@@ -507,7 +507,7 @@ void TComponentProperty::SetValue(const UnicodeString& Value) {
 // TMethodProperty
 
 TClass TMethodProperty::StaticClass() {
-    return DefineClass<TMethodProperty, TPropertyEditor>("TMethodProperty");
+    return DefineClass<TMethodProperty>("TMethodProperty");
 }
 
 bool TMethodProperty::AllEqual() {

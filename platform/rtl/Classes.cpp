@@ -5,37 +5,37 @@
 #include <strings.h>
 
 TClass EComponentError::StaticClass() {
-    return DefineClass<EComponentError, Exception>("EComponentError");
+    return DefineClass<EComponentError>("EComponentError");
 }
 TClass EStringListError::StaticClass() {
-    return DefineClass<EStringListError, Exception>("EStringListError");
+    return DefineClass<EStringListError>("EStringListError");
 }
 TClass EFilerError::StaticClass() {
-    return DefineClass<EFilerError, Exception>("EFilerError");
+    return DefineClass<EFilerError>("EFilerError");
 }
 TClass EReadError::StaticClass() {
-    return DefineClass<EReadError, EFilerError>("EReadError");
+    return DefineClass<EReadError>("EReadError");
 }
 TClass EWriteError::StaticClass() {
-    return DefineClass<EWriteError, EFilerError>("EWriteError");
+    return DefineClass<EWriteError>("EWriteError");
 }
 TClass EClassNotFound::StaticClass() {
-    return DefineClass<EClassNotFound, EFilerError>("EClassNotFound");
+    return DefineClass<EClassNotFound>("EClassNotFound");
 }
 TClass EStreamError::StaticClass() {
-    return DefineClass<EStreamError, Exception>("EStreamError");
+    return DefineClass<EStreamError>("EStreamError");
 }
 TClass EFOpenError::StaticClass() {
-    return DefineClass<EFOpenError, EStreamError>("EFOpenError");
+    return DefineClass<EFOpenError>("EFOpenError");
 }
 TClass EFCreateError::StaticClass() {
-    return DefineClass<EFCreateError, EStreamError>("EFCreateError");
+    return DefineClass<EFCreateError>("EFCreateError");
 }
 
 // TPersistent
 
 TClass TPersistent::StaticClass() {
-    return DefineClass<TPersistent, TObject>("TPersistent");
+    return DefineClass<TPersistent>("TPersistent");
 }
 
 void TPersistent::Assign(const TPersistent* Source) {
@@ -56,7 +56,7 @@ const TPublishedTable ComponentPublished{ComponentProps};
 } // namespace
 
 TClass TComponent::StaticClass() {
-    return DefineClass<TComponent, TPersistent>("TComponent", &ComponentPublished);
+    return DefineClass<TComponent>("TComponent", &ComponentPublished);
 }
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -213,7 +213,7 @@ const TPublishedTable StringsPublished{StringsProps};
 } // namespace
 
 TClass TStrings::StaticClass() {
-    return DefineClass<TStrings, TPersistent>("TStrings", &StringsPublished);
+    return DefineClass<TStrings>("TStrings", &StringsPublished);
 }
 
 Integer TStrings::Add(const UnicodeString& S) {
@@ -296,7 +296,7 @@ void TStrings::EndUpdate() {
 // TStringList
 
 TClass TStringList::StaticClass() {
-    return DefineClass<TStringList, TStrings>("TStringList");
+    return DefineClass<TStringList>("TStringList");
 }
 
 void TStringList::CheckIndex(Integer Index, bool AllowEnd) const {

@@ -1,31 +1,31 @@
 #include "SysUtils.h"
 
 TClass Exception::StaticClass() {
-    return DefineClass<Exception, TObject>("Exception");
+    return DefineClass<Exception>("Exception");
 }
 TClass EAbort::StaticClass() {
-    return DefineClass<EAbort, Exception>("EAbort");
+    return DefineClass<EAbort>("EAbort");
 }
 TClass EConvertError::StaticClass() {
-    return DefineClass<EConvertError, Exception>("EConvertError");
+    return DefineClass<EConvertError>("EConvertError");
 }
 TClass EInvalidCast::StaticClass() {
-    return DefineClass<EInvalidCast, Exception>("EInvalidCast");
+    return DefineClass<EInvalidCast>("EInvalidCast");
 }
 TClass EAbstractError::StaticClass() {
-    return DefineClass<EAbstractError, Exception>("EAbstractError");
+    return DefineClass<EAbstractError>("EAbstractError");
 }
 TClass EInvalidOperation::StaticClass() {
-    return DefineClass<EInvalidOperation, Exception>("EInvalidOperation");
+    return DefineClass<EInvalidOperation>("EInvalidOperation");
 }
 TClass EPackageError::StaticClass() {
-    return DefineClass<EPackageError, Exception>("EPackageError");
+    return DefineClass<EPackageError>("EPackageError");
 }
 TClass EResNotFound::StaticClass() {
-    return DefineClass<EResNotFound, Exception>("EResNotFound");
+    return DefineClass<EResNotFound>("EResNotFound");
 }
 TClass EOSError::StaticClass() {
-    return DefineClass<EOSError, Exception>("EOSError");
+    return DefineClass<EOSError>("EOSError");
 }
 
 void Exception::SetMessage(UnicodeString Message) {

@@ -200,11 +200,12 @@ template <class T> T* Constructed(T* Object) {
 
 } // namespace Cr::Detail
 
-// Defines the metaclass of Self once; call it from Self::StaticClass().
-template <class Self, class Parent>
-TClass DefineClass(const char* Name, const TPublishedTable* Published = nullptr) {
+// Defines the metaclass of Self once; call it from Self::StaticClass(). The parent is the class that
+// CR_DECLARE_CLASS named as inherited.
+template <class Self> TClass DefineClass(const char* Name, const TPublishedTable* Published = nullptr) {
     using TArgs = typename Self::TFactoryArgs;
-    static const TMetaClass Meta(Name, Parent::StaticClass(), Cr::Detail::TFactoryOf<Self, TArgs>::Get(),
+    static const TMetaClass Meta(Name, Self::inherited::StaticClass(),
+                                 Cr::Detail::TFactoryOf<Self, TArgs>::Get(),
                                  Cr::Detail::ArgumentsName<TArgs>(), Published);
     return &Meta;
 }

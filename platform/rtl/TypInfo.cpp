@@ -5,7 +5,7 @@
 #include <strings.h>
 
 TClass EPropertyError::StaticClass() {
-    return DefineClass<EPropertyError, Exception>("EPropertyError");
+    return DefineClass<EPropertyError>("EPropertyError");
 }
 
 namespace {

@@ -3,5 +3,5 @@
 #include "Crcipher.h"
 
 TClass ECrCryptoError::StaticClass() {
-    return DefineClass<ECrCryptoError, Exception>("ECrCryptoError");
+    return DefineClass<ECrCryptoError>("ECrCryptoError");
 }

@@ -17,29 +17,29 @@ TCRBaseComponent::TCRBaseComponent(TComponent* AOwner)
 void TCRBaseComponent::SetVersion(const UnicodeString& /*Value*/) {}
 
 TClass TCRBaseComponent::StaticClass() {
-    return DefineClass<TCRBaseComponent, TComponent>("TCRBaseComponent", &BaseComponentPublished);
+    return DefineClass<TCRBaseComponent>("TCRBaseComponent", &BaseComponentPublished);
 }
 TClass TCrSymmetricCipher::StaticClass() {
-    return DefineClass<TCrSymmetricCipher, TCRBaseComponent>("TCrSymmetricCipher");
+    return DefineClass<TCrSymmetricCipher>("TCrSymmetricCipher");
 }
 TClass TCrBlowfish::StaticClass() {
-    return DefineClass<TCrBlowfish, TCrSymmetricCipher>("TCrBlowfish");
+    return DefineClass<TCrBlowfish>("TCrBlowfish");
 }
 TClass TCrDES::StaticClass() {
-    return DefineClass<TCrDES, TCrSymmetricCipher>("TCrDES");
+    return DefineClass<TCrDES>("TCrDES");
 }
 TClass TCr3DES::StaticClass() {
-    return DefineClass<TCr3DES, TCrSymmetricCipher>("TCr3DES");
+    return DefineClass<TCr3DES>("TCr3DES");
 }
 TClass TCrRijndael::StaticClass() {
-    return DefineClass<TCrRijndael, TCrSymmetricCipher>("TCrRijndael");
+    return DefineClass<TCrRijndael>("TCrRijndael");
 }
 TClass TCrHash::StaticClass() {
-    return DefineClass<TCrHash, TCRBaseComponent>("TCrHash");
+    return DefineClass<TCrHash>("TCrHash");
 }
 TClass TCrMD5::StaticClass() {
-    return DefineClass<TCrMD5, TCrHash>("TCrMD5");
+    return DefineClass<TCrMD5>("TCrMD5");
 }
 TClass TCrSHA1::StaticClass() {
-    return DefineClass<TCrSHA1, TCrHash>("TCrSHA1");
+    return DefineClass<TCrSHA1>("TCrSHA1");
 }

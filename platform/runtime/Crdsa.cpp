@@ -1,5 +1,5 @@
 #include "Crdsa.h"
 
 TClass TCrDSA::StaticClass() {
-    return DefineClass<TCrDSA, TCRBaseComponent>("TCrDSA");
+    return DefineClass<TCrDSA>("TCrDSA");
 }

@@ -126,7 +126,7 @@ TCrRSAKey::TCrRSAKey(TCrAsymKeySize Size) : FSize(CheckedSize(Size, "TCrRSAKey")
 TCrRSAKey::~TCrRSAKey() = default;
 
 TClass TCrRSAKey::StaticClass() {
-    return DefineClass<TCrRSAKey, TObject>("TCrRSAKey");
+    return DefineClass<TCrRSAKey>("TCrRSAKey");
 }
 
 void TCrRSAKey::Clear() {

@@ -3,9 +3,9 @@
 #include "Crrsa.h"
 
 TClass TCrRSA::StaticClass() {
-    return DefineClass<TCrRSA, TCRBaseComponent>("TCrRSA");
+    return DefineClass<TCrRSA>("TCrRSA");
 }
 
 TClass TCrRSASSA::StaticClass() {
-    return DefineClass<TCrRSASSA, TCRBaseComponent>("TCrRSASSA");
+    return DefineClass<TCrRSASSA>("TCrRSASSA");
 }

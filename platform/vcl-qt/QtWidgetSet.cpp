@@ -23,7 +23,7 @@
 using namespace Cr::QtBackend;
 
 TClass EScreenshotError::StaticClass() {
-    return DefineClass<EScreenshotError, Exception>("EScreenshotError");
+    return DefineClass<EScreenshotError>("EScreenshotError");
 }
 
 namespace Cr::QtBackend {

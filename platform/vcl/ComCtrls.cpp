@@ -19,7 +19,7 @@ const TPublishedTable StatusBarPublished{StatusBarProps};
 } // namespace
 
 TClass TStatusBar::StaticClass() {
-    return DefineClass<TStatusBar, TWinControl>("TStatusBar", &StatusBarPublished);
+    return DefineClass<TStatusBar>("TStatusBar", &StatusBarPublished);
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {

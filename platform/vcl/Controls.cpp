@@ -6,7 +6,7 @@
 #include <string>
 
 TClass EUserAction::StaticClass() {
-    return DefineClass<EUserAction, Exception>("EUserAction");
+    return DefineClass<EUserAction>("EUserAction");
 }
 
 namespace {
@@ -101,7 +101,7 @@ TCustomForm* GetParentForm(const TControl* Control) {
 // TControl
 
 TClass TControl::StaticClass() {
-    return DefineClass<TControl, TComponent>("TControl", &ControlPublished);
+    return DefineClass<TControl>("TControl", &ControlPublished);
 }
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(Create<TFont>()) {
@@ -418,7 +418,7 @@ void TControl::Loaded() {
 // TWinControl
 
 TClass TWinControl::StaticClass() {
-    return DefineClass<TWinControl, TControl>("TWinControl", &WinControlPublished);
+    return DefineClass<TWinControl>("TWinControl", &WinControlPublished);
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
@@ -627,7 +627,7 @@ void TWinControl::Loaded() {
 // TGraphicControl
 
 TClass TGraphicControl::StaticClass() {
-    return DefineClass<TGraphicControl, TControl>("TGraphicControl");
+    return DefineClass<TGraphicControl>("TGraphicControl");
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}

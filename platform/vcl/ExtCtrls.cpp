@@ -66,7 +66,7 @@ PTypeInfo TypeInfoOf<TPanelBevel>::Get() {
 // TBevel
 
 TClass TBevel::StaticClass() {
-    return DefineClass<TBevel, TGraphicControl>("TBevel", &BevelPublished);
+    return DefineClass<TBevel>("TBevel", &BevelPublished);
 }
 
 TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -90,7 +90,7 @@ void TBevel::SetStyle(TBevelStyle Value) {
 // TPanel
 
 TClass TPanel::StaticClass() {
-    return DefineClass<TPanel, TWinControl>("TPanel", &PanelPublished);
+    return DefineClass<TPanel>("TPanel", &PanelPublished);
 }
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
@@ -169,7 +169,7 @@ TRect TPanel::AlignRect() const {
 // TImage
 
 TClass TImage::StaticClass() {
-    return DefineClass<TImage, TGraphicControl>("TImage", &ImagePublished);
+    return DefineClass<TImage>("TImage", &ImagePublished);
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(Create<TPicture>()) {

@@ -113,7 +113,7 @@ TFrameMetrics FrameMetrics(TFormBorderStyle Style) {
 // TCustomForm
 
 TClass TCustomForm::StaticClass() {
-    return DefineClass<TCustomForm, TWinControl>("TCustomForm");
+    return DefineClass<TCustomForm>("TCustomForm");
 }
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -432,13 +432,13 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
 // TForm
 
 TClass TForm::StaticClass() {
-    return DefineClass<TForm, TCustomForm>("TForm", &FormPublished);
+    return DefineClass<TForm>("TForm", &FormPublished);
 }
 
 // TApplication
 
 TClass TApplication::StaticClass() {
-    return DefineClass<TApplication, TComponent>("TApplication");
+    return DefineClass<TApplication>("TApplication");
 }
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
@@ -476,7 +476,7 @@ const TPublishedTable ScreenPublished{ScreenProps};
 } // namespace
 
 TClass TScreen::StaticClass() {
-    return DefineClass<TScreen, TComponent>("TScreen", &ScreenPublished);
+    return DefineClass<TScreen>("TScreen", &ScreenPublished);
 }
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}

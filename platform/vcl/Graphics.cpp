@@ -6,7 +6,7 @@
 #include <string>
 
 TClass EInvalidGraphic::StaticClass() {
-    return DefineClass<EInvalidGraphic, Exception>("EInvalidGraphic");
+    return DefineClass<EInvalidGraphic>("EInvalidGraphic");
 }
 
 // Colours
@@ -189,7 +189,7 @@ const TPublishedTable FontPublished{FontProps};
 } // namespace
 
 TClass TFont::StaticClass() {
-    return DefineClass<TFont, TPersistent>("TFont", &FontPublished);
+    return DefineClass<TFont>("TFont", &FontPublished);
 }
 
 TFont::TFont()
@@ -395,7 +395,7 @@ TDib ParseDib(std::span<const Byte> Data, std::size_t HeaderAt, std::size_t Bits
 } // namespace
 
 TClass TBitmap::StaticClass() {
-    return DefineClass<TBitmap, TPersistent>("TBitmap");
+    return DefineClass<TBitmap>("TBitmap");
 }
 
 Integer TBitmap::Stride() const {
@@ -614,7 +614,7 @@ const char BitmapClassName[] = "TBitmap";
 } // namespace
 
 TClass TPicture::StaticClass() {
-    return DefineClass<TPicture, TPersistent>("TPicture", &PicturePublished);
+    return DefineClass<TPicture>("TPicture", &PicturePublished);
 }
 
 TPicture::TPicture() = default;

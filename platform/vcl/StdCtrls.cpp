@@ -97,7 +97,7 @@ PTypeInfo TypeInfoOf<TComboBoxStyle>::Get() {
 // TLabel
 
 TClass TLabel::StaticClass() {
-    return DefineClass<TLabel, TGraphicControl>("TLabel", &LabelPublished);
+    return DefineClass<TLabel>("TLabel", &LabelPublished);
 }
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -168,7 +168,7 @@ char16_t TLabel::AccelChar() const {
 // TEdit
 
 TClass TEdit::StaticClass() {
-    return DefineClass<TEdit, TWinControl>("TEdit", &EditPublished);
+    return DefineClass<TEdit>("TEdit", &EditPublished);
 }
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
@@ -227,7 +227,7 @@ void TEdit::UserType(const UnicodeString& Text) {
 class TComboBox::TItems : public TStringList {};
 
 TClass TComboBox::StaticClass() {
-    return DefineClass<TComboBox, TWinControl>("TComboBox", &ComboBoxPublished);
+    return DefineClass<TComboBox>("TComboBox", &ComboBoxPublished);
 }
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(Create<TItems>()) {
@@ -347,7 +347,7 @@ void TComboBox::UserType(const UnicodeString& Text) {
 // TButton
 
 TClass TButton::StaticClass() {
-    return DefineClass<TButton, TWinControl>("TButton", &ButtonPublished);
+    return DefineClass<TButton>("TButton", &ButtonPublished);
 }
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {

@@ -20,19 +20,19 @@ const TPublishedTable RootPublished{{}, {}, RootMethods};
 } // namespace
 
 TClass TWidgetA::StaticClass() {
-    return DefineClass<TWidgetA, TComponent>("TWidgetA", &WidgetPublished);
+    return DefineClass<TWidgetA>("TWidgetA", &WidgetPublished);
 }
 TClass TWidgetB::StaticClass() {
-    return DefineClass<TWidgetB, TWidgetA>("TWidgetB");
+    return DefineClass<TWidgetB>("TWidgetB");
 }
 TClass TWidgetC::StaticClass() {
-    return DefineClass<TWidgetC, TWidgetB>("TWidgetC");
+    return DefineClass<TWidgetC>("TWidgetC");
 }
 TClass TPlain::StaticClass() {
-    return DefineClass<TPlain, TComponent>("TPlain");
+    return DefineClass<TPlain>("TPlain");
 }
 TClass TDesignRoot::StaticClass() {
-    return DefineClass<TDesignRoot, TComponent>("TDesignRoot", &RootPublished);
+    return DefineClass<TDesignRoot>("TDesignRoot", &RootPublished);
 }
 
 TComponent* TFakeDesigner::GetComponent(const UnicodeString& Name) {

@@ -126,28 +126,28 @@ const TPublishedTable ShowcasePublished{ShowcaseProps};
 } // namespace
 
 TClass TEventHost::StaticClass() {
-    return DefineClass<TEventHost, TComponent>("TEventHost");
+    return DefineClass<TEventHost>("TEventHost");
 }
 TClass TEnterClick::StaticClass() {
-    return DefineClass<TEnterClick, TEventHost>("TEnterClick", &EnterClickPublished);
+    return DefineClass<TEnterClick>("TEnterClick", &EnterClickPublished);
 }
 TClass TClickChange::StaticClass() {
-    return DefineClass<TClickChange, TEventHost>("TClickChange", &ClickChangePublished);
+    return DefineClass<TClickChange>("TClickChange", &ClickChangePublished);
 }
 TClass TChangeCreateClick::StaticClass() {
-    return DefineClass<TChangeCreateClick, TEventHost>("TChangeCreateClick", &ChangeCreateClickPublished);
+    return DefineClass<TChangeCreateClick>("TChangeCreateClick", &ChangeCreateClickPublished);
 }
 TClass TEnterExit::StaticClass() {
-    return DefineClass<TEnterExit, TEventHost>("TEnterExit", &EnterExitPublished);
+    return DefineClass<TEnterExit>("TEnterExit", &EnterExitPublished);
 }
 TClass TNoEvents::StaticClass() {
-    return DefineClass<TNoEvents, TEventHost>("TNoEvents");
+    return DefineClass<TNoEvents>("TNoEvents");
 }
 TClass TTwoVerbs::StaticClass() {
-    return DefineClass<TTwoVerbs, TComponentEditor>("TTwoVerbs");
+    return DefineClass<TTwoVerbs>("TTwoVerbs");
 }
 TClass TShowcase::StaticClass() {
-    return DefineClass<TShowcase, TComponent>("TShowcase", &ShowcasePublished);
+    return DefineClass<TShowcase>("TShowcase", &ShowcasePublished);
 }
 
 namespace {

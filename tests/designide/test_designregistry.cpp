@@ -59,28 +59,28 @@ PTypeInfo MoodType() {
 } // namespace
 
 TClass TEditorA::StaticClass() {
-    return DefineClass<TEditorA, TComponentEditor>("TEditorA");
+    return DefineClass<TEditorA>("TEditorA");
 }
 TClass TEditorB::StaticClass() {
-    return DefineClass<TEditorB, TDefaultEditor>("TEditorB");
+    return DefineClass<TEditorB>("TEditorB");
 }
 TClass TEditorB2::StaticClass() {
-    return DefineClass<TEditorB2, TDefaultEditor>("TEditorB2");
+    return DefineClass<TEditorB2>("TEditorB2");
 }
 TClass TOddEditor::StaticClass() {
-    return DefineClass<TOddEditor, TComponentEditor>("TOddEditor");
+    return DefineClass<TOddEditor>("TOddEditor");
 }
 TClass TAnyString::StaticClass() {
-    return DefineClass<TAnyString, TStringProperty>("TAnyString");
+    return DefineClass<TAnyString>("TAnyString");
 }
 TClass TStringOfB::StaticClass() {
-    return DefineClass<TStringOfB, TStringProperty>("TStringOfB");
+    return DefineClass<TStringOfB>("TStringOfB");
 }
 TClass TVersionByName::StaticClass() {
-    return DefineClass<TVersionByName, TStringProperty>("TVersionByName");
+    return DefineClass<TVersionByName>("TVersionByName");
 }
 TClass TSizeOfA::StaticClass() {
-    return DefineClass<TSizeOfA, TIntegerProperty>("TSizeOfA");
+    return DefineClass<TSizeOfA>("TSizeOfA");
 }
 
 namespace {

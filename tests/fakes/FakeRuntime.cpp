@@ -226,7 +226,7 @@ TCrRSAKey::~TCrRSAKey() {
 }
 
 TClass TCrRSAKey::StaticClass() {
-    return DefineClass<TCrRSAKey, TObject>("TCrRSAKey");
+    return DefineClass<TCrRSAKey>("TCrRSAKey");
 }
 
 void TCrRSAKey::Clear() {

@@ -52,10 +52,10 @@ const TPublishedTable ProbePublished{ProbeProps, {}, ProbeMethods};
 } // namespace
 
 TClass TProbe::StaticClass() {
-    return DefineClass<TProbe, TComponent>("TProbe", &ProbePublished);
+    return DefineClass<TProbe>("TProbe", &ProbePublished);
 }
 TClass TAbstractProbe::StaticClass() {
-    return DefineClass<TAbstractProbe, TComponent>("TAbstractProbe");
+    return DefineClass<TAbstractProbe>("TAbstractProbe");
 }
 
 // The root of a hierarchy with a constructor of its own, created by class reference as the editors are.
@@ -71,7 +71,7 @@ public:
 };
 
 TClass TSizedProbe::StaticClass() {
-    return DefineClass<TSizedProbe, TObject>("TSizedProbe");
+    return DefineClass<TSizedProbe>("TSizedProbe");
 }
 
 TEST(Component, OwnerFreesOwnedComponentsAndDirectDeleteLeavesTheOwner) {

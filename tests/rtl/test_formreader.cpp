@@ -237,25 +237,25 @@ const TPublishedTable FormPublished{{}, FormFields, FormMethods};
 } // namespace
 
 TClass TTestFont::StaticClass() {
-    return DefineClass<TTestFont, TPersistent>("TTestFont", &FontPublished);
+    return DefineClass<TTestFont>("TTestFont", &FontPublished);
 }
 TClass TTestControl::StaticClass() {
-    return DefineClass<TTestControl, TComponent>("TTestControl", &ControlPublished);
+    return DefineClass<TTestControl>("TTestControl", &ControlPublished);
 }
 TClass TTestPanel::StaticClass() {
-    return DefineClass<TTestPanel, TTestControl>("TTestPanel");
+    return DefineClass<TTestPanel>("TTestPanel");
 }
 TClass TTestLabel::StaticClass() {
-    return DefineClass<TTestLabel, TTestControl>("TTestLabel");
+    return DefineClass<TTestLabel>("TTestLabel");
 }
 TClass TTestPlain::StaticClass() {
-    return DefineClass<TTestPlain, TComponent>("TTestPlain");
+    return DefineClass<TTestPlain>("TTestPlain");
 }
 TClass TTestAbstract::StaticClass() {
-    return DefineClass<TTestAbstract, TComponent>("TTestAbstract");
+    return DefineClass<TTestAbstract>("TTestAbstract");
 }
 TClass TTestForm::StaticClass() {
-    return DefineClass<TTestForm, TComponent>("TTestForm", &FormPublished);
+    return DefineClass<TTestForm>("TTestForm", &FormPublished);
 }
 
 namespace {

@@ -524,10 +524,10 @@ public:
 } // namespace
 
 TClass TPaletteA::StaticClass() {
-    return DefineClass<TPaletteA, TComponent>("TPaletteA");
+    return DefineClass<TPaletteA>("TPaletteA");
 }
 TClass TPaletteB::StaticClass() {
-    return DefineClass<TPaletteB, TPaletteA>("TPaletteB");
+    return DefineClass<TPaletteB>("TPaletteB");
 }
 
 namespace {

@@ -86,10 +86,10 @@ public:
 } // namespace
 
 TClass TResourceProbe::StaticClass() {
-    return DefineClass<TResourceProbe, TComponent>("TResourceProbe");
+    return DefineClass<TResourceProbe>("TResourceProbe");
 }
 TClass TTestForm::StaticClass() {
-    return DefineClass<TTestForm, TComponent>("TTestForm");
+    return DefineClass<TTestForm>("TTestForm");
 }
 
 namespace {

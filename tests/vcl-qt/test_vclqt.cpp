@@ -107,10 +107,10 @@ public:
 } // namespace
 
 TClass TLinkLabel::StaticClass() {
-    return DefineClass<TLinkLabel, TLabel>("TLinkLabel");
+    return DefineClass<TLinkLabel>("TLinkLabel");
 }
 TClass TSpeedButton::StaticClass() {
-    return DefineClass<TSpeedButton, TButton>("TSpeedButton");
+    return DefineClass<TSpeedButton>("TSpeedButton");
 }
 
 namespace {

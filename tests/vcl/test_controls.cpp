@@ -77,10 +77,10 @@ struct TEventLog : TObject {
 } // namespace
 
 TClass TCountedLabel::StaticClass() {
-    return DefineClass<TCountedLabel, TLabel>("TCountedLabel");
+    return DefineClass<TCountedLabel>("TCountedLabel");
 }
 TClass TPanelForm::StaticClass() {
-    return DefineClass<TPanelForm, TForm>("TPanelForm", &PanelFormPublished);
+    return DefineClass<TPanelForm>("TPanelForm", &PanelFormPublished);
 }
 
 using Controls = THeadlessTest;

@@ -99,10 +99,10 @@ public:
 } // namespace
 
 TClass TfrmResource::StaticClass() {
-    return DefineClass<TfrmResource, TForm>("TfrmResource", &ResourceFormPublished);
+    return DefineClass<TfrmResource>("TfrmResource", &ResourceFormPublished);
 }
 TClass TfrmSmall::StaticClass() {
-    return DefineClass<TfrmSmall, TForm>("TfrmSmall");
+    return DefineClass<TfrmSmall>("TfrmSmall");
 }
 
 using FormResource = THeadlessTest;

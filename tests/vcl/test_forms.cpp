@@ -98,10 +98,10 @@ struct TExceptionSink : TObject {
 } // namespace
 
 TClass TDialogForm::StaticClass() {
-    return DefineClass<TDialogForm, TForm>("TDialogForm");
+    return DefineClass<TDialogForm>("TDialogForm");
 }
 TClass TNoResourceForm::StaticClass() {
-    return DefineClass<TNoResourceForm, TForm>("TNoResourceForm");
+    return DefineClass<TNoResourceForm>("TNoResourceForm");
 }
 
 using Forms = THeadlessTest;

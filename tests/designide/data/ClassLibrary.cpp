@@ -4,7 +4,7 @@
 #include "TypInfo.h"
 
 TClass TTestPart::StaticClass() {
-    return DefineClass<TTestPart, TPersistent>("TTestPart");
+    return DefineClass<TTestPart>("TTestPart");
 }
 
 namespace {
@@ -17,7 +17,7 @@ const TPackageInfoTable Table{0, nullptr};
 } // namespace
 
 TClass TTestGadget::StaticClass() {
-    return DefineClass<TTestGadget, TComponent>("TTestGadget", &GadgetPublished);
+    return DefineClass<TTestGadget>("TTestGadget", &GadgetPublished);
 }
 
 // The class reference, for a host that has no header of this library.

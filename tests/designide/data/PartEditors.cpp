@@ -12,7 +12,7 @@ public:
 };
 
 TClass TTestPartEditor::StaticClass() {
-    return DefineClass<TTestPartEditor, TClassProperty>("TTestPartEditor");
+    return DefineClass<TTestPartEditor>("TTestPartEditor");
 }
 
 namespace {

@@ -17,7 +17,7 @@ const TPackageInfoTable Table{0, nullptr};
 } // namespace
 
 TClass TFailingThing::StaticClass() {
-    return DefineClass<TFailingThing, TComponent>("TFailingThing");
+    return DefineClass<TFailingThing>("TFailingThing");
 }
 
 extern "C" void FailingRegister() __asm__("Failing.Register");

@@ -214,28 +214,28 @@ const TPublishedTable TestPublished{{}, TestFields, TestMethods};
 } // namespace
 
 TClass TTestBase::StaticClass() {
-    return DefineClass<TTestBase, TComponent>("TTestBase", &BasePublished);
+    return DefineClass<TTestBase>("TTestBase", &BasePublished);
 }
 TClass TTestWidget::StaticClass() {
-    return DefineClass<TTestWidget, TTestBase>("TTestWidget");
+    return DefineClass<TTestWidget>("TTestWidget");
 }
 TClass TTestGadget::StaticClass() {
-    return DefineClass<TTestGadget, TTestBase>("TTestGadget");
+    return DefineClass<TTestGadget>("TTestGadget");
 }
 TClass TTestFaulty::StaticClass() {
-    return DefineClass<TTestFaulty, TTestBase>("TTestFaulty");
+    return DefineClass<TTestFaulty>("TTestFaulty");
 }
 TClass TfrmNested::StaticClass() {
-    return DefineClass<TfrmNested, TForm>("TfrmNested", &NestedPublished);
+    return DefineClass<TfrmNested>("TfrmNested", &NestedPublished);
 }
 TClass TfrmTest::StaticClass() {
-    return DefineClass<TfrmTest, TForm>("TfrmTest", &TestPublished);
+    return DefineClass<TfrmTest>("TfrmTest", &TestPublished);
 }
 TClass TTestWidgetEditor::StaticClass() {
-    return DefineClass<TTestWidgetEditor, TDefaultEditor>("TTestWidgetEditor");
+    return DefineClass<TTestWidgetEditor>("TTestWidgetEditor");
 }
 TClass TTestVersionProperty::StaticClass() {
-    return DefineClass<TTestVersionProperty, TStringProperty>("TTestVersionProperty");
+    return DefineClass<TTestVersionProperty>("TTestVersionProperty");
 }
 
 // Unit TestReg's registration procedure: an editor for the abstract base, so that the designer has
