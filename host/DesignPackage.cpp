@@ -1,5 +1,6 @@
 #include "DesignPackage.h"
 
+#include "Codecs.h"
 #include "Windows.h"
 
 namespace Host {
@@ -109,9 +110,7 @@ std::vector<TPropertyEditorEntry> TDesignPackage::PropertyEditors() const {
 }
 
 UnicodeString DecodeUtf16Resource(std::span<const Byte> Data) {
-    UnicodeString Text;
-    for (size_t I = 0; I + 1 < Data.size(); I += 2)
-        Text += static_cast<char16_t>(Data[I] | (Data[I + 1] << 8));
+    UnicodeString Text = Cr::Codec::DecodeUtf16Le(Data);
     while (!Text.empty() && Text.back() == u'\0')
         Text.pop_back();
     return Text;

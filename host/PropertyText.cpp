@@ -1,6 +1,7 @@
 #include "PropertyText.h"
 
 #include "Classes.h"
+#include "Codecs.h"
 #include "ScriptLexer.h"
 
 #include <cstdio>
@@ -68,30 +69,9 @@ namespace {
 
 // The length of the valid UTF-8 sequence at the start of Bytes and its code point, or 0.
 size_t Utf8Sequence(std::string_view Bytes, char32_t& Code) {
-    auto B = [&](size_t I) { return static_cast<unsigned char>(Bytes[I]); };
-    unsigned char Lead = B(0);
-    size_t Length = Lead < 0x80                    ? 1
-                    : Lead >= 0xC2 && Lead <= 0xDF ? 2
-                    : Lead >= 0xE0 && Lead <= 0xEF ? 3
-                    : Lead >= 0xF0 && Lead <= 0xF4 ? 4
-                                                   : 0;
-    if (Length == 0 || Length > Bytes.size())
-        return 0;
-    Code = Length == 1 ? Lead : Lead & (0x7F >> Length);
-    for (size_t I = 1; I < Length; ++I) {
-        if ((B(I) & 0xC0) != 0x80)
-            return 0;
-        Code = (Code << 6) | (B(I) & 0x3F);
-    }
-    const char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
-        return 0;
-    return Length;
+    size_t Length = 0;
+    return Cr::Codec::NextUtf8(Bytes, Length, Code) ? Length : 0;
 }
-
-} // namespace
-
-namespace {
 
 // The longest part of an argument that a message echoes, so that a megabyte line does not come back
 // whole: the prefix ends at a character boundary at or before this many bytes.

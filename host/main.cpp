@@ -1,5 +1,6 @@
 // designhost: the IDE stand-in that loads a design-time package so that a person, or a script, can
 // use it. See README.md for the command line and the script language.
+#include "Codecs.h"
 #include "DesignPackage.h"
 #include "HostPaths.h"
 #include "InfoReport.h"
@@ -58,8 +59,7 @@ int Resource(const std::vector<std::string>& Args, TTranscript& Out) {
     std::string File = PackageArgument(Args, Args.size(), 2);
     std::string Type = Args[Args.size() - 2];
     const std::string& Name = Args[Args.size() - 1];
-    for (char& C : Type)
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    Type = Cr::Codec::AsciiUpper(Type);
     if (Type != RT_RCDATA && Type != RT_BITMAP && Type != RT_STRING)
         throw EUsage("unknown resource type " + Args[Args.size() - 2] + " (RCDATA, BITMAP or STRING)");
     TDesignPackage Package(File, TDesignPackage::TLoadMode::lmResourcesOnly);

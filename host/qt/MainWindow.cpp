@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Codecs.h"
 #include "DesignRegistry.h"
 #include "Graphics.h"
 #include "Windows.h"
@@ -165,9 +166,12 @@ public:
         setPalette(Colors);
     }
     std::vector<TComponentIcon*> Icons() const {
+        // The icon class has no meta-object of its own, so findChildren cannot tell it from the
+        // rubber band; C++ can.
         std::vector<TComponentIcon*> Out;
-        for (auto* Icon : findChildren<TComponentIcon*>(Qt::FindDirectChildrenOnly))
-            Out.push_back(Icon);
+        for (QObject* Child : children())
+            if (auto* Icon = dynamic_cast<TComponentIcon*>(Child))
+                Out.push_back(Icon);
         return Out;
     }
     TComponentIcon* IconOf(const TComponent& Component) const {
@@ -441,9 +445,7 @@ std::vector<TDesignPackage*> TMainWindow::Packages() const {
 }
 
 QPixmap TMainWindow::PaletteBitmap(TClass Class) const {
-    std::string Name(Class->ClassName());
-    for (char& C : Name)
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    std::string Name = Cr::Codec::AsciiUpper(Class->ClassName());
     HMODULE Module = FPackage.Module();
     for (TDesignPackage* P : Packages()) {
         const auto& Classes = P->PaletteClasses();
@@ -470,8 +472,12 @@ QWidget* TMainWindow::DesignSurface() const {
     return FSurface;
 }
 
-TComponentIcon* TMainWindow::IconOf(const TComponent& Component) const {
+QWidget* TMainWindow::IconOf(const TComponent& Component) const {
     return FSurface->IconOf(Component);
+}
+
+int TMainWindow::IconCount() const {
+    return static_cast<int>(FSurface->Icons().size());
 }
 
 void TMainWindow::BuildPalette() {

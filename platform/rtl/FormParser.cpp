@@ -1,11 +1,11 @@
 #include "FormParser.h"
 
 #include "Classes.h"
+#include "Codecs.h"
 
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <strings.h>
 
 void RaiseFormError(std::string_view ResourceName, Integer Line, std::string_view Cause) {
     std::string Message(ResourceName);
@@ -32,8 +32,7 @@ struct TToken {
 
     bool IsChar(char C) const { return Kind == TTokenKind::tkChar && Text[0] == C; }
     bool IsKeyword(std::string_view Keyword) const {
-        return Kind == TTokenKind::tkSymbol && Text.size() == Keyword.size() &&
-               strncasecmp(Text.data(), Keyword.data(), Keyword.size()) == 0;
+        return Kind == TTokenKind::tkSymbol && Cr::Codec::AsciiSameText(Text, Keyword);
     }
     bool IsObjectKeyword() const {
         return IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline");
@@ -51,11 +50,6 @@ bool IsIdentStart(char C) {
 }
 bool IsIdentChar(char C) {
     return IsIdentStart(C) || IsDigit(C);
-}
-int HexValue(char C) {
-    if (IsDigit(C))
-        return C - '0';
-    return (C | 0x20) - 'a' + 10;
 }
 
 // How an error message names a token: its type, or a character in quotes.
@@ -207,7 +201,7 @@ private:
         while (IsHexDigit(Peek())) {
             if (Value >> 60)
                 Overflow = true;
-            Value = (Value << 4) | static_cast<std::uint64_t>(HexValue(Peek()));
+            Value = (Value << 4) | static_cast<std::uint64_t>(Cr::Codec::HexDigitValue(Peek()));
             ++FPos;
         }
         Token.Kind = TTokenKind::tkInteger;
@@ -276,7 +270,8 @@ private:
             }
             if (!IsHexDigit(Peek(1)))
                 Fail(FLine, "Unterminated byte value");
-            Token.Bytes.push_back(static_cast<Byte>(HexValue(C) << 4 | HexValue(Peek(1))));
+            Token.Bytes.push_back(
+                static_cast<Byte>(Cr::Codec::HexDigitValue(C) << 4 | Cr::Codec::HexDigitValue(Peek(1))));
             FPos += 2;
         }
     }

@@ -1,4 +1,5 @@
 #include "Classes.h"
+#include "Codecs.h"
 #include "Windows.h"
 
 // A form's resource is the RCDATA resource named after its class in upper case, in the module that
@@ -10,10 +11,7 @@ bool InitInheritedComponent(TComponent* Root) {
     HMODULE Module = FindClassHInstance(Class);
     if (!Module)
         return false;
-    std::string Name(Class->ClassName());
-    for (char& C : Name)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - ('a' - 'A'));
+    std::string Name = Cr::Codec::AsciiUpper(Class->ClassName());
     auto Data = FindResourceData(Module, Name, RT_RCDATA);
     if (!Data)
         return false;

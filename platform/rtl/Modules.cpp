@@ -1,6 +1,7 @@
 // The module list, the module of an address, and resource strings.
 #include "Modules.h"
 
+#include "Codecs.h"
 #include "SysUtils.h"
 #include "Windows.h"
 #include "os/DynamicLoading.h"
@@ -81,10 +82,7 @@ HMODULE FindClassHInstance(TClass Class) {
 UnicodeString LoadResString(const TResStringRec* Rec) {
     if (!Rec || !Rec->Identifier)
         throw EResNotFound(u"Resource string record is nil");
-    std::string Name = Rec->Identifier;
-    for (char& C : Name)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - ('a' - 'A'));
+    std::string Name = Cr::Codec::AsciiUpper(Rec->Identifier);
     HMODULE Instance = Rec->Module ? *Rec->Module : nullptr;
     const TLibModule* Module = FindModule(Instance);
     if (!Module)
@@ -95,9 +93,5 @@ UnicodeString LoadResString(const TResStringRec* Rec) {
     if (Data->size() % 2 != 0)
         throw EResNotFound("Resource string " + Name + " in module " + Module->Name +
                            " is not UTF-16 text: it has an odd number of bytes");
-    UnicodeString Text;
-    Text.reserve(Data->size() / 2);
-    for (size_t I = 0; I < Data->size(); I += 2)
-        Text.push_back(static_cast<char16_t>((*Data)[I] | ((*Data)[I + 1] << 8)));
-    return Text;
+    return Cr::Codec::DecodeUtf16Le(*Data);
 }

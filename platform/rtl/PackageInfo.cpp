@@ -1,4 +1,5 @@
 // Decoding of the PACKAGEINFO record; its layout is described in package/PACKAGEINFO.md.
+#include "Codecs.h"
 #include "SysUtils.h"
 
 #include <unordered_map>
@@ -11,11 +12,7 @@ void RefuseDuplicates(const std::vector<const AnsiString*>& Names, const std::st
                       const std::string& Entries) {
     std::unordered_map<std::string, size_t> Seen;
     for (size_t I = 0; I < Names.size(); ++I) {
-        std::string Key = *Names[I];
-        for (char& C : Key)
-            if (C >= 'A' && C <= 'Z')
-                C = static_cast<char>(C - 'A' + 'a');
-        auto [It, Inserted] = Seen.emplace(std::move(Key), I);
+        auto [It, Inserted] = Seen.emplace(Cr::Codec::AsciiUpper(*Names[I]), I);
         if (!Inserted)
             throw EPackageError("it names " + Noun + " " + *Names[I] + " twice (" + Entries + " " +
                                 std::to_string(It->second + 1) + " and " + std::to_string(I + 1) + ")");
@@ -30,8 +27,7 @@ public:
 
     Cardinal ReadCardinal(const std::string& What) {
         Need(4, What);
-        Cardinal Value = Cardinal(FData[FPos]) | Cardinal(FData[FPos + 1]) << 8 |
-                         Cardinal(FData[FPos + 2]) << 16 | Cardinal(FData[FPos + 3]) << 24;
+        Cardinal Value = Cr::Codec::GetU32Le(FData, FPos);
         FPos += 4;
         return Value;
     }

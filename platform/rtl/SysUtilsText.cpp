@@ -1,6 +1,8 @@
 // The text routines of SysUtils: integer conversion, case mapping and code pages.
 #include "SysUtils.h"
 
+#include "Codecs.h"
+
 #include "os/CaseMapping.h"
 #include "os/CodePages.h"
 
@@ -11,13 +13,7 @@
 namespace {
 
 int DigitValue(char16_t C, int Base) {
-    int Value = -1;
-    if (C >= u'0' && C <= u'9')
-        Value = C - u'0';
-    else if (C >= u'a' && C <= u'f')
-        Value = C - u'a' + 10;
-    else if (C >= u'A' && C <= u'F')
-        Value = C - u'A' + 10;
+    int Value = Cr::Codec::HexDigitValue(C);
     return Value < Base ? Value : -1;
 }
 
@@ -106,49 +102,23 @@ UnicodeString IntToHex(Int64 Value, int Digits) {
 UnicodeString AnsiUpperCase(std::u16string_view Text) {
     UnicodeString Out;
     Out.reserve(Text.size());
-    for (size_t I = 0; I < Text.size(); ++I) {
-        char16_t C = Text[I];
-        if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-            Text[I + 1] <= 0xDFFF) {
-            char32_t Cp = 0x10000 + ((char32_t(C) - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
-            char32_t Upper = Cr::Os::SimpleUpperCase(Cp);
-            if (Upper < 0x10000) // no such mapping exists today; keep the length all the same
-                Upper = Cp;
-            Upper -= 0x10000;
-            Out.push_back(static_cast<char16_t>(0xD800 + (Upper >> 10)));
-            Out.push_back(static_cast<char16_t>(0xDC00 + (Upper & 0x3FF)));
-            ++I;
-        } else if (C >= 0xD800 && C <= 0xDFFF) {
-            Out.push_back(C);
-        } else {
-            char32_t Upper = Cr::Os::SimpleUpperCase(C);
-            Out.push_back(Upper < 0x10000 ? static_cast<char16_t>(Upper) : C);
-        }
+    for (size_t I = 0; I < Text.size();) {
+        char32_t Cp = Cr::Codec::NextUtf16(Text, I);
+        char32_t Upper = Cr::Codec::IsSurrogate(Cp) ? Cp : Cr::Os::SimpleUpperCase(Cp);
+        // No mapping between the planes exists today; should one come, the length stays all the same.
+        if ((Cp < 0x10000) != (Upper < 0x10000) || Upper > 0x10FFFF)
+            Upper = Cp;
+        Cr::Codec::AppendUtf16(Out, Upper);
     }
     return Out;
 }
 
 UnicodeString UpperCase(std::u16string_view Text) {
-    UnicodeString Out(Text);
-    for (char16_t& C : Out)
-        if (C >= u'a' && C <= u'z')
-            C = static_cast<char16_t>(C - (u'a' - u'A'));
-    return Out;
+    return Cr::Codec::AsciiUpper(Text);
 }
 
 bool SameText(std::u16string_view A, std::u16string_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (size_t I = 0; I < A.size(); ++I) {
-        char16_t X = A[I], Y = B[I];
-        if (X >= u'a' && X <= u'z')
-            X = static_cast<char16_t>(X - (u'a' - u'A'));
-        if (Y >= u'a' && Y <= u'z')
-            Y = static_cast<char16_t>(Y - (u'a' - u'A'));
-        if (X != Y)
-            return false;
-    }
-    return true;
+    return Cr::Codec::AsciiSameText(A, B);
 }
 
 Cardinal DefaultSystemCodePage() {

@@ -1,5 +1,6 @@
 #include "System.h"
 
+#include "Codecs.h"
 #include "SysUtils.h"
 
 #include <cstring>
@@ -45,59 +46,17 @@ void TMetaClass::RaiseCannotCreate(TClass Base, const char* FactoryArgs) const {
     throw EAbstractError("Cannot create an instance of abstract class " + std::string(FName));
 }
 
+// A malformed sequence becomes one U+FFFD for its first byte; reading goes on at the next byte.
 UnicodeString Utf8ToUnicode(std::string_view Utf8) {
     UnicodeString Out;
     Out.reserve(Utf8.size());
-    const auto* P = reinterpret_cast<const unsigned char*>(Utf8.data());
-    const auto* End = P + Utf8.size();
-    while (P < End) {
-        unsigned char C = *P;
-        char32_t Cp;
-        int Extra;
-        if (C < 0x80) {
-            Cp = C;
-            Extra = 0;
-        } else if ((C & 0xE0) == 0xC0) {
-            Cp = C & 0x1F;
-            Extra = 1;
-        } else if ((C & 0xF0) == 0xE0) {
-            Cp = C & 0x0F;
-            Extra = 2;
-        } else if ((C & 0xF8) == 0xF0) {
-            Cp = C & 0x07;
-            Extra = 3;
-        } else {
-            Out.push_back(u'\xFFFD');
-            ++P;
-            continue;
+    for (size_t I = 0; I < Utf8.size();) {
+        char32_t Cp = 0;
+        if (!Cr::Codec::NextUtf8(Utf8, I, Cp)) {
+            Cp = U'\xFFFD';
+            ++I;
         }
-        if (End - P < Extra + 1) {
-            Out.push_back(u'\xFFFD');
-            ++P;
-            continue;
-        }
-        bool Ok = true;
-        for (int I = 1; I <= Extra; ++I) {
-            if ((P[I] & 0xC0) != 0x80) {
-                Ok = false;
-                break;
-            }
-            Cp = (Cp << 6) | (P[I] & 0x3F);
-        }
-        static const char32_t Min[] = {0, 0x80, 0x800, 0x10000};
-        if (!Ok || Cp < Min[Extra] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) {
-            Out.push_back(u'\xFFFD');
-            ++P;
-            continue;
-        }
-        P += Extra + 1;
-        if (Cp >= 0x10000) {
-            Cp -= 0x10000;
-            Out.push_back(static_cast<char16_t>(0xD800 + (Cp >> 10)));
-            Out.push_back(static_cast<char16_t>(0xDC00 + (Cp & 0x3FF)));
-        } else {
-            Out.push_back(static_cast<char16_t>(Cp));
-        }
+        Cr::Codec::AppendUtf16(Out, Cp);
     }
     return Out;
 }
@@ -105,30 +64,10 @@ UnicodeString Utf8ToUnicode(std::string_view Utf8) {
 std::string UnicodeToUtf8(std::u16string_view Text) {
     std::string Out;
     Out.reserve(Text.size());
-    for (size_t I = 0; I < Text.size(); ++I) {
-        char32_t Cp = Text[I];
-        if (Cp >= 0xD800 && Cp <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-            Text[I + 1] <= 0xDFFF) {
-            Cp = 0x10000 + ((Cp - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-            ++I;
-        } else if (Cp >= 0xD800 && Cp <= 0xDFFF) {
-            Cp = 0xFFFD; // an unpaired surrogate has no UTF-8 form
-        }
-        if (Cp < 0x80) {
-            Out.push_back(static_cast<char>(Cp));
-        } else if (Cp < 0x800) {
-            Out.push_back(static_cast<char>(0xC0 | (Cp >> 6)));
-            Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
-        } else if (Cp < 0x10000) {
-            Out.push_back(static_cast<char>(0xE0 | (Cp >> 12)));
-            Out.push_back(static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)));
-            Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
-        } else {
-            Out.push_back(static_cast<char>(0xF0 | (Cp >> 18)));
-            Out.push_back(static_cast<char>(0x80 | ((Cp >> 12) & 0x3F)));
-            Out.push_back(static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)));
-            Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
-        }
+    for (size_t I = 0; I < Text.size();) {
+        char32_t Cp = Cr::Codec::NextUtf16(Text, I);
+        Cr::Codec::AppendUtf8(Out, Cr::Codec::IsSurrogate(Cp) ? U'\xFFFD'
+                                                              : Cp); // an unpaired one has no UTF-8 form
     }
     return Out;
 }

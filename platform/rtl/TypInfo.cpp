@@ -1,8 +1,8 @@
 #include "TypInfo.h"
 
+#include "Codecs.h"
+
 #include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 TClass EPropertyError::StaticClass() {
     return DefineClass<EPropertyError>("EPropertyError");
@@ -22,7 +22,7 @@ template <class F> void ForEachTable(TClass Class, F&& Visit) {
 } // namespace
 
 bool SameIdent(std::string_view A, std::string_view B) {
-    return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
+    return Cr::Codec::AsciiSameText(A, B);
 }
 
 PTypeInfo TypeInfoOf<Integer>::Get() {

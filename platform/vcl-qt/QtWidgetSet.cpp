@@ -2,6 +2,7 @@
 
 #include "QtFormView.h"
 #include "QtLook.h"
+#include "os/Files.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,14 +12,6 @@
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QScreen>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Cr::QtBackend;
 
@@ -307,14 +300,22 @@ int TQtApplication::Exec() {
 
 // Free functions
 
+bool QtDisplayNamed() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void UseOffscreenWithoutDisplay() {
+    if (!QtDisplayNamed())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 QApplication& EnsureQtApplication() {
     if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *App;
     if (QCoreApplication::instance())
         throw EInvalidOperation(u"The Qt widget set needs a QApplication, not a QCoreApplication");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenWithoutDisplay();
     // Never destroyed: at exit Qt's own globals, some made long after the application, are gone
     // before any static of ours could delete it, and the process's end reclaims it anyway. A host
     // that wants an orderly end owns its application through TQtApplication instead.
@@ -337,43 +338,7 @@ QImage RenderFormImage(TCustomForm& Form) {
     return View.Render();
 }
 
-namespace {
-
-// Writes Bytes to the file of exactly the name FileName (any bytes, valid UTF-8 or not: a file
-// name is bytes on this system) through a temporary file beside it that is then renamed, so that a
-// failure leaves any earlier file as it was. Returns the cause of a failure, or nothing.
-std::string WriteFileReplacing(const std::string& FileName, const QByteArray& Bytes) {
-    // A name of its own for each attempt; the permissions are those of a new file (0666 less the umask).
-    static std::atomic<unsigned> Attempts{0};
-    std::string Temporary;
-    int Fd = -1;
-    do {
-        Temporary = FileName + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(Attempts++);
-        Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (Fd < 0 && errno == EEXIST);
-    if (Fd < 0)
-        return std::strerror(errno);
-    std::string Cause;
-    for (qsizetype Done = 0; Cause.empty() && Done < Bytes.size();) {
-        ssize_t N = ::write(Fd, Bytes.constData() + Done, static_cast<size_t>(Bytes.size() - Done));
-        if (N < 0 && errno != EINTR)
-            Cause = std::strerror(errno);
-        else if (N > 0)
-            Done += N;
-    }
-    if (::close(Fd) != 0 && Cause.empty())
-        Cause = std::strerror(errno);
-    if (Cause.empty() && std::rename(Temporary.c_str(), FileName.c_str()) != 0)
-        Cause = std::strerror(errno);
-    if (!Cause.empty())
-        std::remove(Temporary.c_str());
-    return Cause;
-}
-
-} // namespace
-
-void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
-    const QImage Image = RenderFormImage(Form);
+void SaveImageToPng(const QImage& Image, const std::string& FileName) {
     // Encoded in memory and written under the name's own bytes: a QString would turn bytes that are
     // no valid UTF-8 into other characters, and so name another file.
     QByteArray Png;
@@ -383,9 +348,15 @@ void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
     QString Cause;
     if (!Writer.write(Image))
         Cause = Writer.errorString();
-    else if (std::string Failure = WriteFileReplacing(FileName, Png); !Failure.empty())
+    else if (std::string Failure =
+                 Cr::Os::WriteFileReplacing(FileName, {Png.constData(), static_cast<size_t>(Png.size())});
+             !Failure.empty())
         Cause = QString::fromLocal8Bit(Failure);
     if (!Cause.isEmpty())
         throw EScreenshotError(u"Cannot write the screenshot \"" + Utf8ToUnicode(FileName) + u"\": " +
                                FromQString(Cause));
+}
+
+void RenderFormToPng(TCustomForm& Form, const std::string& FileName) {
+    SaveImageToPng(RenderFormImage(Form), FileName);
 }

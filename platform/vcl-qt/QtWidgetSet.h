@@ -113,6 +113,12 @@ private:
     TWidgetSet* FPrevious;
 };
 
+// Whether a display is named for Qt: QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY is set and not
+// empty.
+bool QtDisplayNamed();
+// Chooses Qt's offscreen platform for the QApplication made next, unless a display is named.
+void UseOffscreenWithoutDisplay();
+
 // The process's QApplication, made on first use when there is none, on the offscreen platform when
 // no display is set (neither QT_QPA_PLATFORM, DISPLAY nor WAYLAND_DISPLAY). Raises
 // EInvalidOperation when the process made a QCoreApplication or QGuiApplication, on which no widget
@@ -124,6 +130,9 @@ QApplication& EnsureQtApplication();
 // Makes a QApplication if there is none (EnsureQtApplication). Raises EScreenshotError for a form
 // whose client area is empty.
 QImage RenderFormImage(TCustomForm& Form);
-// Saves RenderFormImage(Form) as a PNG file; raises EScreenshotError naming the file and the
-// cause when it cannot be written, leaving no partial file behind.
+// Saves Image as a PNG file under exactly the bytes of FileName; raises EScreenshotError naming the
+// file and the cause when it cannot be written, leaving any earlier file as it was and no partial
+// file behind.
+void SaveImageToPng(const QImage& Image, const std::string& FileName);
+// Saves RenderFormImage(Form) as SaveImageToPng does.
 void RenderFormToPng(TCustomForm& Form, const std::string& FileName);

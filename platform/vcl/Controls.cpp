@@ -539,6 +539,7 @@ void TWinControl::SetCtl3D(bool Value) {
         return;
     FCtl3D = Value;
     Changed(TControlChange::ccStyle);
+    AlignControls(); // a 3-D border is wider than a flat one
     for (TControl* C : FControls)
         if (C->InheritsFrom(TWinControl::StaticClass()))
             static_cast<TWinControl*>(C)->Ctl3DChanged();
@@ -556,6 +557,7 @@ void TWinControl::Ctl3DChanged() {
         return;
     FCtl3D = Parent()->FCtl3D;
     Changed(TControlChange::ccStyle);
+    AlignControls();
     for (TControl* C : FControls)
         if (C->InheritsFrom(TWinControl::StaticClass()))
             static_cast<TWinControl*>(C)->Ctl3DChanged();

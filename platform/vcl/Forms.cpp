@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Codecs.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
@@ -48,14 +49,6 @@ const TPropInfo FormProps[] = {
     Property<&TCustomForm::OnShow, &TCustomForm::SetOnShow>("OnShow"),
 };
 const TPublishedTable FormPublished{FormProps};
-
-std::string UpperAscii(std::string_view S) {
-    std::string Out(S);
-    for (char& C : Out)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - ('a' - 'A'));
-    return Out;
-}
 
 bool FitsInteger(Int64 Value) {
     return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
@@ -139,7 +132,7 @@ void TCustomForm::AfterConstruction() {
     if (!FCreateNew && Class != TForm::StaticClass() && Class != TCustomForm::StaticClass()) {
         TFlagScope Reading(FReadingResource);
         if (!InitInheritedComponent(this))
-            throw EResNotFound("Resource " + UpperAscii(Class->ClassName()) + " not found");
+            throw EResNotFound("Resource " + Cr::Codec::AsciiUpper(Class->ClassName()) + " not found");
     }
     FOnCreate(this);
 }

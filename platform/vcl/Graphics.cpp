@@ -1,7 +1,8 @@
 #include "Graphics.h"
 
+#include "Codecs.h"
+
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -276,27 +277,14 @@ void TFont::Changed() {
 
 namespace {
 
-constexpr Integer MaxBitmapSide = 32768;
+using Cr::Codec::MaxBitmapSide;
 
 [[noreturn]] void BadBitmap(const std::string& Why) {
     throw EInvalidGraphic("Bitmap image is not valid: " + Why);
 }
 
-Cardinal ReadU32(std::span<const Byte> Data, std::size_t At) {
-    return Cardinal(Data[At]) | (Cardinal(Data[At + 1]) << 8) | (Cardinal(Data[At + 2]) << 16) |
-           (Cardinal(Data[At + 3]) << 24);
-}
-Word ReadU16(std::span<const Byte> Data, std::size_t At) {
-    return static_cast<Word>(Data[At] | (Data[At + 1] << 8));
-}
-void WriteU32(std::vector<Byte>& Out, Cardinal V) {
-    for (int I = 0; I < 4; ++I)
-        Out.push_back(static_cast<Byte>(V >> (8 * I)));
-}
-void WriteU16(std::vector<Byte>& Out, Word V) {
-    Out.push_back(static_cast<Byte>(V));
-    Out.push_back(static_cast<Byte>(V >> 8));
-}
+using Cr::Codec::GetU16Le;
+using Cr::Codec::GetU32Le;
 
 bool ValidBitCount(Integer BitCount) {
     return BitCount == 1 || BitCount == 4 || BitCount == 8 || BitCount == 16 || BitCount == 24 ||
@@ -304,7 +292,7 @@ bool ValidBitCount(Integer BitCount) {
 }
 
 Integer StrideOf(Integer Width, Integer BitCount) {
-    return static_cast<Integer>(((Int64(Width) * BitCount + 31) / 32) * 4);
+    return static_cast<Integer>(Cr::Codec::BitmapStride(Width, BitCount));
 }
 
 // The parsed content of a DIB: what TBitmap keeps.
@@ -321,19 +309,19 @@ struct TDib {
 TDib ParseDib(std::span<const Byte> Data, std::size_t HeaderAt, std::size_t BitsAt) {
     if (Data.size() < HeaderAt + 4)
         BadBitmap("the info header is missing");
-    Cardinal HeaderSize = ReadU32(Data, HeaderAt);
+    Cardinal HeaderSize = GetU32Le(Data, HeaderAt);
     if (HeaderSize == 12)
         BadBitmap("OS/2 bitmap headers are not supported");
-    if (HeaderSize < 40)
+    if (HeaderSize < Cr::Codec::BitmapInfoHeaderSize)
         BadBitmap("the info header size " + std::to_string(HeaderSize) + " is too small");
     if (Data.size() < HeaderAt + HeaderSize)
         BadBitmap("the info header is cut short");
-    auto Width = static_cast<Integer>(ReadU32(Data, HeaderAt + 4));
-    auto Height = static_cast<Integer>(ReadU32(Data, HeaderAt + 8));
-    Word Planes = ReadU16(Data, HeaderAt + 12);
-    Word BitCount = ReadU16(Data, HeaderAt + 14);
-    Cardinal Compression = ReadU32(Data, HeaderAt + 16);
-    Cardinal ClrUsed = ReadU32(Data, HeaderAt + 32);
+    auto Width = static_cast<Integer>(GetU32Le(Data, HeaderAt + 4));
+    auto Height = static_cast<Integer>(GetU32Le(Data, HeaderAt + 8));
+    Word Planes = GetU16Le(Data, HeaderAt + 12);
+    Word BitCount = GetU16Le(Data, HeaderAt + 14);
+    Cardinal Compression = GetU32Le(Data, HeaderAt + 16);
+    Cardinal ClrUsed = GetU32Le(Data, HeaderAt + 32);
     if (Width <= 0 || Width > MaxBitmapSide)
         BadBitmap("width " + std::to_string(Width) + " is out of range");
     if (Height == 0 || Height < -MaxBitmapSide || Height > MaxBitmapSide)
@@ -407,8 +395,8 @@ void TBitmap::LoadFromBytes(std::span<const Byte> File) {
         BadBitmap("the file header is cut short (" + std::to_string(File.size()) + " bytes)");
     if (File[0] != 'B' || File[1] != 'M')
         BadBitmap("the file does not start with 'BM'");
-    Cardinal OffBits = ReadU32(File, 10);
-    if (OffBits < 14 + 40)
+    Cardinal OffBits = GetU32Le(File, 10);
+    if (OffBits < Cr::Codec::BitmapFileHeaderSize + Cr::Codec::BitmapInfoHeaderSize)
         BadBitmap("the pixel offset " + std::to_string(OffBits) + " lies inside the headers");
     TDib Dib = ParseDib(File, 14, OffBits);
     FWidth = Dib.Width;
@@ -437,25 +425,16 @@ std::vector<Byte> TBitmap::SaveToBytes() const {
     if (!FFile.empty())
         return FFile;
     std::size_t PaletteBytes = FPalette.size() * 4;
-    Cardinal OffBits = static_cast<Cardinal>(14 + 40 + PaletteBytes);
+    Cardinal OffBits = static_cast<Cardinal>(Cr::Codec::BitmapFileHeaderSize +
+                                             Cr::Codec::BitmapInfoHeaderSize + PaletteBytes);
     std::vector<Byte> Out;
     Out.reserve(OffBits + FBits.size());
-    Out.push_back('B');
-    Out.push_back('M');
-    WriteU32(Out, static_cast<Cardinal>(OffBits + FBits.size()));
-    WriteU32(Out, 0);
-    WriteU32(Out, OffBits);
-    WriteU32(Out, 40);
-    WriteU32(Out, static_cast<Cardinal>(FWidth));
-    WriteU32(Out, static_cast<Cardinal>(FHeight));
-    WriteU16(Out, 1);
-    WriteU16(Out, static_cast<Word>(FBitCount));
-    WriteU32(Out, 0); // uncompressed
-    WriteU32(Out, static_cast<Cardinal>(FBits.size()));
-    WriteU32(Out, 0);
-    WriteU32(Out, 0);
-    WriteU32(Out, static_cast<Cardinal>(FPalette.size()));
-    WriteU32(Out, 0);
+    Cr::Codec::PutBitmapFileHeader(Out, static_cast<Cardinal>(OffBits + FBits.size()), OffBits);
+    Cr::Codec::PutBitmapInfoHeader(Out, {.Width = FWidth,
+                                         .Height = FHeight,
+                                         .BitCount = static_cast<Word>(FBitCount),
+                                         .ImageSize = static_cast<Cardinal>(FBits.size()),
+                                         .ColorsUsed = static_cast<Cardinal>(FPalette.size())});
     for (const TRGBQuad& Q : FPalette) {
         Out.push_back(Q.Blue);
         Out.push_back(Q.Green);
@@ -656,11 +635,7 @@ std::vector<Byte> TPicture::Data() const {
         return {};
     std::vector<Byte> File = FBitmap->SaveToBytes();
     std::vector<Byte> Out;
-    Out.reserve(1 + std::strlen(BitmapClassName) + 4 + File.size());
-    Out.push_back(static_cast<Byte>(std::strlen(BitmapClassName)));
-    Out.insert(Out.end(), BitmapClassName, BitmapClassName + std::strlen(BitmapClassName));
-    WriteU32(Out, static_cast<Cardinal>(File.size()));
-    Out.insert(Out.end(), File.begin(), File.end());
+    Cr::Codec::PutGraphicData(Out, BitmapClassName, File);
     return Out;
 }
 
@@ -685,7 +660,7 @@ void TPicture::SetData(const std::vector<Byte>& Value) {
     std::size_t At = 1 + NameLength;
     if (Value.size() < At + 4)
         BadPictureData("the byte count after the class name is cut short");
-    std::size_t Count = ReadU32(Value, At);
+    std::size_t Count = GetU32Le(Value, At);
     At += 4;
     if (Value.size() - At != Count)
         BadPictureData("the byte count says " + std::to_string(Count) + " bytes but " +

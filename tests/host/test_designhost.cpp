@@ -458,6 +458,8 @@ TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     ExpectPng(File, 900, 560);
+    // One component of each palette class is dropped first; the one that cannot be created says so.
+    EXPECT_EQ(Run.Out, "exception EInvalidOperation: TTestFaulty cannot be created here\n");
     std::remove(File.c_str());
 }
 

@@ -1,7 +1,7 @@
 #include "Pixmap.h"
 
+#include "Codecs.h"
 #include "Diagnostics.h"
-#include "Utf8.h"
 
 #include <fstream>
 #include <map>
@@ -17,28 +17,9 @@ std::string Trim(const std::string& Line) {
     return Line.substr(Begin, End - Begin + 1);
 }
 
-int HexValue(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
+using namespace Cr::Codec;
 
-void PutU16(TBytes& Out, std::uint32_t Value) {
-    Out.push_back(static_cast<std::uint8_t>(Value));
-    Out.push_back(static_cast<std::uint8_t>(Value >> 8));
-}
-
-void PutU32(TBytes& Out, std::uint32_t Value) {
-    PutU16(Out, Value & 0xFFFF);
-    PutU16(Out, Value >> 16);
-}
-
-// The widest and tallest bitmap that the class library's TBitmap reads.
-constexpr size_t MaxBitmapSide = 32768;
+constexpr size_t MaxSide = static_cast<size_t>(MaxBitmapSide);
 
 int BitsPerPixel(const TPixmap& Pixmap) {
     return Pixmap.Palette.size() <= 16 ? 4 : 8;
@@ -92,7 +73,7 @@ TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {
         std::vector<char32_t> Chars;
         for (size_t I = 0; I < Line.size();) {
             char32_t Cp = 0;
-            if (!NextCodePoint(Line, I, Cp))
+            if (!NextUtf8(Line, I, Cp))
                 RaiseAt(FileName, LineNo, "the line is not valid UTF-8");
             Chars.push_back(Cp);
         }
@@ -109,7 +90,7 @@ TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {
             std::uint32_t Rgb = 0;
             bool Valid = Colour.size() == 6;
             for (char C : Colour) {
-                int V = HexValue(C);
+                int V = HexDigitValue(C);
                 Valid = Valid && V >= 0;
                 Rgb = Rgb << 4 | static_cast<std::uint32_t>(V < 0 ? 0 : V);
             }
@@ -123,13 +104,13 @@ TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {
             Pixmap.Palette.push_back(Rgb);
             continue;
         }
-        if (Pixmap.Height == 0 && Chars.size() > MaxBitmapSide)
+        if (Pixmap.Height == 0 && Chars.size() > MaxSide)
             RaiseAt(FileName, LineNo,
                     "the row has " + std::to_string(Chars.size()) + " pixels, more than the " +
-                        std::to_string(MaxBitmapSide) + " a bitmap may be wide");
-        if (static_cast<size_t>(Pixmap.Height) == MaxBitmapSide)
+                        std::to_string(MaxSide) + " a bitmap may be wide");
+        if (static_cast<size_t>(Pixmap.Height) == MaxSide)
             RaiseAt(FileName, LineNo,
-                    "the pixmap has more than " + std::to_string(MaxBitmapSide) +
+                    "the pixmap has more than " + std::to_string(MaxSide) +
                         " rows, the most a bitmap may have");
         if (Pixmap.Height == 0)
             Pixmap.Width = static_cast<int>(Chars.size());
@@ -156,20 +137,13 @@ TPixmap ParsePixmap(const std::string& Text, const std::string& FileName) {
 
 TBytes MakeDib(const TPixmap& Pixmap) {
     const int Bits = BitsPerPixel(Pixmap);
-    const std::uint32_t Stride = ((static_cast<std::uint32_t>(Pixmap.Width) * Bits + 31) / 32) * 4;
-    const std::uint32_t ImageSize = Stride * static_cast<std::uint32_t>(Pixmap.Height);
+    const std::uint32_t Stride = BitmapStride(Pixmap.Width, Bits);
     TBytes Out;
-    PutU32(Out, 40); // biSize
-    PutU32(Out, static_cast<std::uint32_t>(Pixmap.Width));
-    PutU32(Out, static_cast<std::uint32_t>(Pixmap.Height)); // positive: the rows are stored bottom-up
-    PutU16(Out, 1);                                         // biPlanes
-    PutU16(Out, static_cast<std::uint32_t>(Bits));
-    PutU32(Out, 0); // biCompression: BI_RGB
-    PutU32(Out, ImageSize);
-    PutU32(Out, 0);                                                 // biXPelsPerMeter
-    PutU32(Out, 0);                                                 // biYPelsPerMeter
-    PutU32(Out, static_cast<std::uint32_t>(Pixmap.Palette.size())); // biClrUsed
-    PutU32(Out, 0);                                                 // biClrImportant: all
+    PutBitmapInfoHeader(Out, {.Width = Pixmap.Width,
+                              .Height = Pixmap.Height,
+                              .BitCount = static_cast<std::uint16_t>(Bits),
+                              .ImageSize = Stride * static_cast<std::uint32_t>(Pixmap.Height),
+                              .ColorsUsed = static_cast<std::uint32_t>(Pixmap.Palette.size())});
     for (std::uint32_t Rgb : Pixmap.Palette) {
         Out.push_back(static_cast<std::uint8_t>(Rgb));       // blue
         Out.push_back(static_cast<std::uint8_t>(Rgb >> 8));  // green
@@ -192,20 +166,18 @@ TBytes MakeDib(const TPixmap& Pixmap) {
 
 TBytes MakeBmpFile(const TPixmap& Pixmap) {
     TBytes Dib = MakeDib(Pixmap);
-    TBytes Out{'B', 'M'};
-    PutU32(Out, static_cast<std::uint32_t>(14 + Dib.size()));                     // bfSize
-    PutU16(Out, 0);                                                               // bfReserved1
-    PutU16(Out, 0);                                                               // bfReserved2
-    PutU32(Out, static_cast<std::uint32_t>(14 + 40 + 4 * Pixmap.Palette.size())); // bfOffBits
+    TBytes Out;
+    PutBitmapFileHeader(
+        Out, static_cast<std::uint32_t>(BitmapFileHeaderSize + Dib.size()),
+        static_cast<std::uint32_t>(BitmapFileHeaderSize + BitmapInfoHeaderSize + 4 * Pixmap.Palette.size()));
     Out.insert(Out.end(), Dib.begin(), Dib.end());
     return Out;
 }
 
 std::string MakePictureData(const TPixmap& Pixmap, int Indent) {
     TBytes File = MakeBmpFile(Pixmap);
-    TBytes Data{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
-    PutU32(Data, static_cast<std::uint32_t>(File.size()));
-    Data.insert(Data.end(), File.begin(), File.end());
+    TBytes Data;
+    PutGraphicData(Data, "TBitmap", File);
     static const char Digits[] = "0123456789ABCDEF";
     std::string Out = std::string(static_cast<size_t>(Indent), ' ') + "Picture.Data = {";
     for (size_t I = 0; I < Data.size(); ++I) {

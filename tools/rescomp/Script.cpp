@@ -1,7 +1,7 @@
 #include "Script.h"
 
+#include "Codecs.h"
 #include "Diagnostics.h"
-#include "Utf8.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace Cr::Codec;
 
 struct TToken {
     std::string Utf8;
@@ -29,32 +30,12 @@ private:
     int FLine;
 };
 
-void AppendUtf16(std::u16string& Out, char32_t Cp) {
-    if (Cp >= 0x10000) {
-        Cp -= 0x10000;
-        Out += static_cast<char16_t>(0xD800 + (Cp >> 10));
-        Out += static_cast<char16_t>(0xDC00 + (Cp & 0x3FF));
-    } else {
-        Out += static_cast<char16_t>(Cp);
-    }
-}
-
 // Decodes one UTF-8 sequence at Text[I]; a malformed one is an error of the script line.
 char32_t DecodeUtf8(const std::string& Text, size_t& I, const TLineContext& Where) {
     char32_t Cp = 0;
-    if (!NextCodePoint(Text, I, Cp))
+    if (!NextUtf8(Text, I, Cp))
         Where.Fail("the line is not valid UTF-8");
     return Cp;
-}
-
-int HexDigit(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
 }
 
 // Splits a line into blank-separated tokens. "..." quotes one token, with the escapes \" \\ \n \r
@@ -102,14 +83,14 @@ std::vector<TToken> Tokenize(const std::string& Line, const TLineContext& Where)
                     case 'u': {
                         Cp = 0;
                         for (int K = 0; K < 4; ++K) {
-                            int D = I + K < Line.size() ? HexDigit(Line[I + K]) : -1;
+                            int D = I + K < Line.size() ? HexDigitValue(Line[I + K]) : -1;
                             if (D < 0)
                                 Where.Fail("\\u needs four hexadecimal digits");
                             Cp = Cp << 4 | static_cast<char32_t>(D);
                         }
                         I += 4;
                         Token.Utf16 += static_cast<char16_t>(Cp);
-                        AppendUtf8(Token.Utf8, Cp >= 0xD800 && Cp <= 0xDFFF ? U'\uFFFD' : Cp);
+                        AppendUtf8(Token.Utf8, IsSurrogate(Cp) ? U'\uFFFD' : Cp);
                         continue;
                     }
                     default:
@@ -137,13 +118,6 @@ std::vector<TToken> Tokenize(const std::string& Line, const TLineContext& Where)
         }
         Tokens.push_back(std::move(Token));
     }
-}
-
-std::string Upper(std::string Text) {
-    for (char& C : Text)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - ('a' - 'A'));
-    return Text;
 }
 
 TBytes ReadFileBytes(const fs::path& Path, const TLineContext& Where) {
@@ -182,7 +156,7 @@ TBytes HexBytes(const std::vector<TToken>& Tokens, size_t First, const TLineCont
         Where.Fail("hex needs an even number of hexadecimal digits");
     TBytes Out;
     for (size_t I = 0; I < Digits.size(); I += 2) {
-        int Hi = HexDigit(Digits[I]), Lo = HexDigit(Digits[I + 1]);
+        int Hi = HexDigitValue(Digits[I]), Lo = HexDigitValue(Digits[I + 1]);
         if (Hi < 0 || Lo < 0)
             Where.Fail("'" + Digits.substr(I, 2) + "' is not a hexadecimal byte");
         Out.push_back(static_cast<std::uint8_t>(Hi << 4 | Lo));
@@ -202,7 +176,7 @@ bool ParseCardinal(const std::string& Text, std::uint32_t& Value) {
         return false;
     std::uint64_t V = 0;
     for (; I < Text.size(); ++I) {
-        int D = HexDigit(Text[I]);
+        int D = HexDigitValue(Text[I]);
         if (D < 0 || D >= Base)
             return false;
         V = V * static_cast<unsigned>(Base) + static_cast<unsigned>(D);
@@ -263,11 +237,6 @@ std::uint8_t ParseUnitFlags(const std::string& Text, const std::string& Unit, co
     }
 }
 
-void PutU32(TBytes& Out, std::uint32_t Value) {
-    for (int Shift = 0; Shift < 32; Shift += 8)
-        Out.push_back(static_cast<std::uint8_t>(Value >> Shift));
-}
-
 void PutName(TBytes& Out, const std::string& Name) {
     Out.push_back(static_cast<std::uint8_t>(Name.size()));
     Out.insert(Out.end(), Name.begin(), Name.end());
@@ -293,15 +262,15 @@ TBytes PackageInfo(const std::vector<TToken>& Tokens, size_t First, const TLineC
     if (!ParseCardinal(Values["flags"], Flags))
         Where.Fail("flags '" + Values["flags"] + "' are not a 32-bit number");
     TBytes Out;
-    PutU32(Out, Flags);
+    PutU32Le(Out, Flags);
     std::vector<std::string> Requires = SplitList(Values["requires"]);
-    PutU32(Out, static_cast<std::uint32_t>(Requires.size()));
+    PutU32Le(Out, static_cast<std::uint32_t>(Requires.size()));
     for (const std::string& Name : Requires) {
         CheckPackageName(Name, "package", Where);
         PutName(Out, Name);
     }
     std::vector<std::string> Contains = SplitList(Values["contains"]);
-    PutU32(Out, static_cast<std::uint32_t>(Contains.size()));
+    PutU32Le(Out, static_cast<std::uint32_t>(Contains.size()));
     for (const std::string& Item : Contains) {
         size_t Colon = Item.find(':');
         std::string Name = Item.substr(0, Colon);
@@ -340,10 +309,10 @@ TScript CompileScriptText(const std::string& Text, const std::string& ScriptFile
             Where.Fail("expected TYPE NAME SOURCE ...");
         TResource Res;
         Res.Line = LineNo;
-        Res.Type = Upper(Tokens[0].Utf8);
+        Res.Type = AsciiUpper(Tokens[0].Utf8);
         if (Res.Type != "RCDATA" && Res.Type != "BITMAP" && Res.Type != "STRING")
             Where.Fail("unknown resource type '" + Tokens[0].Utf8 + "' (RCDATA, BITMAP or STRING)");
-        Res.Name = Upper(Tokens[1].Utf8);
+        Res.Name = AsciiUpper(Tokens[1].Utf8);
         if (Res.Name.empty())
             Where.Fail("an empty resource name");
         for (char C : Res.Name)
