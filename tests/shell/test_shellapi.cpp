@@ -1,4 +1,4 @@
-#include "ShellAPI.h"
+#include "ShellControl.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +223,28 @@ TEST_F(Shell, TheFailModeFailsEveryCallAndStartsNothing) {
     EXPECT_EQ(Sunk, 0);
     EXPECT_FALSE(RecordedArguments().has_value());
     EXPECT_EQ(ShellMode(), TShellMode::smFail);
+}
+
+TEST_F(Shell, AModeScopeRecordsIntoItsSinkAndPutsBackTheModeAndSinkBeforeIt) {
+    SetShellOpener(Recorder);
+    std::vector<std::string> Heard;
+    auto Open = [] {
+        return ShellExecuteW(nullptr, u"open", u"https://example.org/", nullptr, nullptr, SW_SHOWNORMAL);
+    };
+    {
+        TShellModeScope Outer(TShellMode::smRecord, [&](const TShellCall&) { Heard.push_back("outer"); });
+        Open();
+        {
+            TShellModeScope Inner(TShellMode::smFail, [&](const TShellCall&) { Heard.push_back("inner"); });
+            EXPECT_EQ(Open(), SE_ERR_NOASSOC);
+        }
+        EXPECT_EQ(ShellMode(), TShellMode::smRecord);
+        Open();
+    }
+    EXPECT_EQ(ShellMode(), TShellMode::smSystem);
+    EXPECT_FALSE(ShellSink());
+    EXPECT_EQ(Heard, (std::vector<std::string>{"outer", "outer"}));
+    EXPECT_FALSE(RecordedArguments().has_value());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "DesignRegistry.h"
 #include "HeadlessWidgetSet.h"
+#include "RecorderScope.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -45,11 +47,13 @@ protected:
         App = nullptr;
     }
     void SetUp() override {
-        HeadlessWidgetSet().OnShowException = [this](const Exception& E) {
+        TRecorders R;
+        R.OnShowException = [this](const Exception& E) {
             Shown.push_back(std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
         };
+        FRecorders.emplace(std::move(R));
     }
-    void TearDown() override { HeadlessWidgetSet().ResetHooks(); }
+    void TearDown() override { FRecorders.reset(); }
 
     static QList<QToolButton*> PaletteButtons(TMainWindow& Window) {
         return Window.PaletteTabs()->widget(0)->findChildren<QToolButton*>();
@@ -108,6 +112,9 @@ protected:
     static inline QApplication* App = nullptr;
     static inline TDesignPackage* Package = nullptr;
     std::vector<std::string> Shown; // exceptions shown as the IDE shows them
+
+private:
+    std::optional<TRecorderScope> FRecorders;
 };
 
 TEST_F(MainWindow, ThePaletteHasAButtonPerClassWithItsBitmapAndClassName) {
