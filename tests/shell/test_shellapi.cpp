@@ -1,5 +1,7 @@
 #include "ShellControl.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,9 +20,6 @@ namespace {
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Template[] = "/tmp/cr_shell_XXXXXX";
-        ASSERT_NE(mkdtemp(Template), nullptr);
-        Dir = Template;
         Recorder = Dir / "record-argv";
         Written = Dir / "argv.txt";
         std::ofstream(Recorder)
@@ -40,7 +39,6 @@ protected:
         Reset();
         unsetenv("CR_SHELL_OPENER");
         unsetenv("CR_TEST_ARGV_FILE");
-        fs::remove_all(Dir);
     }
     static void Reset() {
         SetShellMode(TShellMode::smSystem);
@@ -63,7 +61,9 @@ protected:
         return Args;
     }
 
-    fs::path Dir, Recorder, Written;
+    TTempFolder Temporary{"cr_shell"};
+    const fs::path& Dir = Temporary.Path();
+    fs::path Recorder, Written;
 };
 
 TEST_F(Shell, TheAddressReachesTheOpenerAsOneArgumentWhateverItHolds) {
