@@ -348,7 +348,10 @@ TEST_F(MainWindow, EscCancelsAPendingDropAndNothingLandsOutsideTheSurface) {
     QList<QToolButton*> Buttons = PaletteButtons(Window);
     QWidget* Surface = Window.DesignSurface();
 
+    // A palette button hands the keyboard focus to the form, where Esc cancels the drop.
+    Window.Inspector()->setFocus();
     Buttons[0]->click();
+    EXPECT_EQ(Window.focusWidget(), Surface);
     Key(Surface, Qt::Key_Escape);
     EXPECT_EQ(Window.PendingClass(), nullptr);
     ClickAt(Surface, QPoint(40, 40));
