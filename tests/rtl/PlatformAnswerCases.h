@@ -86,6 +86,11 @@ inline constexpr TToUnicodeCase ToUnicodeCases[] = {
     {936, "\x81\x01z", u"?z"},
     {936, std::string_view("\x81\0z", 3), std::u16string_view(u"?\0z", 3)},
     {65001, "\xC3\xA9", u"\u00E9"},
+    // UTF-8: what does not decode reads as U+FFFD.
+    {65001, "\xC3z", u"\uFFFDz"},
+    {65001, "\xC0\xAFz", u"\uFFFD\uFFFDz"},
+    {65001, "\xF0\x9F\x98\x80", u"\U0001F600"},
+    {65001, "\xF0\x9F\x98z", u"\uFFFDz"},
     {1252, "", u""},
 };
 
