@@ -2,8 +2,9 @@
 
 #include "PropertyText.h"
 #include "QtBridge.h"
+#include "RecorderScope.h"
 #include "ScriptLexer.h"
-#include "ShellAPI.h"
+#include "ShellControl.h"
 #include "StdCtrls.h"
 
 #include "DesignRegistry.h"
@@ -77,28 +78,8 @@ template <class F> void UserAction(F&& Action) {
 // the application's exception handler and the shell's mode and sink.
 class TScriptSession::THooks : public TObject {
 public:
-    explicit THooks(TTranscript& Out) : FOut(Out), FPreviousOnException(Application->OnException()) {
-        THeadlessWidgetSet& Headless = HeadlessWidgetSet();
-        Headless.OnShowMessage = [this](const UnicodeString& Text) {
-            FOut.Line("message " + QuoteText(Text));
-        };
-        Headless.OnModalBegin = [this](TCustomForm& Form) { FOut.Line("dialog " + Name(Form) + " opened"); };
-        Headless.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
-            FOut.Line("dialog " + Name(Form) + " closed, modal result " + std::to_string(Result));
-        };
-        Application->SetOnException(TExceptionEvent::Bind<&THooks::ApplicationException>(this));
-        SetShellSink([this](const TShellCall& Call) {
-            FOut.Line("shell " + UnicodeToUtf8(Call.Operation) + " " + QuoteText(Call.File) + " " +
-                      QuoteText(Call.Parameters) + " " + QuoteText(Call.Directory) + " " +
-                      std::to_string(Call.ShowCmd));
-        });
-    }
-    ~THooks() override {
-        SetShellSink({});
-        SetShellMode(TShellMode::smSystem);
-        Application->SetOnException(FPreviousOnException);
-        HeadlessWidgetSet().ResetHooks();
-    }
+    explicit THooks(TTranscript& Out)
+        : FOut(Out), FRecorders(Recorders()), FShell(ShellMode(), ShellRecorder()) {}
     THooks(const THooks&) = delete;
     THooks& operator=(const THooks&) = delete;
 
@@ -108,8 +89,29 @@ public:
     }
 
 private:
+    TRecorders Recorders() {
+        TRecorders R;
+        R.OnShowMessage = [this](const UnicodeString& Text) { FOut.Line("message " + QuoteText(Text)); };
+        R.OnModalBegin = [this](TCustomForm& Form) { FOut.Line("dialog " + Name(Form) + " opened"); };
+        R.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
+            FOut.Line("dialog " + Name(Form) + " closed, modal result " + std::to_string(Result));
+        };
+        R.OnException = TExceptionEvent::Bind<&THooks::ApplicationException>(this);
+        return R;
+    }
+    TShellSink ShellRecorder() {
+        return [this](const TShellCall& Call) {
+            FOut.Line("shell " + UnicodeToUtf8(Call.Operation) + " " + QuoteText(Call.File) + " " +
+                      QuoteText(Call.Parameters) + " " + QuoteText(Call.Directory) + " " +
+                      std::to_string(Call.ShowCmd));
+        };
+    }
+
     TTranscript& FOut;
-    TExceptionEvent FPreviousOnException;
+    // The shell's mode stays what it was until a "shell" command changes it; the scope puts back the
+    // mode and the sink that were set before the session.
+    TRecorderScope FRecorders;
+    TShellModeScope FShell;
 };
 
 TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out)

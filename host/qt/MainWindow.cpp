@@ -166,9 +166,12 @@ public:
         setPalette(Colors);
     }
     std::vector<TComponentIcon*> Icons() const {
+        // The icon class has no meta-object of its own, so findChildren cannot tell it from the
+        // rubber band; C++ can.
         std::vector<TComponentIcon*> Out;
-        for (auto* Icon : findChildren<TComponentIcon*>(Qt::FindDirectChildrenOnly))
-            Out.push_back(Icon);
+        for (QObject* Child : children())
+            if (auto* Icon = dynamic_cast<TComponentIcon*>(Child))
+                Out.push_back(Icon);
         return Out;
     }
     TComponentIcon* IconOf(const TComponent& Component) const {
@@ -469,8 +472,12 @@ QWidget* TMainWindow::DesignSurface() const {
     return FSurface;
 }
 
-TComponentIcon* TMainWindow::IconOf(const TComponent& Component) const {
+QWidget* TMainWindow::IconOf(const TComponent& Component) const {
     return FSurface->IconOf(Component);
+}
+
+int TMainWindow::IconCount() const {
+    return static_cast<int>(FSurface->Icons().size());
 }
 
 void TMainWindow::BuildPalette() {
@@ -508,7 +515,8 @@ void TMainWindow::BuildPalette() {
         Row->addStretch(1);
         FPaletteTabs->addTab(Tab, ToQString(Page.Name));
     }
-    // One palette button at most is down: the class the next click on the form drops.
+    // One palette button at most is down: the class the next click on the form drops. The form takes
+    // the keyboard focus, so that Esc reaches it to cancel the drop.
     connect(FPaletteButtons, &QButtonGroup::buttonToggled, this,
             [this](QAbstractButton* Button, bool Checked) {
                 if (!Checked)
@@ -516,6 +524,7 @@ void TMainWindow::BuildPalette() {
                 for (QAbstractButton* Other : FPaletteButtons->buttons())
                     if (Other != Button)
                         Other->setChecked(false);
+                FSurface->setFocus(Qt::OtherFocusReason);
             });
 }
 

@@ -110,8 +110,9 @@ public:
     QTableWidget* Inspector() const { return FInspector; }
     QWidget* DesignSurface() const;
     QScrollArea* SurfaceScroller() const { return FScroller; }
-    // The icon that shows Component on the surface, or null.
-    TComponentIcon* IconOf(const TComponent& Component) const;
+    // The icon that shows Component on the surface, or null; how many icons there are.
+    QWidget* IconOf(const TComponent& Component) const;
+    int IconCount() const;
     // "designhost - FILE" with " *" while the form has unsaved changes.
     QString TitleText() const;
 

@@ -1,5 +1,6 @@
 #include "ShellAPI.h"
 
+#include "ShellControl.h"
 #include "SysUtils.h"
 #include "os/SystemShell.h"
 
@@ -53,6 +54,21 @@ TShellMode ShellMode() {
 
 void SetShellSink(TShellSink Sink) {
     Settings().Sink = std::move(Sink);
+}
+
+const TShellSink& ShellSink() {
+    return Settings().Sink;
+}
+
+TShellModeScope::TShellModeScope(TShellMode Mode, TShellSink Sink)
+    : FPreviousMode(ShellMode()), FPreviousSink(ShellSink()) {
+    SetShellMode(Mode);
+    SetShellSink(std::move(Sink));
+}
+
+TShellModeScope::~TShellModeScope() {
+    SetShellSink(std::move(FPreviousSink));
+    SetShellMode(FPreviousMode);
 }
 
 void SetShellOpener(std::string Program) {

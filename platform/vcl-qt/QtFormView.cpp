@@ -164,7 +164,7 @@ private:
     }
     // The frame by border style and icons, as the platform draws it: a dialog frame has no minimize
     // or maximize box whatever the icons say, a tool window only a close box, and without the
-    // system menu there are no caption buttons at all.
+    // system menu there are no caption buttons at all. A modal form has no minimize box either.
     Qt::WindowFlags WindowFlags() const {
         const TFormBorderStyle Style = FForm.BorderStyle();
         if (Style == TFormBorderStyle::bsNone)
@@ -178,7 +178,9 @@ private:
         if (Icons.Contains(TBorderIcon::biSystemMenu)) {
             Flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
             if (Style == TFormBorderStyle::bsSingle || Style == TFormBorderStyle::bsSizeable) {
-                if (Icons.Contains(TBorderIcon::biMinimize))
+                // A modal window is never minimised: under a window manager that minimises it alone,
+                // the owner it blocks would be left without a way back to it.
+                if (Icons.Contains(TBorderIcon::biMinimize) && !FForm.Modal())
                     Flags |= Qt::WindowMinimizeButtonHint;
                 if (Icons.Contains(TBorderIcon::biMaximize))
                     Flags |= Qt::WindowMaximizeButtonHint;

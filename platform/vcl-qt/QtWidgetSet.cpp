@@ -2,6 +2,7 @@
 
 #include "QtFormView.h"
 #include "QtLook.h"
+#include "QtMessageDialog.h"
 #include "os/Files.h"
 
 #include <QApplication>
@@ -10,8 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Cr::QtBackend;
 
@@ -46,17 +49,9 @@ QString ApplicationTitle() {
     return QCoreApplication::applicationName();
 }
 
-// The window a message box belongs to: the modal dialog in front, if any.
-QWidget* MessageParent() {
-    if (QWidget* Modal = QApplication::activeModalWidget())
-        return Modal;
-    return QApplication::activeWindow();
-}
-
-void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
-    QMessageBox Box(Icon, ApplicationTitle(), Text, QMessageBox::Ok, MessageParent());
-    Box.setTextFormat(Qt::PlainText);
-    Box.exec();
+void ShowMessageForm(const UnicodeString& Text, TMessageKind Kind) {
+    TOwned<TForm> Form = CreateMessageDialog(Text, FromQString(ApplicationTitle()), Kind);
+    Form->ShowModal();
 }
 
 } // namespace
@@ -64,11 +59,15 @@ void ShowBox(QMessageBox::Icon Icon, const QString& Text) {
 // TQtWidgetSet
 
 TQtWidgetSet::TQtWidgetSet() : FSink(std::make_unique<TQtWidgetSetSink>(*this)) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    auto* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!App)
         throw EInvalidOperation(u"The Qt widget set needs a QApplication");
+    FFocusWatch = QObject::connect(App, &QGuiApplication::focusWindowChanged, App,
+                                   [this](QWindow* Focused) { FocusWindowChanged(Focused); });
 }
 
 TQtWidgetSet::~TQtWidgetSet() {
+    QObject::disconnect(FFocusWatch);
     for (auto& [Form, View] : FViews)
         delete View;
     FViews.clear();
@@ -125,6 +124,11 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     if (Window->isVisible())
         Window->hide();
     Window->setWindowModality(Qt::ApplicationModal);
+    // Transient for the window it blocks, so that a window manager keeps it above that window and
+    // minimises or restores the two together.
+    Window->winId();
+    if (QWidget* Owner = ModalOwner(Window); Owner && Owner->windowHandle())
+        Window->windowHandle()->setTransientParent(Owner->windowHandle());
     View.FocusFirstControl();
     Window->show();
     Window->raise();
@@ -154,18 +158,58 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     return Form.ModalResult();
 }
 
+QWidget* TQtWidgetSet::ModalOwner(const QWidget* Window) const {
+    for (auto It = FLoops.rbegin(); It != FLoops.rend(); ++It)
+        if (TQtFormView* View = FindView((*It)->Form); View && View->Window() && View->Window() != Window)
+            return View->Window();
+    auto Eligible = [&](QWidget* W) {
+        return W && W != Window && W->isWindow() && W->isVisible() && W->windowType() != Qt::Popup &&
+               W->windowType() != Qt::ToolTip && W->windowType() != Qt::SplashScreen;
+    };
+    if (QWidget* Active = QApplication::activeWindow(); Eligible(Active))
+        return Active;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (Eligible(W))
+            return W;
+    return nullptr;
+}
+
+// While a modal loop runs, every window but the innermost modal one (and what belongs to it: its
+// drop-down lists, the dialogs it opens) is blocked. A person who activates a blocked window (a
+// click on it, the window manager's task list) gets the modal window brought forward, restored if
+// it was minimised.
+void TQtWidgetSet::FocusWindowChanged(QWindow* Focused) {
+    if (FLoops.empty() || !Focused)
+        return;
+    TQtFormView* View = FindView(FLoops.back()->Form);
+    QWidget* Modal = View ? View->Window() : nullptr;
+    // A modal window shown after it (a dialog of the host's own) is not blocked either.
+    if (!Modal || !Modal->windowHandle() || Focused == QGuiApplication::modalWindow())
+        return;
+    for (const QWindow* W = Focused; W; W = W->transientParent())
+        if (W == Modal->windowHandle() || W->type() == Qt::Popup || W->type() == Qt::ToolTip)
+            return;
+    QPointer<QWidget> Target(Modal);
+    QTimer::singleShot(0, Modal, [Target] {
+        if (!Target)
+            return;
+        if (Target->isMinimized())
+            Target->setWindowState(Target->windowState() & ~Qt::WindowMinimized);
+        Target->raise();
+        Target->activateWindow();
+    });
+}
+
 void TQtWidgetSet::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TQtWidgetSet::ShowMessage(const UnicodeString& Text) {
-    ShowBox(QMessageBox::NoIcon, ToQString(Text));
+    ShowMessageForm(Text, TMessageKind::mkMessage);
 }
 
 void TQtWidgetSet::ShowException(const Exception& E) {
-    const std::string_view Class = E.ClassName();
-    ShowBox(QMessageBox::Critical, QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())) +
-                                       QStringLiteral(": ") + ToQString(E.Message()));
+    ShowMessageForm(Utf8ToUnicode(E.ClassName()) + u": " + E.Message(), TMessageKind::mkError);
 }
 
 void TQtWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {

@@ -8,6 +8,7 @@
 #include "WidgetSet.h"
 
 #include <QImage>
+#include <QObject>
 
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 class QApplication;
 class QEventLoop;
 class QWidget;
+class QWindow;
 
 namespace Cr::QtBackend {
 class TQtFormView;
@@ -46,12 +48,16 @@ public:
     TQtWidgetSet& operator=(const TQtWidgetSet&) = delete;
 
     // Shows the form's window as an application-modal window at the form's outer position, runs a
-    // Qt event loop until the form's ModalResult is set, then closes the window.
+    // Qt event loop until the form's ModalResult is set, then closes the window. The window is
+    // transient for the window it blocks (the innermost modal form's, or else the active window,
+    // or else a visible top-level window such as the host's main window), has no minimise box, and
+    // comes forward whenever a person activates a window it blocks.
     Integer ShowModal(TCustomForm& Form) override;
     void ProcessMessages() override;
-    // A modal message box titled with the application's title.
+    // The platform's message dialog (QtMessageDialog.h), titled with the application's title, shown
+    // modally.
     void ShowMessage(const UnicodeString& Text) override;
-    // A modal message box with "ClassName: Message".
+    // The message dialog with the stop icon and "ClassName: Message".
     void ShowException(const Exception& E) override;
     // Also shows a form that becomes visible outside ShowModal, as a window that is not modal, and
     // closes it when the form is hidden.
@@ -75,6 +81,8 @@ private:
     };
 
     Cr::QtBackend::TQtFormView* FindView(const TControl* Form) const;
+    QWidget* ModalOwner(const QWidget* Window) const;
+    void FocusWindowChanged(QWindow* Focused);
     Cr::QtBackend::TQtFormView& OpenView(TCustomForm& Form);
     void CloseView(const TControl* Form);
     void Run(const std::function<void()>& Action);
@@ -88,6 +96,7 @@ private:
     std::exception_ptr FPendingError;
     int FRunDepth = 0;
     bool FOverrideCursor = false;
+    QMetaObject::Connection FFocusWatch;
 };
 
 // The Qt side of a session with real windows, for a host's main(): the QApplication (made from

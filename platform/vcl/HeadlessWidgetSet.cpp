@@ -94,11 +94,5 @@ void THeadlessWidgetSet::PopUser(THeadlessUser& User) {
 }
 
 void THeadlessWidgetSet::ResetHooks() {
-    OnShowMessage = {};
-    OnShowException = {};
-    OnScreenCursorChanged = {};
-    OnProcessMessages = {};
-    OnControlChanged = {};
-    OnModalBegin = {};
-    OnModalEnd = {};
+    static_cast<THeadlessHooks&>(*this) = THeadlessHooks{};
 }

@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include "TempFolder.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,52 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-namespace {
-
-// A temporary file, removed when the object goes.
-class TTempFile {
-public:
-    explicit TTempFile(const std::string& Content = {}) {
-        char Name[] = "/tmp/test_host_XXXXXX";
-        int Fd = mkstemp(Name);
-        if (Fd < 0)
-            throw std::runtime_error("cannot make a temporary file");
-        FName = Name;
-        if (!Content.empty() &&
-            write(Fd, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size()))
-            throw std::runtime_error("cannot write a temporary file");
-        close(Fd);
-    }
-    ~TTempFile() { unlink(FName.c_str()); }
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-    const std::string& Name() const { return FName; }
-
-private:
-    std::string FName;
-};
-
-} // namespace
-
-TTempDir::TTempDir() {
-    char Name[] = "/tmp/test_host_dir_XXXXXX";
-    if (!mkdtemp(Name))
-        throw std::runtime_error("cannot make a temporary folder");
-    FPath = Name;
-}
-
-TTempDir::~TTempDir() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
-}
-
-void TTempDir::Write(const std::string& Name, const std::string& Content) const {
-    std::ofstream Out(File(Name), std::ios::binary | std::ios::trunc);
-    Out << Content;
-    if (!Out)
-        throw std::runtime_error("cannot write " + File(Name));
-}
 
 std::string HostBinDir() {
     std::string Exe = CR_DESIGNHOST;
@@ -76,7 +32,10 @@ std::string ReadFile(const std::string& Path) {
 }
 
 THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& Stdin) {
-    TTempFile In(Stdin), Out, Err;
+    // The standard streams go through files of a folder of the run's own.
+    TTempFolder Streams("test_host_run");
+    const std::string In = Streams.Write("in", Stdin), Out = Streams.Write("out", ""),
+                      Err = Streams.Write("err", "");
     std::vector<char*> Argv;
     std::string Exe = CR_DESIGNHOST;
     Argv.push_back(Exe.data());
@@ -89,9 +48,9 @@ THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& 
     if (Child < 0)
         throw std::runtime_error("fork failed");
     if (Child == 0) {
-        int InFd = open(In.Name().c_str(), O_RDONLY);
-        int OutFd = open(Out.Name().c_str(), O_WRONLY | O_TRUNC);
-        int ErrFd = open(Err.Name().c_str(), O_WRONLY | O_TRUNC);
+        int InFd = open(In.c_str(), O_RDONLY);
+        int OutFd = open(Out.c_str(), O_WRONLY | O_TRUNC);
+        int ErrFd = open(Err.c_str(), O_WRONLY | O_TRUNC);
         if (InFd < 0 || OutFd < 0 || ErrFd < 0 || dup2(InFd, 0) < 0 || dup2(OutFd, 1) < 0 ||
             dup2(ErrFd, 2) < 0 || chdir(HostBinDir().c_str()) != 0)
             _exit(127);
@@ -108,7 +67,7 @@ THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& 
         throw std::runtime_error("waitpid failed");
     THostRun Run;
     Run.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
-    Run.Out = ReadFile(Out.Name());
-    Run.Err = ReadFile(Err.Name());
+    Run.Out = ReadFile(Out);
+    Run.Err = ReadFile(Err);
     return Run;
 }

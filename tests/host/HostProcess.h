@@ -20,19 +20,3 @@ std::string HostBinDir();
 // A file of tests/host/data.
 std::string HostTestData(const std::string& Name);
 std::string ReadFile(const std::string& Path);
-
-// A temporary folder, removed with what it holds when the object goes.
-class TTempDir {
-public:
-    TTempDir();
-    ~TTempDir();
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-    const std::string& Path() const { return FPath; }
-    // A file in the folder.
-    std::string File(const std::string& Name) const { return FPath + "/" + Name; }
-    void Write(const std::string& Name, const std::string& Content) const;
-
-private:
-    std::string FPath;
-};

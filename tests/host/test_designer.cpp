@@ -1,6 +1,7 @@
 // The host's designer in the test process, on the test package: what deleting, moving, saving and
 // opening do to the design form, and what a failed save or open leaves alone.
 #include "HostProcess.h"
+#include "TempFolder.h"
 
 #include "DesignPackage.h"
 #include "Designer.h"
@@ -41,7 +42,7 @@ protected:
     }
 
     static inline TDesignPackage* Package = nullptr;
-    TTempDir Dir;
+    TTempFolder Dir;
 };
 
 TEST_F(Designer, TheModifiedMarkFollowsChangesAndClearsOnSaveOpenAndNew) {

@@ -1,6 +1,7 @@
 // designhost end to end: the program runs on the test package (data/TestDesign.cpp) and what it
 // prints is compared with what a person would see.
 #include "HostProcess.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -260,45 +261,22 @@ struct TLoadErrorCase {
     const char* Cause; // a part of the error line that names the cause
 };
 
-// A folder of damaged and odd package files, removed when the test ends.
-class TBadPackageFolder {
-public:
-    TBadPackageFolder() {
-        char Template[] = "/tmp/test_host_packages_XXXXXX";
-        if (!mkdtemp(Template))
-            throw std::runtime_error("cannot make a temporary folder");
-        FPath = Template;
-    }
-    ~TBadPackageFolder() { std::filesystem::remove_all(FPath); }
-    TBadPackageFolder(const TBadPackageFolder&) = delete;
-    TBadPackageFolder& operator=(const TBadPackageFolder&) = delete;
-    std::string File(const std::string& Name, const std::string& Content) const {
-        const std::string Path = In(Name);
-        std::ofstream(Path, std::ios::binary) << Content;
-        return Path;
-    }
-    std::string In(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
 TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
-    TBadPackageFolder Folder;
+    TTempFolder Folder("test_host_packages");
     const std::string Image = ReadFile(HostBinDir() + "/" + TestPackage);
     ASSERT_GT(Image.size(), 20000u);
     std::string OtherMachine = Image;
     OtherMachine[18] = char(22); // e_machine: S/390
-    const std::string Pipe = Folder.In("pipe.bpl");
+    const std::string Pipe = Folder.File("pipe.bpl");
     ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
-    const std::string Loop = Folder.In("loop.bpl");
+    const std::string Loop = Folder.File("loop.bpl");
     std::filesystem::create_symlink(Loop, Loop);
-    const std::string Directory = Folder.In("folder.bpl");
+    const std::string Directory = Folder.File("folder.bpl");
     std::filesystem::create_directory(Directory);
-    const std::string NotElf = Folder.File("not_elf.bpl", "this is no shared object\n");
-    const std::string Empty = Folder.File("empty.bpl", "");
-    const std::string Truncated = Folder.File("truncated.bpl", Image.substr(0, 20000));
-    const std::string Foreign = Folder.File("foreign.bpl", OtherMachine);
+    const std::string NotElf = Folder.Write("not_elf.bpl", "this is no shared object\n");
+    const std::string Empty = Folder.Write("empty.bpl", "");
+    const std::string Truncated = Folder.Write("truncated.bpl", Image.substr(0, 20000));
+    const std::string Foreign = Folder.Write("foreign.bpl", OtherMachine);
     const TLoadErrorCase Cases[] = {
         {"NoSuchPackage.bpl", "No such file"},
         {Empty.c_str(), "the file is not an ELF shared object"},
@@ -337,11 +315,16 @@ TEST(Designhost, AMissingScriptIsAnError) {
 
 // A script that cannot be read is an error, not an empty script.
 TEST(Designhost, AScriptThatCannotBeReadIsAnError) {
-    const TScriptErrorCase Cases[] = {
-        {"/tmp", "", "error: cannot open script /tmp: Is a directory"},
+    TTempFolder Folder("test_host_script");
+    const std::string Dir = Folder.Path().string();
+    struct TCase {
+        std::string Script, Out, Error;
+    };
+    const TCase Cases[] = {
+        {Dir, "", "error: cannot open script " + Dir + ": Is a directory"},
         {"/proc/self/mem", "", "error: line 1: cannot read the script"},
     };
-    for (const TScriptErrorCase& Case : Cases) {
+    for (const TCase& Case : Cases) {
         THostRun Run = RunDesignhost({"run", TestPackage, Case.Script});
         EXPECT_EQ(Run.Status, 1) << Case.Script;
         EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
@@ -439,32 +422,55 @@ bool BuiltWithoutQt(const THostRun& Run) {
 }
 
 TEST(Designhost, ScreenshotSavesTheDialogsClientArea) {
-    const std::string File = "/tmp/test_host_dialog.png";
-    std::remove(File.c_str());
+    TTempFolder Folder("test_host_shot");
+    const std::string File = Folder.File("dialog.png");
     THostRun Run =
         RunDesignhost({"run", TestPackage, "-"}, OPEN_DIALOG "screenshot " + File + "\nclick btnClose\n");
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     ExpectPng(File, 320, 200);
-    std::remove(File.c_str());
 }
 
 TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
-    const std::string File = "/tmp/test_host_main.png";
-    std::remove(File.c_str());
+    TTempFolder Folder("test_host_shot");
+    const std::string File = Folder.File("main.png");
     THostRun Run = RunDesignhost({"gui", TestPackage, "--screenshot", File});
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     ExpectPng(File, 900, 560);
-    std::remove(File.c_str());
+    // One component of each palette class is dropped first; the one that cannot be created says so.
+    EXPECT_EQ(Run.Out, "exception EInvalidOperation: TTestFaulty cannot be created here\n");
+}
+
+// A screenshot that cannot be written is an error naming the file, from a session and from the main
+// window alike.
+TEST(Designhost, AScreenshotThatCannotBeWrittenIsAnError) {
+    TTempFolder Folder("test_host_shot");
+    const std::string File = Folder.File("missing/shot.png");
+    const std::vector<std::vector<std::string>> Commands = {
+        {"run", TestPackage, "-"},
+        {"gui", TestPackage, "--screenshot", File},
+    };
+    for (const std::vector<std::string>& Args : Commands) {
+        THostRun Run = RunDesignhost(Args, OPEN_DIALOG "screenshot " + File + "\nclick btnClose\n");
+        if (BuiltWithoutQt(Run))
+            GTEST_SKIP() << "designhost was built without Qt";
+        EXPECT_EQ(Run.Status, 1) << Args[0];
+        EXPECT_NE(Run.Err.find("Cannot write the screenshot \"" + File + "\": No such file or directory"),
+                  std::string::npos)
+            << Args[0] << "\n"
+            << Run.Err;
+        EXPECT_FALSE(std::filesystem::exists(Folder.File("missing"))) << Args[0];
+    }
 }
 
 // A screenshot file name is bytes: one that is no valid UTF-8 names exactly that file.
 TEST(Designhost, AScreenshotGoesToTheFileOfExactlyTheBytesNamed) {
-    const std::string File = "/tmp/test_host_\xFF\xFE.png";
-    const std::string Mangled = "/tmp/test_host_\xEF\xBF\xBD\xEF\xBF\xBD.png"; // U+FFFD twice
+    TTempFolder Folder("test_host_shot");
+    const std::string File = Folder.File("shot_\xFF\xFE.png");
+    const std::string Mangled = Folder.File("shot_\xEF\xBF\xBD\xEF\xBF\xBD.png"); // U+FFFD twice
     const std::vector<std::vector<std::string>> Commands = {
         {"run", TestPackage, "-"},
         {"gui", TestPackage, "--screenshot", File},
@@ -486,7 +492,7 @@ TEST(Designhost, AScreenshotGoesToTheFileOfExactlyTheBytesNamed) {
 // The design form kept in a form file: what the commands print, the file they write, and the same
 // components, named as they were, when it is read back.
 TEST(Designhost, TheDesignFormIsKeptInAFormFileAndReadBack) {
-    TTempDir Dir;
+    TTempFolder Dir;
     std::string Form = Dir.File("form.dfm"), Again = Dir.File("again.dfm");
     std::string Script = "drop TTestWidget\n"
                          "drop TTestGadget\n"
@@ -557,7 +563,7 @@ TEST(Designhost, TheDesignFormIsKeptInAFormFileAndReadBack) {
 // A file the reader refuses is a script error with the reader's message: the file, the line and
 // the class or token refused.
 TEST(Designhost, AFormFileThatCannotBeReadIsAScriptErrorWithTheReadersMessage) {
-    TTempDir Dir;
+    TTempFolder Dir;
     struct TCase {
         const char* Text;
         const char* Message; // after "FILE"
@@ -598,7 +604,7 @@ TEST(Designhost, AFormFileThatCannotBeReadIsAScriptErrorWithTheReadersMessage) {
 // The package shows generated keys and writes them nowhere: a form saved after both generators ran
 // holds the components and their positions, and no key.
 TEST(Designhost, NoGeneratedKeyReachesASavedForm) {
-    TTempDir Dir;
+    TTempFolder Dir;
     std::string Form = Dir.File("keys.dfm");
     std::string Script = "drop TCrBlowfish\n"
                          "verb CrBlowfish1 0\n"

@@ -7,13 +7,15 @@
 #include "Classes.h"
 #include "Forms.h"
 #include "HeadlessWidgetSet.h"
-#include "ShellAPI.h"
+#include "RecorderScope.h"
+#include "ShellControl.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,39 +66,35 @@ protected:
     using TStep = TStepUser::TStep;
 
     void SetUp() override {
-        THeadlessWidgetSet& WS = HeadlessWidgetSet();
-        WS.ResetHooks();
-        WS.OnShowMessage = [this](const UnicodeString& Text) { Messages.push_back(U8(Text)); };
-        WS.OnShowException = [this](const Exception& E) {
+        TRecorders R;
+        R.OnShowMessage = [this](const UnicodeString& Text) { Messages.push_back(U8(Text)); };
+        R.OnShowException = [this](const Exception& E) {
             Unreported.push_back({std::string(E.ClassName()), U8(E.Message())});
         };
-        WS.OnScreenCursorChanged = [this](TCursor C) { Cursors.push_back(C); };
-        WS.OnModalBegin = [this](TCustomForm& Form) {
+        R.OnScreenCursorChanged = [this](TCursor C) { Cursors.push_back(C); };
+        R.OnModalBegin = [this](TCustomForm& Form) {
             Opened.push_back(std::string(Form.ClassName()));
             if (OnOpened)
                 OnOpened(Form);
         };
-        WS.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
+        R.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
             Ended.push_back({std::string(Form.ClassName()), Result});
         };
-        FPreviousOnException = Application->OnException();
-        Application->SetOnException(TExceptionEvent::Bind<&TExceptionRecorder::Handle>(&Host));
+        R.OnException = TExceptionEvent::Bind<&TExceptionRecorder::Handle>(&Host);
+        FRecorders.emplace(std::move(R));
         Screen->SetCursor(crDefault);
         Screen->SetWidth(1024);
         Screen->SetHeight(768);
         Cursors.clear();
-        SetShellMode(TShellMode::smRecord);
-        SetShellSink([this](const TShellCall& Call) { ShellCalls.push_back(Call); });
+        FShell.emplace(TShellMode::smRecord, [this](const TShellCall& Call) { ShellCalls.push_back(Call); });
     }
 
     void TearDown() override {
-        HeadlessWidgetSet().ResetHooks();
-        Application->SetOnException(FPreviousOnException);
+        FRecorders.reset();
         Screen->SetCursor(crDefault);
         Screen->SetWidth(1024);
         Screen->SetHeight(768);
-        SetShellSink({});
-        SetShellMode(TShellMode::smSystem);
+        FShell.reset();
     }
 
     // Runs Action (an ExecuteVerb, an Edit) while a user takes Steps, one per turn of the modal loop,
@@ -140,7 +138,8 @@ protected:
     std::function<void(TCustomForm& Form)> OnOpened;
 
 private:
-    TExceptionEvent FPreviousOnException;
+    std::optional<TRecorderScope> FRecorders;
+    std::optional<TShellModeScope> FShell;
 };
 
 // The dialog of class T that the user's step is given.

@@ -3,6 +3,8 @@
 #include "Trace.h"
 #include "Windows.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -423,9 +425,8 @@ size_t EndOfLoadableSegments(const std::string& Image) {
 TEST_F(TPackageLoading, ADamagedFileIsRefusedBeforeTheLoaderMapsIt) {
     const std::string Image = ReadTestPackage("CrTestGood.bpl");
     ASSERT_GT(Image.size(), sizeof(ElfW(Ehdr)));
-    char Template[] = "/tmp/cr-test-packages-XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    const std::filesystem::path Folder = Template;
+    const TTempFolder Temporary("cr-test-packages");
+    const std::filesystem::path& Folder = Temporary.Path();
     const size_t LoadEnd = EndOfLoadableSegments(Image);
     auto Patched = [&](size_t Offset, char Value) {
         std::string Copy = Image;
@@ -471,7 +472,6 @@ TEST_F(TPackageLoading, ADamagedFileIsRefusedBeforeTheLoaderMapsIt) {
         EXPECT_FALSE(IsListed(Path));
     }
     EXPECT_EQ(TakeTrace(), "");
-    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(TPackageLoading, AFailingInitializeClosesThePackageAndPropagates) {

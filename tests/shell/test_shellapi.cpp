@@ -1,4 +1,6 @@
-#include "ShellAPI.h"
+#include "ShellControl.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,6 @@ namespace {
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Template[] = "/tmp/cr_shell_XXXXXX";
-        ASSERT_NE(mkdtemp(Template), nullptr);
-        Dir = Template;
         Recorder = Dir / "record-argv";
         Written = Dir / "argv.txt";
         std::ofstream(Recorder)
@@ -40,7 +39,6 @@ protected:
         Reset();
         unsetenv("CR_SHELL_OPENER");
         unsetenv("CR_TEST_ARGV_FILE");
-        fs::remove_all(Dir);
     }
     static void Reset() {
         SetShellMode(TShellMode::smSystem);
@@ -63,7 +61,9 @@ protected:
         return Args;
     }
 
-    fs::path Dir, Recorder, Written;
+    TTempFolder Temporary{"cr_shell"};
+    const fs::path& Dir = Temporary.Path();
+    fs::path Recorder, Written;
 };
 
 TEST_F(Shell, TheAddressReachesTheOpenerAsOneArgumentWhateverItHolds) {
@@ -223,6 +223,28 @@ TEST_F(Shell, TheFailModeFailsEveryCallAndStartsNothing) {
     EXPECT_EQ(Sunk, 0);
     EXPECT_FALSE(RecordedArguments().has_value());
     EXPECT_EQ(ShellMode(), TShellMode::smFail);
+}
+
+TEST_F(Shell, AModeScopeRecordsIntoItsSinkAndPutsBackTheModeAndSinkBeforeIt) {
+    SetShellOpener(Recorder);
+    std::vector<std::string> Heard;
+    auto Open = [] {
+        return ShellExecuteW(nullptr, u"open", u"https://example.org/", nullptr, nullptr, SW_SHOWNORMAL);
+    };
+    {
+        TShellModeScope Outer(TShellMode::smRecord, [&](const TShellCall&) { Heard.push_back("outer"); });
+        Open();
+        {
+            TShellModeScope Inner(TShellMode::smFail, [&](const TShellCall&) { Heard.push_back("inner"); });
+            EXPECT_EQ(Open(), SE_ERR_NOASSOC);
+        }
+        EXPECT_EQ(ShellMode(), TShellMode::smRecord);
+        Open();
+    }
+    EXPECT_EQ(ShellMode(), TShellMode::smSystem);
+    EXPECT_FALSE(ShellSink());
+    EXPECT_EQ(Heard, (std::vector<std::string>{"outer", "outer"}));
+    EXPECT_FALSE(RecordedArguments().has_value());
 }
 
 } // namespace

@@ -86,7 +86,7 @@ TEST(Files, WriteAllNamesTheCause) {
 
 TEST(Files, WriteFileReplacingWritesUnderTheExactBytesOfTheNameAndLeavesNoTemporary) {
     TTempFolder Folder("cr-vclqt-files");
-    const std::string Name = Folder / "shot_\xFF\xFE.png";
+    const std::string Name = Folder.File("shot_\xFF\xFE.png");
     const std::string Bytes("\x89PNG\0\r\n", 7);
     EXPECT_EQ(Cr::Os::WriteFileReplacing(Name, Bytes), "");
     EXPECT_EQ(ReadAll(Name), Bytes);
@@ -98,13 +98,13 @@ TEST(Files, WriteFileReplacingWritesUnderTheExactBytesOfTheNameAndLeavesNoTempor
 
 TEST(Files, WriteFileReplacingReportsAFolderThatIsMissingAndWritesNothing) {
     TTempFolder Folder("cr-vclqt-files");
-    EXPECT_EQ(Cr::Os::WriteFileReplacing(Folder / "missing/shot.png", std::string_view("x")),
+    EXPECT_EQ(Cr::Os::WriteFileReplacing(Folder.File("missing/shot.png"), std::string_view("x")),
               std::strerror(ENOENT));
     // A folder in the way of the name: the temporary file is made, the rename fails and the
     // temporary goes again.
-    fs::create_directory(Folder / "taken");
-    fs::create_directory(Folder / "taken/inside");
-    EXPECT_EQ(Cr::Os::WriteFileReplacing(Folder / "taken", std::string_view("x")), std::strerror(EISDIR));
+    fs::create_directory(Folder.File("taken"));
+    fs::create_directory(Folder.File("taken/inside"));
+    EXPECT_EQ(Cr::Os::WriteFileReplacing(Folder.File("taken"), std::string_view("x")), std::strerror(EISDIR));
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1);
 }
 

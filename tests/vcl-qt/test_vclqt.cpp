@@ -3,9 +3,11 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "QtFonts.h"
+#include "QtMessageDialog.h"
 #include "QtWidgetSet.h"
 #include "StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -658,6 +661,8 @@ TEST_F(QtWindowTest, ChoosingAComboItemSelectsItAndFiresOnChangeOnce) {
         Form->Combo->SetItemIndex(0);
         EXPECT_EQ(Combo->currentIndex(), 0);
         EXPECT_EQ(Events.Changes.size(), 1u);
+        // An item wider than the list is cut at the right, never shortened in the middle.
+        EXPECT_EQ(Combo->view()->textElideMode(), Qt::ElideNone);
         Form->Close();
     });
     Form->ShowModal();
@@ -868,25 +873,101 @@ TEST_F(QtWindowTest, TheBusyCursorOverridesTheApplicationsCursorUntilDefault) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "one restore for every change";
 }
 
-TEST_F(QtWindowTest, MessagesAndExceptionsAppearInModalMessageBoxes) {
+// Messages and the exception box are the platform's message dialog, a form that the widget set
+// shows as it shows any other, in the forms' font and titled with the application's title.
+TEST_F(QtWindowTest, MessagesAndExceptionsAppearInTheClassicMessageDialog) {
     Application->SetOnException({});
     Application->SetTitle(u"Sample Host");
-    std::vector<QString> Seen;
-    auto Dismiss = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    std::vector<std::string> Seen;
+    auto Dismiss = [&](bool ByEscape) {
+        QTimer::singleShot(0, [&, ByEscape] {
+            TCustomForm* Box = Screen->ActiveForm();
             ASSERT_NE(Box, nullptr);
-            Seen.push_back(Box->windowTitle() + QStringLiteral(" | ") + Box->text());
-            Box->button(QMessageBox::Ok)->click();
+            QWidget* Window = WidgetSet->FormWindow(*Box);
+            ASSERT_NE(Window, nullptr);
+            EXPECT_EQ(QApplication::activeModalWidget(), Window);
+            EXPECT_EQ(qobject_cast<QMessageBox*>(Window), nullptr);
+            auto* Message = dynamic_cast<TLabel*>(Box->FindComponent(u"Message"));
+            auto* Ok = dynamic_cast<TButton*>(Box->FindComponent(u"OK"));
+            ASSERT_TRUE(Message && Ok);
+            EXPECT_EQ(Box->Font()->Name(), u"MS Sans Serif");
+            EXPECT_EQ(Box->Font()->Height(), -11);
+            EXPECT_EQ(Box->BorderStyle(), TFormBorderStyle::bsDialog);
+            EXPECT_EQ(Ok->Caption(), u"OK");
+            EXPECT_TRUE(Ok->Default());
+            Seen.push_back(UnicodeToUtf8(Box->Caption() + u" | " + Message->Caption()) +
+                           (Box->FindComponent(u"Image") ? " | icon" : ""));
+            if (ByEscape)
+                QTest::keyClick(Window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(WidgetSet->ControlWidget(*Ok), Qt::LeftButton);
         });
     };
-    Dismiss();
+    Dismiss(false);
     ShowMessage(u"Hello & welcome");
-    Dismiss();
+    Dismiss(true);
     Application->HandleException(EConvertError(u"bad value"));
     Application->SetTitle(u"");
-    EXPECT_EQ(Seen, (std::vector<QString>{QStringLiteral("Sample Host | Hello & welcome"),
-                                          QStringLiteral("Sample Host | EConvertError: bad value")}));
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Sample Host | Hello & welcome",
+                                              "Sample Host | EConvertError: bad value | icon"}));
+}
+
+// The message dialog's layout, in dialog units of its font (MS Sans Serif 8: a unit is a quarter of
+// 6 pixels across and an eighth of 13 down): 12 pixels of margin at the sides, 13 above, the text
+// wrapped at half the screen's width, a 32-pixel icon and 15 pixels of spacing before the text of an
+// error, the 75 x 23 OK button centred 16 pixels below the text.
+TEST(QtMessageDialog, IsLaidOutInDialogUnitsOfItsFont) {
+    EnsureQtApplication();
+    struct TCase {
+        const char* What;
+        const char16_t* Text;
+        Cr::QtBackend::TMessageKind Kind;
+    };
+    UnicodeString Long;
+    for (int I = 0; I < 40; ++I)
+        Long += u"many words ";
+    const TCase Cases[] = {
+        {"short", u"Hi", Cr::QtBackend::TMessageKind::mkMessage},
+        {"a line", u"The address could not be opened.", Cr::QtBackend::TMessageKind::mkMessage},
+        {"wrapped", Long.c_str(), Cr::QtBackend::TMessageKind::mkMessage},
+        {"error", u"EConvertError: bad value", Cr::QtBackend::TMessageKind::mkError},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TOwned<TForm> Box = Cr::QtBackend::CreateMessageDialog(Case.Text, u"Title", Case.Kind);
+        auto* Message = dynamic_cast<TLabel*>(Box->FindComponent(u"Message"));
+        auto* Ok = dynamic_cast<TButton*>(Box->FindComponent(u"OK"));
+        auto* Icon = dynamic_cast<TImage*>(Box->FindComponent(u"Image"));
+        ASSERT_TRUE(Message && Ok);
+        const bool Error = Case.Kind == Cr::QtBackend::TMessageKind::mkError;
+        EXPECT_EQ(Box->Caption(), u"Title");
+        EXPECT_EQ(Icon != nullptr, Error);
+        EXPECT_EQ(Message->ShowAccelChar(), !Error);
+        EXPECT_EQ(Ok->Width(), 75);
+        EXPECT_EQ(Ok->Height(), 23);
+        EXPECT_EQ(Message->Top(), 13);
+        EXPECT_EQ(Message->Left(), Error ? 12 + 32 + 15 : 12);
+        if (Icon) {
+            EXPECT_EQ(Bounds(*Icon), QRect(12, 13, 32, 32));
+        }
+        EXPECT_LE(Message->Width(), 512);
+        EXPECT_EQ(Box->ClientWidth(), std::max(Message->Left() + Message->Width(), 12 + 75) + 12);
+        EXPECT_EQ(Ok->Top(), 13 + std::max(Message->Height(), Error ? 32 : 0) + 16);
+        EXPECT_EQ(Box->ClientHeight(), Ok->Top() + 23 + 13);
+        EXPECT_EQ(Ok->Left(), (Box->ClientWidth() - 75) / 2);
+        EXPECT_EQ(Box->Left(), Screen->Width() / 2 - Box->Width() / 2);
+        EXPECT_EQ(Box->Top(), Screen->Height() / 2 - Box->Height() / 2);
+        // Every line of the text is drawn inside the label: nothing cut at its bottom.
+        const QImage Image = RenderFormImage(*Box);
+        if (std::string(Case.What) == "wrapped") {
+            EXPECT_GE(Message->Height(), 3 * 13);
+            EXPECT_GT(CountPixels(Image,
+                                  QRect(Message->Left(), Message->Top() + Message->Height() - 13,
+                                        Message->Width(), 13),
+                                  Dark),
+                      10);
+        }
+    }
 }
 
 TEST_F(QtWindowTest, ProcessMessagesRunsPendingQtEvents) {
@@ -936,6 +1017,38 @@ TEST_F(QtWindowTest, TheFocusStartsAtTheFirstControlInTabOrderAndFollowsTheTabOr
     Form->ShowModal();
 }
 
+// Modal under any window manager: the dialog is transient for the window it blocks, offers no
+// minimise box, and a person who activates the blocked window gets the dialog back in front,
+// restored if a window manager minimised it anyway.
+TEST_F(QtWindowTest, AModalDialogStaysWithTheWindowItBlocks) {
+    QWidget Main;
+    Main.setWindowTitle(QStringLiteral("Main window"));
+    Main.resize(300, 200);
+    Main.show();
+    Main.activateWindow();
+    QCoreApplication::processEvents();
+    Form->SetBorderStyle(TFormBorderStyle::bsSingle); // with the minimise icon
+    WhenShown([&] {
+        QWidget* Window = WidgetSet->FormWindow(*Form);
+        ASSERT_NE(Window->windowHandle(), nullptr);
+        EXPECT_EQ(Window->windowHandle()->transientParent(), Main.windowHandle());
+        EXPECT_FALSE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCoreApplication::processEvents();
+        Window->showMinimized();
+        Main.activateWindow();
+        for (int I = 0; I < 3; ++I)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(Window->isMinimized());
+        EXPECT_EQ(QGuiApplication::focusWindow(), Window->windowHandle());
+        Form->Close();
+    });
+    Form->ShowModal();
+    Form->Show();
+    EXPECT_TRUE(WidgetSet->FormWindow(*Form)->windowFlags() & Qt::WindowMinimizeButtonHint)
+        << "shown without modality, the form keeps its minimise box";
+    Form->Hide();
+}
+
 TEST_F(QtWindowTest, ADialogOpenedByAHandlerRunsInsideTheFirstOneAndEndsOnItsOwn) {
     auto Inner = Create<TForm>(nullptr, 0);
     Inner->SetClientWidth(100);
@@ -944,6 +1057,9 @@ TEST_F(QtWindowTest, ADialogOpenedByAHandlerRunsInsideTheFirstOneAndEndsOnItsOwn
     Events.Action = [&] {
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(WidgetSet->FormWindow(*Inner)->isModal());
+            EXPECT_EQ(WidgetSet->FormWindow(*Inner)->windowHandle()->transientParent(),
+                      WidgetSet->FormWindow(*Form)->windowHandle())
+                << "transient for the dialog it blocks";
             Inner->SetModalResult(mrRetry);
         });
         InnerResult = Inner->ShowModal();

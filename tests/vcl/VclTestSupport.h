@@ -4,9 +4,11 @@
 
 #include "Forms.h"
 #include "HeadlessWidgetSet.h"
+#include "RecorderScope.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,20 +21,20 @@ struct TRecordedException {
 class THeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        THeadlessWidgetSet& WS = HeadlessWidgetSet();
-        WS.ResetHooks();
-        WS.OnShowMessage = [this](const UnicodeString& Text) { Messages.push_back(Text); };
-        WS.OnShowException = [this](const Exception& E) {
+        TRecorders R;
+        R.OnShowMessage = [this](const UnicodeString& Text) { Messages.push_back(Text); };
+        R.OnShowException = [this](const Exception& E) {
             Exceptions.push_back({std::string(E.ClassName()), E.Message()});
         };
-        WS.OnScreenCursorChanged = [this](TCursor C) { Cursors.push_back(C); };
+        R.OnScreenCursorChanged = [this](TCursor C) { Cursors.push_back(C); };
+        FRecorders.emplace(std::move(R));
         Screen->SetCursor(crDefault);
         Screen->SetWidth(1024);
         Screen->SetHeight(768);
         Cursors.clear();
     }
     void TearDown() override {
-        HeadlessWidgetSet().ResetHooks();
+        FRecorders.reset();
         Screen->SetCursor(crDefault);
         Screen->SetWidth(1024);
         Screen->SetHeight(768);
@@ -48,6 +50,9 @@ protected:
     std::vector<UnicodeString> Messages;
     std::vector<TRecordedException> Exceptions;
     std::vector<TCursor> Cursors;
+
+private:
+    std::optional<TRecorderScope> FRecorders;
 };
 
 // The message of an EUserAction that Action raises, or a note that it raised none.

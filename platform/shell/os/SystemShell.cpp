@@ -1,6 +1,7 @@
 // The system mode on Linux: web addresses go to the desktop's opener, started without a shell.
 #include "os/SystemShell.h"
 
+#include "ShellControl.h"
 #include "SysUtils.h"
 #include "os/Process.h"
 

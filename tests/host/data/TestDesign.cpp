@@ -148,6 +148,8 @@ public:
             return u"?";
         }
     }
+    // A double-click on the component: says so, so that a test sees which editor call it made.
+    void Edit() override { ShowMessage(u"Edit of " + Component()->Name()); }
     void ExecuteVerb(Integer Index) override {
         switch (Index) {
         case 0:

@@ -6,18 +6,28 @@
 
 #include "DesignRegistry.h"
 #include "HeadlessWidgetSet.h"
+#include "RecorderScope.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,11 +49,13 @@ protected:
         App = nullptr;
     }
     void SetUp() override {
-        HeadlessWidgetSet().OnShowException = [this](const Exception& E) {
+        TRecorders R;
+        R.OnShowException = [this](const Exception& E) {
             Shown.push_back(std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
         };
+        FRecorders.emplace(std::move(R));
     }
-    void TearDown() override { HeadlessWidgetSet().ResetHooks(); }
+    void TearDown() override { FRecorders.reset(); }
 
     static QList<QToolButton*> PaletteButtons(TMainWindow& Window) {
         return Window.PaletteTabs()->widget(0)->findChildren<QToolButton*>();
@@ -52,6 +64,39 @@ protected:
         QMouseEvent Press(QEvent::MouseButtonPress, QPointF(Point), Widget->mapToGlobal(QPointF(Point)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Widget, &Press);
+    }
+    static void MouseAt(QWidget* Widget, QEvent::Type Type, QPoint Point,
+                        Qt::MouseButton Button = Qt::LeftButton,
+                        Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Button);
+        QMouseEvent Event(Type, QPointF(Point), Widget->mapToGlobal(QPointF(Point)), Button, Held, Modifiers);
+        QApplication::sendEvent(Widget, &Event);
+    }
+    static void Key(QWidget* Widget, int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QKeyEvent Event(QEvent::KeyPress, KeyCode, Modifiers);
+        QApplication::sendEvent(Widget, &Event);
+    }
+    // A left-button drag that starts at (5, 5) in Widget and goes through the offsets Steps (global,
+    // as the mouse moves), then Check, then the release at the last offset.
+    static void Drag(QWidget* Widget, std::vector<QPoint> Steps, const std::function<void()>& Check) {
+        const QPointF Start = Widget->mapToGlobal(QPointF(5, 5));
+        auto Send = [&](QEvent::Type Type, QPoint Offset) {
+            QPointF Global = Start + QPointF(Offset);
+            Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent Event(Type, Widget->mapFromGlobal(Global), Global, Qt::LeftButton, Held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(Widget, &Event);
+        };
+        Send(QEvent::MouseButtonPress, QPoint());
+        for (QPoint Step : Steps)
+            Send(QEvent::MouseMove, Step);
+        Check();
+        Send(QEvent::MouseButtonRelease, Steps.back());
+    }
+    static TClass ClassOf(const char* Name) { return Palette().FindComponentClass(Name); }
+    static QPoint At(const TComponent& C) {
+        TPoint P = Host::DesignPosition(C);
+        return {P.X, P.Y};
     }
     static QStringList RowNames(TMainWindow& Window) {
         QStringList Names;
@@ -69,6 +114,9 @@ protected:
     static inline QApplication* App = nullptr;
     static inline TDesignPackage* Package = nullptr;
     std::vector<std::string> Shown; // exceptions shown as the IDE shows them
+
+private:
+    std::optional<TRecorderScope> FRecorders;
 };
 
 TEST_F(MainWindow, ThePaletteHasAButtonPerClassWithItsBitmapAndClassName) {
@@ -224,6 +272,333 @@ TEST_F(MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropped) {
     EXPECT_EQ(Shown, std::vector<std::string>{"EInvalidOperation: TTestFaulty cannot be created here"});
     EXPECT_EQ(Window.Designer().Form().ComponentCount(), 0);
     EXPECT_TRUE(Window.DesignSurface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+// The components on the design form, by name.
+std::vector<std::string> Names(TMainWindow& Window) {
+    std::vector<std::string> Out;
+    TForm& Form = Window.Designer().Form();
+    for (Integer I = 0; I < Form.ComponentCount(); ++I)
+        Out.push_back(UnicodeToUtf8(Form.Components(I)->Name()));
+    return Out;
+}
+
+TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThem) {
+    TMainWindow Window(*Package);
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 10));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(110, 10));
+    TComponent* C = Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 120));
+    ASSERT_TRUE(A && B && C);
+    QWidget* Surface = Window.DesignSurface();
+
+    // A plain click selects one; Ctrl adds, Shift adds, a second Ctrl-click takes one out again.
+    MouseAt(Window.IconOf(*A), QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{A});
+    MouseAt(Window.IconOf(*B), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
+    MouseAt(Window.IconOf(*C), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, B, C}));
+    // The inspector shows one component's properties, never a mixture.
+    EXPECT_EQ(Window.Selected(), nullptr);
+    EXPECT_EQ(Window.Inspector()->rowCount(), 0);
+    MouseAt(Window.IconOf(*B), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, C}));
+
+    // A band over the top row selects what it touches, and nothing else.
+    MouseAt(Surface, QEvent::MouseButtonPress, QPoint(2, 2));
+    EXPECT_TRUE(Window.Selection().empty());
+    MouseAt(Surface, QEvent::MouseMove, QPoint(150, 40));
+    MouseAt(Surface, QEvent::MouseButtonRelease, QPoint(150, 40));
+    EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, B}));
+
+    // Del on the surface deletes the selection, icons and all.
+    Key(Surface, Qt::Key_Delete);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget2"});
+    EXPECT_EQ(Window.IconOf(*C) != nullptr, true);
+    EXPECT_EQ(Window.IconCount(), 1);
+    EXPECT_TRUE(Window.Selection().empty());
+    EXPECT_TRUE(Window.TitleText().endsWith(" *"));
+}
+
+TEST_F(MainWindow, DraggingMovesTheSelectionAndKeepsItOnTheSurface) {
+    TMainWindow Window(*Package);
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(40, 30));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(140, 30));
+    MouseAt(Window.IconOf(*A), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(Window.Selection().size(), 2u);
+
+    // Both follow the mouse by the same offset; the components move when the button comes up.
+    QWidget* Icon = Window.IconOf(*B);
+    Drag(Icon, {QPoint(20, 10)}, [&] {
+        EXPECT_EQ(At(*A), QPoint(40, 30));
+        EXPECT_EQ(Window.IconOf(*A)->pos(), QPoint(60, 40));
+    });
+    EXPECT_EQ(At(*A), QPoint(60, 40));
+    EXPECT_EQ(At(*B), QPoint(160, 40));
+    EXPECT_EQ(Window.IconOf(*A)->pos(), QPoint(60, 40));
+
+    // Dragged far up and left, the group stops where its first member reaches the form's corner.
+    Drag(Window.IconOf(*B), {QPoint(-200, -100), QPoint(-500, -500)}, [] {});
+    EXPECT_EQ(At(*A), QPoint(0, 0));
+    EXPECT_EQ(At(*B), QPoint(100, 0));
+    EXPECT_TRUE(Window.TitleText().endsWith(" *"));
+}
+
+TEST_F(MainWindow, EscCancelsAPendingDropAndNothingLandsOutsideTheSurface) {
+    TMainWindow Window(*Package);
+    QList<QToolButton*> Buttons = PaletteButtons(Window);
+    QWidget* Surface = Window.DesignSurface();
+
+    // A palette button hands the keyboard focus to the form, where Esc cancels the drop.
+    Window.Inspector()->setFocus();
+    Buttons[0]->click();
+    EXPECT_EQ(Window.focusWidget(), Surface);
+    Key(Surface, Qt::Key_Escape);
+    EXPECT_EQ(Window.PendingClass(), nullptr);
+    ClickAt(Surface, QPoint(40, 40));
+    EXPECT_TRUE(Names(Window).empty());
+
+    // The scroller around the form takes no drop.
+    Buttons[0]->click();
+    Window.resize(1400, 900);
+    QApplication::processEvents();
+    QWidget* Outside = Window.SurfaceScroller()->viewport();
+    ClickAt(Outside, QPoint(Surface->width() + 40, Surface->height() + 40));
+    EXPECT_TRUE(Names(Window).empty());
+
+    // A click near the form's edge drops the component wholly on it.
+    ClickAt(Surface, QPoint(Surface->width() - 2, Surface->height() - 2));
+    ASSERT_EQ(Names(Window).size(), 1u);
+    QRect Icon = Window.IconOf(*Window.Selected())->geometry();
+    EXPECT_TRUE(Surface->rect().contains(Icon)) << Icon.x() << "," << Icon.y();
+
+    // A component placed further out by its design position makes the surface grow, to scroll to.
+    Window.Designer().Move(*Window.Selected(), 3000, 2000);
+    EXPECT_GE(Surface->width(), 3000 + Icon.width());
+    EXPECT_GE(Surface->height(), 2000 + Icon.height());
+}
+
+TEST_F(MainWindow, ShiftF10AndTheMenuKeyOpenTheSelectedComponentsMenu) {
+    TMainWindow Window(*Package);
+    Window.DropAt(ClassOf("TTestGadget"), QPoint(10, 10));
+    for (auto [KeyCode, Modifiers] : {std::pair{int(Qt::Key_F10), Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                      std::pair{int(Qt::Key_Menu), Qt::KeyboardModifiers(Qt::NoModifier)}}) {
+        QStringList Entries;
+        QTimer::singleShot(0, [&] {
+            QWidget* Popup = QApplication::activePopupWidget();
+            if (auto* Menu = qobject_cast<QMenu*>(Popup)) {
+                for (QAction* Action : Menu->actions())
+                    Entries << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+                Menu->close();
+            }
+        });
+        Key(Window.DesignSurface(), KeyCode, Modifiers);
+        EXPECT_EQ(Entries, QStringList({"Open Test Dialog", "Raise Error", "Say Hello", "-", "Delete"}))
+            << KeyCode;
+    }
+    // The menu's Delete deletes.
+    QTimer::singleShot(0, [&] {
+        if (auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QAction* Delete = Menu->actions().back();
+            Menu->setActiveAction(Delete);
+            QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(Menu, &Enter);
+        }
+    });
+    Key(Window.DesignSurface(), Qt::Key_Menu);
+    EXPECT_TRUE(Names(Window).empty());
+}
+
+TEST_F(MainWindow, ADoubleClickCallsTheEditorsEdit) {
+    TMainWindow Window(*Package);
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 10));
+    std::vector<UnicodeString> Messages;
+    HeadlessWidgetSet().OnShowMessage = [&](const UnicodeString& Text) { Messages.push_back(Text); };
+    MouseAt(Window.IconOf(*Widget), QEvent::MouseButtonDblClick, QPoint(5, 5));
+    EXPECT_EQ(Messages, std::vector<UnicodeString>{u"Edit of TestWidget1"});
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        char Name[] = "/tmp/test_main_window_XXXXXX";
+        FPath = mkdtemp(Name);
+    }
+    ~TempFolder() { std::filesystem::remove_all(FPath); }
+    std::string File(const std::string& Name) const { return FPath + "/" + Name; }
+
+private:
+    std::string FPath;
+};
+
+TEST_F(MainWindow, NewOpenAndSaveAskBeforeUnsavedChangesAreLost) {
+    TempFolder Dir;
+    TMainWindow Window(*Package);
+    using TAnswer = TMainWindow::TSaveAnswer;
+    int Asked = 0;
+    TAnswer Answer = TAnswer::saCancel;
+    Window.AskToSave = [&] {
+        ++Asked;
+        return Answer;
+    };
+    QString Chosen;
+    Window.ChooseFile = [&](bool) { return Chosen; };
+    std::vector<QString> Errors;
+    Window.ShowError = [&](const QString& Text) { Errors.push_back(Text); };
+
+    EXPECT_EQ(Window.windowTitle(), "designhost - Untitled");
+    // An unchanged form is replaced without a question.
+    EXPECT_TRUE(Window.NewForm());
+    EXPECT_EQ(Asked, 0);
+
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(24, 16));
+    EXPECT_EQ(Window.windowTitle(), "designhost - Untitled *");
+    // Cancel keeps everything; Save with a file dialog cancelled keeps everything too.
+    EXPECT_FALSE(Window.NewForm());
+    Answer = TAnswer::saSave;
+    EXPECT_FALSE(Window.NewForm());
+    EXPECT_EQ(Asked, 2);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+
+    // Save: the file dialog's name, then the title shows the file without a mark.
+    Chosen = QString::fromStdString(Dir.File("one.dfm"));
+    EXPECT_TRUE(Window.SaveForm());
+    EXPECT_EQ(Window.windowTitle(), "designhost - one.dfm");
+    EXPECT_EQ(Window.Designer().FileName(), Dir.File("one.dfm"));
+
+    // Discard loses the change; Open reads the saved form back.
+    Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    EXPECT_EQ(Window.windowTitle(), "designhost - one.dfm *");
+    Answer = TAnswer::saDiscard;
+    EXPECT_TRUE(Window.OpenForm());
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_EQ(At(*Window.Designer().Form().Components(0)), QPoint(24, 16));
+    EXPECT_EQ(Window.IconCount(), 1);
+    EXPECT_EQ(Window.windowTitle(), "designhost - one.dfm");
+
+    // Save As to a file that cannot be written says why, and the form stays unsaved.
+    Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    Chosen = QString::fromStdString(Dir.File("no/such/folder.dfm"));
+    EXPECT_FALSE(Window.SaveFormAs());
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Errors[0].startsWith("Cannot create file ")) << Errors[0].toStdString();
+    EXPECT_TRUE(Window.Designer().IsModified());
+
+    // Closing asks as well; a cancelled question keeps the window open.
+    Answer = TAnswer::saCancel;
+    EXPECT_FALSE(Window.close());
+    Answer = TAnswer::saDiscard;
+    EXPECT_TRUE(Window.close());
+}
+
+TEST_F(MainWindow, AFormFileThatCannotBeReadIsShownAndTheFormStays) {
+    TempFolder Dir;
+    TMainWindow Window(*Package);
+    std::vector<QString> Errors;
+    Window.ShowError = [&](const QString& Text) { Errors.push_back(Text); };
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(24, 16));
+    std::ofstream(Dir.File("bad.dfm")) << "object Form1: TForm1\n  object X: TNoSuchClass\n  end\nend\n";
+    EXPECT_FALSE(Window.OpenFormFile(Dir.File("bad.dfm")));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].toStdString(), Dir.File("bad.dfm") + ", line 2: Class TNoSuchClass not found");
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_EQ(Window.IconCount(), 1);
+}
+
+TEST_F(MainWindow, PackagesInstallWithTheirLoadErrorsAndRemoveWithTheirComponents) {
+    TMainWindow Window(*Package);
+    std::vector<QString> Errors;
+    Window.ShowError = [&](const QString& Text) { Errors.push_back(Text); };
+
+    // A package whose registration fails is reported as designhost info reports it.
+    const std::string Failing = HostBinDir() + "/CrTestRegisterFails.bpl";
+    THostRun Info = RunDesignhost({"info", Failing});
+    ASSERT_EQ(Info.Status, 1);
+    EXPECT_FALSE(Window.InstallPackage(Failing));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].toStdString() + "\n", Info.Err);
+    EXPECT_EQ(Window.Packages().size(), 1u);
+    EXPECT_EQ(Window.PaletteTabs()->count(), 1);
+
+    // The package itself comes onto its own palette page, and its classes can be dropped.
+    ASSERT_TRUE(Window.InstallPackage(HostBinDir() + "/Cr208vd120.bpl")) << Errors.back().toStdString();
+    ASSERT_EQ(Window.Packages().size(), 2u);
+    EXPECT_EQ(Window.Packages()[1]->Description(), u"Halvenor Cryvane 2.08 Design-time package - VCL120");
+    ASSERT_EQ(Window.PaletteTabs()->count(), 2);
+    EXPECT_EQ(Window.PaletteTabs()->tabText(1), "Cryvane");
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 10));
+    Window.DropAt(ClassOf("TCrBlowfish"), QPoint(100, 10));
+    Window.DropAt(ClassOf("TCrRSA"), QPoint(200, 10));
+    EXPECT_FALSE(Window.PaletteBitmap(ClassOf("TCrBlowfish")).isNull());
+
+    // Installing it twice is refused; the package the host started with stays.
+    EXPECT_FALSE(Window.InstallPackage(HostBinDir() + "/../bin/Cr208vd120.bpl"));
+    EXPECT_TRUE(Errors.back().endsWith("is installed already"));
+    EXPECT_FALSE(Window.RemovePackage(*Window.Packages()[0]));
+    EXPECT_EQ(Window.Packages().size(), 2u);
+
+    // Removing it deletes its components, then its page and registrations go.
+    Window.Select(Window.Designer().Form().Components(1));
+    EXPECT_TRUE(Window.RemovePackage(*Window.Packages()[1]));
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_EQ(Window.Packages().size(), 1u);
+    EXPECT_EQ(Window.PaletteTabs()->count(), 1);
+    EXPECT_EQ(ClassOf("TCrBlowfish"), nullptr);
+    EXPECT_EQ(ComponentEditors().FindEditorClass(ClassOf("TTestWidget")) != nullptr, true);
+}
+
+TEST_F(MainWindow, TheScreenshotsFormHoldsOneComponentOfEachPaletteClassWithoutOverlap) {
+    TMainWindow Window(*Package);
+    std::vector<std::string> Errors;
+    Window.DropEachPaletteClass([&](const std::string& Text) { Errors.push_back(Text); });
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestGadget1"}));
+    EXPECT_EQ(Errors,
+              std::vector<std::string>{"exception EInvalidOperation: TTestFaulty cannot be created here"});
+    QRect First = Window.IconOf(*Window.Designer().Form().Components(0))->geometry();
+    QRect Second = Window.IconOf(*Window.Designer().Form().Components(1))->geometry();
+    EXPECT_FALSE(First.intersects(Second));
+    EXPECT_TRUE(Window.DesignSurface()->rect().contains(First));
+    EXPECT_TRUE(Window.DesignSurface()->rect().contains(Second));
+}
+
+TEST_F(MainWindow, TheInstalledPackagesListShowsDescriptionsAndRemoves) {
+    TMainWindow Window(*Package);
+    ASSERT_TRUE(Window.InstallPackage(HostBinDir() + "/Cr208vd120.bpl"));
+    Window.DropAt(ClassOf("TCrMD5"), QPoint(10, 10));
+    QStringList Before, After;
+    bool StartPackageRemovable = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        auto* List = Dialog ? Dialog->findChild<QListWidget*>() : nullptr;
+        QPushButton* Remove = nullptr;
+        if (Dialog)
+            for (auto* Button : Dialog->findChildren<QPushButton*>())
+                if (Button->text() == "&Remove")
+                    Remove = Button;
+        if (!List || !Remove) {
+            ADD_FAILURE() << "no list or no Remove button";
+            if (Dialog)
+                Dialog->close();
+            return;
+        }
+        for (int I = 0; I < List->count(); ++I)
+            Before << List->item(I)->text();
+        List->setCurrentRow(0);
+        StartPackageRemovable = Remove->isEnabled();
+        List->setCurrentRow(1);
+        Remove->click();
+        for (int I = 0; I < List->count(); ++I)
+            After << List->item(I)->text();
+        Dialog->close();
+    });
+    Window.ShowInstalledPackages();
+    ASSERT_EQ(Before.size(), 2);
+    EXPECT_TRUE(Before[0].startsWith(QString::fromStdString(HostBinDir() + "/CrTestDesign.bpl\n")));
+    EXPECT_EQ(Before[1], QString::fromStdString(HostBinDir() + "/Cr208vd120.bpl\n    Halvenor Cryvane 2.08 "
+                                                               "Design-time package - VCL120"));
+    EXPECT_FALSE(StartPackageRemovable);
+    EXPECT_EQ(After, Before.mid(0, 1));
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.Packages().size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The shell stand-in on Windows: the system mode is the system's own ShellExecuteW; the record and
 // fail modes never reach it.
-#include "ShellAPI.h"
+#include "ShellControl.h"
 
 #include <gtest/gtest.h>
 

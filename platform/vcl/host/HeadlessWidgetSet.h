@@ -40,7 +40,21 @@ private:
     std::size_t FNext = 0;
 };
 
-class THeadlessWidgetSet : public TWidgetSet {
+// The headless widget set's hooks, for the host and for tests; unset hooks do nothing, so by default
+// the headless widget set prints and records nothing. TRecorderScope (RecorderScope.h) installs a set
+// of them and restores the previous set.
+struct THeadlessHooks {
+    std::function<void(const UnicodeString& Text)> OnShowMessage;
+    std::function<void(const Exception& E)> OnShowException;
+    std::function<void(TCursor Cursor)> OnScreenCursorChanged;
+    std::function<void()> OnProcessMessages;
+    std::function<void(TControl& Control, TControlChange Change)> OnControlChanged;
+    // Around each modal loop: once the dialog is shown, and when its loop ends with a result.
+    std::function<void(TCustomForm& Form)> OnModalBegin;
+    std::function<void(TCustomForm& Form, TModalResult Result)> OnModalEnd;
+};
+
+class THeadlessWidgetSet : public TWidgetSet, public THeadlessHooks {
 public:
     // The modal loop: while Form.ModalResult() is mrNone, asks the current user to act. When there
     // is no user, or the user has nothing more to do while the dialog is still open, the loop closes
@@ -61,16 +75,6 @@ public:
     void PopUser(THeadlessUser& User);
     THeadlessUser* CurrentUser() const { return FUsers.empty() ? nullptr : FUsers.back(); }
 
-    // Hooks for the host and for tests; unset hooks do nothing, so by default the headless widget
-    // set prints and records nothing.
-    std::function<void(const UnicodeString& Text)> OnShowMessage;
-    std::function<void(const Exception& E)> OnShowException;
-    std::function<void(TCursor Cursor)> OnScreenCursorChanged;
-    std::function<void()> OnProcessMessages;
-    std::function<void(TControl& Control, TControlChange Change)> OnControlChanged;
-    // Around each modal loop: once the dialog is shown, and when its loop ends with a result.
-    std::function<void(TCustomForm& Form)> OnModalBegin;
-    std::function<void(TCustomForm& Form, TModalResult Result)> OnModalEnd;
     // Unsets every hook.
     void ResetHooks();
 
