@@ -292,3 +292,39 @@ TEST_F(SymmetricKeyDialog, ClosingWritesNothingToTheComponent) {
 }
 
 } // namespace
+
+namespace {
+
+// The extremes of a pass phrase: none at all and ten mebibytes. Both give the digest of exactly that
+// text (upper-cased for "Text"), the whole key shown, and the dialog closes normally.
+TEST_F(SymmetricKeyDialog, AnEmptyAndATenMebibytePassPhraseGiveTheirDigests) {
+    struct TCase {
+        const char* What;
+        std::u16string Typed;
+        std::string Digested;
+    };
+    const TCase Cases[] = {
+        {"0 bytes", u"", ""},
+        {"10 MiB", std::u16string(10 << 20, u'q'), std::string(10 << 20, 'Q')},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Ended.clear();
+        std::u16string Shown;
+        RunDialog({
+            [](TCustomForm& F) { Dlg(F).cbxKeySize->UserSelect(u"256"); },
+            [](TCustomForm& F) { Dlg(F).cbxKeyType->UserSelect(u"Text"); },
+            [&](TCustomForm& F) { Dlg(F).edtPassphrase->UserType(C.Typed); },
+            [](TCustomForm& F) { Dlg(F).btnGenerate->UserClick(); },
+            [&](TCustomForm& F) { Shown = Dlg(F).edtKey->Text(); },
+            [](TCustomForm& F) { Dlg(F).btnClose->UserClick(); },
+        });
+        std::array<Byte, 33> Key = DerivedKey(C.Digested);
+        EXPECT_EQ(Shown, Hex(Key.data(), 32));
+        ASSERT_EQ(Ended.size(), 1u);
+        EXPECT_EQ(Ended[0].Result, mrOk);
+        EXPECT_TRUE(Host.Reported.empty());
+    }
+}
+
+} // namespace
