@@ -121,6 +121,7 @@ int Gui(const std::vector<std::string>& Args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseBinaryStandardStreams();
     TTranscript Out;
     std::vector<std::string> Args(argv + 1, argv + argc);
     if (Args.empty()) {

@@ -83,7 +83,8 @@ TPackageSessionReport RunPackageSession(const std::string& PackageFile) {
     InstallPaletteHook();
     TLoadedPackage Package(PackageFile);
     Report.KeyBufferAtLoad = KeyBuffer(Package.Module);
-    auto Register = reinterpret_cast<void (*)()>(GetPackageProc(Package.Module, UnitRegisterSymbol("CrDesign").c_str()));
+    auto Register =
+        reinterpret_cast<void (*)()>(GetPackageProc(Package.Module, UnitRegisterSymbol("CrDesign").c_str()));
     if (!Register)
         throw EPackageError("the package exports no CrDesign_Register");
     Register();

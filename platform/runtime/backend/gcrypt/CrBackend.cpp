@@ -7,6 +7,8 @@
 #include <gcrypt.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -15,11 +17,20 @@ namespace Cr::Runtime {
 
 namespace {
 
+// libgcrypt logs to standard error, which belongs to the host: its notes (on Windows the entropy
+// gatherer's advice to enable disk statistics) are dropped, its warnings and errors kept.
+void Log(void*, int Level, const char* Format, va_list Arguments) {
+    if (Level == GCRY_LOG_CONT || Level == GCRY_LOG_INFO || Level == GCRY_LOG_DEBUG)
+        return;
+    std::vfprintf(stderr, Format, Arguments);
+}
+
 // libgcrypt must be initialised once before its first use; secure memory is not used, so it is
 // switched off rather than left to warn.
 void Initialise() {
     static std::once_flag Once;
     std::call_once(Once, [] {
+        gcry_set_log_handler(&Log, nullptr);
         if (!gcry_check_version(GCRYPT_VERSION))
             throw ECrCryptoError("libgcrypt is older than the version the runtime was built with");
         gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
