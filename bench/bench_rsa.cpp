@@ -93,7 +93,7 @@ void GenerateOpenSSL(benchmark::State& State, int Bits) {
 void ModExp(benchmark::State& State, int PrimeBits) {
     TBnCtx Ctx = NewBnCtx();
     TBignum P = NewBignum(), D = NewBignum(), Base = NewBignum(), Y = NewBignum();
-    std::unique_ptr<BN_MONT_CTX, decltype(&BN_MONT_CTX_free)> Mont(BN_MONT_CTX_new(), &BN_MONT_CTX_free);
+    TMontCtx Mont = NewMontCtx();
     if (!BN_generate_prime_ex(P.get(), PrimeBits, 0, nullptr, nullptr, nullptr) ||
         !BN_sub(D.get(), P.get(), BN_value_one())) {
         State.SkipWithError("cannot make a prime");

@@ -38,21 +38,20 @@ const TMethodInfo Methods[] = {
 };
 const TPublishedTable Published{{}, Fields, Methods};
 
-// Restores the status text and the cursor on every path out of a generation, whatever raised.
+// Shows the busy cursor during a generation and restores the cursor, then the status text, on every
+// path out, whatever raised.
 class TGenerationState {
 public:
-    explicit TGenerationState(TStatusBar* StatusBar) : FStatusBar(StatusBar) {
-        Screen->SetCursor(crHourGlass);
-    }
-    ~TGenerationState() {
-        Screen->SetCursor(crDefault);
-        FStatusBar->SetSimpleText(u"");
-    }
-    TGenerationState(const TGenerationState&) = delete;
-    TGenerationState& operator=(const TGenerationState&) = delete;
+    explicit TGenerationState(TStatusBar* StatusBar) : FStatus{StatusBar} {}
 
 private:
-    TStatusBar* FStatusBar;
+    struct TClearStatus {
+        TStatusBar* StatusBar;
+        ~TClearStatus() { StatusBar->SetSimpleText(u""); }
+    };
+    // Freed in reverse order: the cursor goes back before the status text is cleared.
+    TClearStatus FStatus;
+    CrDialogs::TBusyCursor FBusy;
 };
 
 } // namespace

@@ -515,7 +515,8 @@ void TMainWindow::BuildPalette() {
         Row->addStretch(1);
         FPaletteTabs->addTab(Tab, ToQString(Page.Name));
     }
-    // One palette button at most is down: the class the next click on the form drops.
+    // One palette button at most is down: the class the next click on the form drops. The form takes
+    // the keyboard focus, so that Esc reaches it to cancel the drop.
     connect(FPaletteButtons, &QButtonGroup::buttonToggled, this,
             [this](QAbstractButton* Button, bool Checked) {
                 if (!Checked)
@@ -523,6 +524,7 @@ void TMainWindow::BuildPalette() {
                 for (QAbstractButton* Other : FPaletteButtons->buttons())
                     if (Other != Button)
                         Other->setChecked(false);
+                FSurface->setFocus(Qt::OtherFocusReason);
             });
 }
 

@@ -35,10 +35,9 @@ void Exception::SetMessage(UnicodeString Message) {
 
 const char* Exception::what() const noexcept {
     try {
-        auto& What = const_cast<std::string&>(FWhat);
-        if (What.empty())
-            What = std::string(ClassName()) + ": " + UnicodeToUtf8(FMessage);
-        return What.c_str();
+        if (FWhat.empty())
+            FWhat = std::string(ClassName()) + ": " + UnicodeToUtf8(FMessage);
+        return FWhat.c_str();
     } catch (...) {
         return "Exception";
     }

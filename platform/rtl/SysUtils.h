@@ -20,7 +20,7 @@ public:
 
 private:
     UnicodeString FMessage;
-    std::string FWhat;
+    mutable std::string FWhat; // what()'s text, made on first use
 };
 
 // Declares an exception class that adds nothing but its class reference.

@@ -124,6 +124,13 @@ TBnCtx NewBnCtx() {
     return Ctx;
 }
 
+TMontCtx NewMontCtx() {
+    TMontCtx Ctx(BN_MONT_CTX_new());
+    if (!Ctx)
+        RaiseOpenSSLError("BN_MONT_CTX_new");
+    return Ctx;
+}
+
 void RaiseOpenSSLError(const char* What) {
     unsigned long Code = ERR_get_error();
     std::string Reason = "no reason given";
@@ -259,14 +266,10 @@ void TCandidateSieve::Mark() {
 // ---------------------------------------------------------------------------------------------------
 
 TMillerRabin::TMillerRabin()
-    : FCtx(NewBnCtx()), FMont(BN_MONT_CTX_new()), FW1(NewBignum()), FD(NewBignum()), FW3(NewBignum()),
-      FBase(NewBignum()), FY(NewBignum()) {
-    if (!FMont)
-        RaiseOpenSSLError("BN_MONT_CTX_new");
-}
+    : FCtx(NewBnCtx()), FMont(NewMontCtx()), FW1(NewBignum()), FD(NewBignum()), FW3(NewBignum()),
+      FBase(NewBignum()), FY(NewBignum()) {}
 
 TMillerRabin::~TMillerRabin() {
-    BN_MONT_CTX_free(FMont);
     OPENSSL_cleanse(FPool.data(), FPool.size());
 }
 
@@ -295,7 +298,7 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
     BN_CTX* Ctx = FCtx.get();
     ++Stats.Tested;
     // W - 1 = 2^S * D with D odd; the context and these numbers serve every round.
-    Check(BN_MONT_CTX_set(FMont, W, Ctx), "BN_MONT_CTX_set");
+    Check(BN_MONT_CTX_set(FMont.get(), W, Ctx), "BN_MONT_CTX_set");
     Check(BN_copy(FW1.get(), W) != nullptr && BN_sub_word(FW1.get(), 1), "BN_sub_word");
     int S = 1;
     while (!BN_is_bit_set(FW1.get(), S))
@@ -313,7 +316,7 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
             return TResult::Aborted;
         DrawBase(Round == 0 ? 1 : static_cast<std::size_t>(Rounds - Round));
         // The exponent is the secret prime-to-be, hence the constant-time exponentiation.
-        Check(BN_mod_exp_mont_consttime(FY.get(), FBase.get(), FD.get(), W, Ctx, FMont),
+        Check(BN_mod_exp_mont_consttime(FY.get(), FBase.get(), FD.get(), W, Ctx, FMont.get()),
               "BN_mod_exp_mont_consttime");
         ++Stats.ModExps;
         if (BN_is_one(FY.get()) || BN_cmp(FY.get(), FW1.get()) == 0)

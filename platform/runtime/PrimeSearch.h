@@ -27,6 +27,12 @@ struct TBnCtxDeleter {
 using TBnCtx = std::unique_ptr<BN_CTX, TBnCtxDeleter>;
 TBnCtx NewBnCtx();
 
+struct TMontCtxDeleter {
+    void operator()(BN_MONT_CTX* Ctx) const { BN_MONT_CTX_free(Ctx); }
+};
+using TMontCtx = std::unique_ptr<BN_MONT_CTX, TMontCtxDeleter>;
+TMontCtx NewMontCtx();
+
 // Raises ECrCryptoError naming What and OpenSSL's reason, emptying OpenSSL's error queue.
 [[noreturn]] void RaiseOpenSSLError(const char* What);
 
@@ -116,7 +122,7 @@ private:
     void DrawBase(std::size_t Count);
 
     TBnCtx FCtx;
-    BN_MONT_CTX* FMont;
+    TMontCtx FMont;
     TBignum FW1, FD, FW3, FBase, FY;
     int FBaseBytes = 0;         // bytes of a number below W - 3
     unsigned char FTopMask = 0; // the bits of its first byte that W - 3 uses

@@ -183,7 +183,8 @@ void TQtWidgetSet::FocusWindowChanged(QWindow* Focused) {
         return;
     TQtFormView* View = FindView(FLoops.back()->Form);
     QWidget* Modal = View ? View->Window() : nullptr;
-    if (!Modal || !Modal->windowHandle())
+    // A modal window shown after it (a dialog of the host's own) is not blocked either.
+    if (!Modal || !Modal->windowHandle() || Focused == QGuiApplication::modalWindow())
         return;
     for (const QWindow* W = Focused; W; W = W->transientParent())
         if (W == Modal->windowHandle() || W->type() == Qt::Popup || W->type() == Qt::ToolTip)

@@ -54,6 +54,7 @@ inline constexpr TToAnsiCase ToAnsiCases[] = {
     {932, u"\U0001F600", "??"},
     {932, u"a\u200Bb", "a?b"},
     {932, u"\uF8F0", "\xA0"},
+    {932, u"\u001A\u001C\u007F\u0080", "\x1A\x1C\x7F\x80"}, // single bytes as they read
     {936, u"\u4E2D\u00E9", "\xD6\xD0\xA8\xA6"},
     // UTF-8: an unpaired surrogate becomes U+FFFD.
     {65001, u"\u00E9\xD800", "\xC3\xA9\xEF\xBF\xBD"},
@@ -77,7 +78,19 @@ inline constexpr TToUnicodeCase ToUnicodeCases[] = {
     {1253, "\xD2", u"\uF8FA"}, // a byte 1253 leaves undefined reads as private use
     {932, "\x82\xA0", u"\u3042"},
     {932, "\xA0", u"\uF8F0"},
+    {932, "\x1A\x1C\x7F\x80", u"\u001A\u001C\u007F\u0080"},
+    // A lead byte takes the byte after it, except NUL; what the code page leaves undefined reads as
+    // its default unit.
+    {932, "\x81\x01z", u"\u30FBz"},
+    {932, "z\x81", u"z\u30FB"},
+    {936, "\x81\x01z", u"?z"},
+    {936, std::string_view("\x81\0z", 3), std::u16string_view(u"?\0z", 3)},
     {65001, "\xC3\xA9", u"\u00E9"},
+    // UTF-8: what does not decode reads as U+FFFD.
+    {65001, "\xC3z", u"\uFFFDz"},
+    {65001, "\xC0\xAFz", u"\uFFFD\uFFFDz"},
+    {65001, "\xF0\x9F\x98\x80", u"\U0001F600"},
+    {65001, "\xF0\x9F\x98z", u"\uFFFDz"},
     {1252, "", u""},
 };
 

@@ -116,6 +116,15 @@ TEST(UpperCase, ChangesAsciiLettersOnly) {
     EXPECT_FALSE(SameText(u"ab", u"abc"));
 }
 
+// A format character that the code page lacks (U+2069, U+200B) takes a byte like any other; the
+// converter's own substitution drops such characters, which a fuzz run found.
+TEST(UnicodeToAnsi, DropsNoFormatCharacter) {
+    for (Cardinal CodePage : {1252u, 1251u, 932u, 936u}) {
+        SCOPED_TRACE(CodePage);
+        EXPECT_EQ(UnicodeToAnsi(u"a\u2069b\u200Bc", CodePage).size(), 5u);
+    }
+}
+
 TEST(UnicodeToAnsi, GivesThePlatformsAnswers) {
     for (const PlatformAnswers::TToAnsiCase& C : PlatformAnswers::ToAnsiCases) {
         SCOPED_TRACE(std::to_string(C.CodePage) + " " + UnicodeToUtf8(C.Text));

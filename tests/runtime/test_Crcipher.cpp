@@ -1,5 +1,6 @@
 #include "CrScrypt.h"
 #include "Crcipher.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,19 @@ TEST(GenerateCVDKey, MatchesKnownAnswers) {
         EXPECT_EQ(Buffer.Key(), FromHex(C.Expected));
         EXPECT_TRUE(Buffer.CanaryIntact());
     }
+}
+
+// A pass phrase with letters outside code page 1252 reaches the derivation as the platform's bytes:
+// its look-alikes "AL8 Ox", never "??? ?x". Both builds derive this same key (known answer computed
+// with Python's hashlib as above).
+TEST(GenerateCVDKey, APassPhraseOutsideTheCodePageDerivesTheKeyOfItsLookAlikes) {
+    const AnsiString Bytes = UnicodeToAnsi(u"\u0100\u0141\u221E \u03A9x", 1252);
+    EXPECT_EQ(Bytes, "AL8 Ox");
+    TGuardedKey FromText, FromBytes;
+    GenerateCVDKey(FromText.Bytes.data(), KeySize, Bytes);
+    GenerateCVDKey(FromBytes.Bytes.data(), KeySize, "AL8 Ox");
+    EXPECT_EQ(FromText.Key(), FromBytes.Key());
+    EXPECT_EQ(FromText.Key(), FromHex("770680F7C981468D7EAC24D38B68CD8BBC1FBE595CAD4A88A7FBF1298C585B1EC6"));
 }
 
 TEST(GenerateCVDKey, WritesExactlyTheRequestedBytes) {

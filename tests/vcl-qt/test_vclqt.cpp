@@ -7,6 +7,7 @@
 #include "QtWidgetSet.h"
 #include "StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -660,6 +661,8 @@ TEST_F(QtWindowTest, ChoosingAComboItemSelectsItAndFiresOnChangeOnce) {
         Form->Combo->SetItemIndex(0);
         EXPECT_EQ(Combo->currentIndex(), 0);
         EXPECT_EQ(Events.Changes.size(), 1u);
+        // An item wider than the list is cut at the right, never shortened in the middle.
+        EXPECT_EQ(Combo->view()->textElideMode(), Qt::ElideNone);
         Form->Close();
     });
     Form->ShowModal();

@@ -130,36 +130,52 @@ void WriteSingleByte(unsigned CodePage) {
     WriteArray("TBestFit", "BestFit", CodePage, BestFit, " {0x%04X, 0x%02X},");
 }
 
-// A multi-byte code page: the units whose bytes read back as something else (best fit), and the single
-// bytes that read as private-use units.
+// A multi-byte code page: what each single byte reads as (0xFFFF for a lead byte), the unit that it
+// reads an undefined sequence as, and the units that it writes as a look-alike: those that it writes
+// neither as the single byte that reads as them nor as bytes that read back as them, nor as '?'.
 void WriteMultiByte(unsigned CodePage) {
+    wchar_t Table[256];
+    for (unsigned Byte = 0; Byte < 256; ++Byte) {
+        if (IsDBCSLeadByteEx(CodePage, static_cast<BYTE>(Byte))) {
+            Table[Byte] = 0xFFFF;
+            continue;
+        }
+        std::wstring Units = ToUnits(CodePage, Byte);
+        if (Units.size() != 1 || Units[0] == 0xFFFF)
+            Fail("a single byte of a multi-byte code page gave no single unit", CodePage, Byte);
+        Table[Byte] = Units[0];
+    }
+    CPINFOEXW Info;
+    if (!GetCPInfoExW(CodePage, 0, &Info))
+        Fail("GetCPInfoExW refused a code page", CodePage, 0);
     std::vector<TEntry> BestFit;
     for (unsigned Unit = 0; Unit < 0x10000; ++Unit) {
         unsigned Packed = FromUnit(CodePage, static_cast<wchar_t>(Unit));
-        if (Packed == '?' && Unit != '?')
+        unsigned Single = 0x10000;
+        for (unsigned Byte = 0; Byte < 256 && Single > 0xFF; ++Byte)
+            if (Table[Byte] == static_cast<wchar_t>(Unit))
+                Single = Byte;
+        if (Single <= 0xFF) {
+            if (Packed != Single)
+                BestFit.push_back({Unit, Packed});
+            continue;
+        }
+        if (Packed == '?')
             continue;
         std::wstring Back = ToUnits(CodePage, Packed);
-        if (Back.size() == 1 && Back[0] == static_cast<wchar_t>(Unit))
-            continue; // the code page holds the unit itself
-        BestFit.push_back({Unit, Packed});
+        if (Back.size() != 1 || Back[0] != static_cast<wchar_t>(Unit))
+            BestFit.push_back({Unit, Packed});
     }
-    Write("\n// Code page %u: the units it does not hold but writes as a look-alike (best fit); one byte as\n"
+    Write("\n// Code page %u: what each single byte reads as, 0xFFFF for a lead byte.\n", CodePage);
+    WriteUnitTable("Bytes", CodePage, Table);
+    Write("// Code page %u reads an undefined sequence as U+%04X.\n", CodePage,
+          static_cast<unsigned>(Info.UnicodeDefaultChar));
+    Write("inline constexpr char16_t Default%u = 0x%04X;\n", CodePage,
+          static_cast<unsigned>(Info.UnicodeDefaultChar));
+    Write("// Code page %u: the units it does not hold but writes as a look-alike (best fit); one byte as\n"
           "// itself, two as lead * 256 + trail.\n",
           CodePage);
     WriteArray("TBestFit", "BestFit", CodePage, BestFit, " {0x%04X, 0x%04X},");
-
-    std::vector<TEntry> Private;
-    for (unsigned Byte = 0; Byte < 0x100; ++Byte) {
-        std::wstring Units = ToUnits(CodePage, Byte);
-        if (Units.size() == 1 && Units[0] >= 0xE000 && Units[0] <= 0xF8FF) {
-            if (FromUnit(CodePage, Units[0]) != Byte)
-                Fail("a private-use unit does not convert back to its byte", CodePage, Byte);
-            Private.push_back({Byte, Units[0]});
-        }
-    }
-    Write("// Code page %u: the single bytes that read as private-use units (and are written back).\n",
-          CodePage);
-    WriteArray("TPrivateByte", "Private", CodePage, Private, " {0x%02X, 0x%04X},");
 }
 
 // The platform's upper case of one code point: a unit alone, or a pair for one outside the BMP.
@@ -237,7 +253,7 @@ int main() {
     Write("};\n");
     Write("\ninline constexpr TMultiByteTables MultiByteTables[] = {\n");
     for (unsigned CodePage : Multi)
-        Write("    {%u, BestFit%u, Private%u},\n", CodePage, CodePage, CodePage);
+        Write("    {%u, Bytes%u, Default%u, BestFit%u},\n", CodePage, CodePage, CodePage, CodePage);
     Write("};\n");
     WriteUpperCase();
     Write("\n} // namespace Cr::Os::Tables\n");

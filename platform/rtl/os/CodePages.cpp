@@ -14,7 +14,6 @@ namespace {
 
 using Tables::TBestFit;
 using Tables::TMultiByteTables;
-using Tables::TPrivateByte;
 using Tables::TSingleByteTables;
 
 constexpr Cardinal CP_ACP = 0;
@@ -152,26 +151,11 @@ void SubstituteEachUnit(const void* Context, UConverterFromUnicodeArgs* Args, co
         ucnv_cbFromUWriteBytes(Args, Substitute->data(), static_cast<int32_t>(Substitute->size()), 0, Status);
 }
 
-// What the platform reads for bytes that the code page does not define: a single byte that it reads
-// as a private-use unit becomes that unit, anything else U+FFFD.
-void ReadPrivateOrReplace(const void* Context, UConverterToUnicodeArgs* Args, const char* CodeUnits,
-                          int32_t Length, UConverterCallbackReason Reason, UErrorCode* Status) {
-    if (Reason > UCNV_IRREGULAR)
-        return;
-    *Status = U_ZERO_ERROR;
-    UChar Unit = 0xFFFD;
-    if (const auto* T = static_cast<const TMultiByteTables*>(Context); T && Length == 1)
-        for (const TPrivateByte& P : T->Private)
-            if (P.Byte == static_cast<unsigned char>(CodeUnits[0]))
-                Unit = P.Unit;
-    ucnv_cbToUWriteUChars(Args, &Unit, 1, 0, Status);
-}
-
 void ConvertRun(UConverter* Converter, std::u16string_view Run, std::string& Out, Cardinal CodePage) {
     if (Run.empty())
         return;
-    std::string Bytes(Run.size() * static_cast<size_t>(std::max<int>(ucnv_getMaxCharSize(Converter), 3)),
-                      '\0');
+    std::string Bytes(
+        static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(Run.size(), ucnv_getMaxCharSize(Converter))), '\0');
     UErrorCode Status = U_ZERO_ERROR;
     Integer Length = ucnv_fromUChars(Converter, Bytes.data(), static_cast<int32_t>(Bytes.size()), Run.data(),
                                      static_cast<int32_t>(Run.size()), &Status);
@@ -180,21 +164,48 @@ void ConvertRun(UConverter* Converter, std::u16string_view Run, std::string& Out
     Out.append(Bytes, 0, static_cast<size_t>(Length));
 }
 
-// The bytes that the platform writes for Unit in a multi-byte code page where the converter's tables
-// would not: its best fit, or the single byte that reads as this private-use unit.
-bool PlatformOverride(const TMultiByteTables* T, char16_t Unit, std::string& Out) {
-    if (!T)
-        return false;
-    if (const TBestFit* Fit = FindBestFit(T->BestFit, Unit)) {
+// The bytes of Unit in a multi-byte code page that its tables decide: a best fit, or the lowest
+// single byte that reads as it. The rest are the converter's.
+bool FromTables(const TMultiByteTables& T, char16_t Unit, std::string& Out) {
+    if (const TBestFit* Fit = FindBestFit(T.BestFit, Unit)) {
         AppendPacked(Out, Fit->Bytes);
         return true;
     }
-    for (const TPrivateByte& P : T->Private)
-        if (P.Unit == Unit) {
-            Out.push_back(static_cast<char>(P.Byte));
-            return true;
+    if (Unit == Tables::LeadByte)
+        return false;
+    const char16_t* End = T.Bytes + 256;
+    const char16_t* Byte = std::find(T.Bytes, End, Unit);
+    if (Byte == End)
+        return false;
+    Out.push_back(static_cast<char>(Byte - T.Bytes));
+    return true;
+}
+
+// A multi-byte code page read as the platform reads it: single bytes from the tables; a lead byte
+// with the byte after it as one character, the converter's, or the code page's default unit when it
+// defines none; a lead byte at the end or before NUL as the default unit.
+std::u16string ToMultiByte(std::string_view Text, const TMultiByteTables& T, UConverter* Converter) {
+    std::u16string Out;
+    Out.reserve(Text.size());
+    for (size_t I = 0; I < Text.size();) {
+        char16_t Single = T.Bytes[static_cast<unsigned char>(Text[I])];
+        if (Single != Tables::LeadByte) {
+            Out.push_back(Single);
+            ++I;
+            continue;
         }
-    return false;
+        if (I + 1 == Text.size() || Text[I + 1] == '\0') {
+            Out.push_back(T.Default);
+            ++I;
+            continue;
+        }
+        UChar Units[4];
+        UErrorCode Status = U_ZERO_ERROR;
+        int32_t Length = ucnv_toUChars(Converter, Units, 4, Text.data() + I, 2, &Status);
+        Out.push_back(U_SUCCESS(Status) && Length == 1 ? Units[0] : T.Default);
+        I += 2;
+    }
+    return Out;
 }
 
 } // namespace
@@ -226,7 +237,7 @@ std::string FromUnicode(std::u16string_view Text, Cardinal CodePage) {
     size_t Start = 0;
     for (size_t I = 0; I < Text.size(); ++I) {
         std::string Override;
-        if (!PlatformOverride(T, Text[I], Override))
+        if (!T || !FromTables(*T, Text[I], Override))
             continue;
         ConvertRun(Converter.get(), Text.substr(Start, I - Start), Out, CodePage);
         Out += Override;
@@ -249,10 +260,13 @@ std::u16string ToUnicode(std::string_view Text, Cardinal CodePage) {
     if (Text.empty())
         return {};
     UErrorCode Status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(Converter.get(), ReadPrivateOrReplace, FindMultiByte(CodePage), nullptr, nullptr,
-                        &Status);
-    if (U_FAILURE(Status))
-        RaiseFailed(Status, CodePage);
+    if (const TMultiByteTables* T = FindMultiByte(CodePage)) {
+        // A pair the converter does not define is an error here, so that it reads as the default.
+        ucnv_setToUCallBack(Converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &Status);
+        if (U_FAILURE(Status))
+            RaiseFailed(Status, CodePage);
+        return ToMultiByte(Text, *T, Converter.get());
+    }
     // One byte never yields more than two UTF-16 units (a four-byte UTF-8 sequence yields two).
     std::u16string Out(Text.size() * 2, u'\0');
     Integer Length = ucnv_toUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()), Text.data(),

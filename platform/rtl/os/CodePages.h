@@ -24,13 +24,15 @@ bool CodePageAvailable(Cardinal CodePage);
 // for an unknown code page.
 //
 // Code pages 437, 850, 874 and 1250-1258 answer exactly as the platform, from its own tables. The
-// multi-byte ones (932, 936, 949, 950) take the platform's look-alikes and private-use bytes from
-// those tables and the rest from the converter library, whose mapping of what they hold may differ
+// multi-byte ones (932, 936, 949, 950) take their single bytes, look-alikes and default unit from
+// those tables and their two-byte characters from the converter library, whose mapping may differ
 // from the platform's in places; every other code page is the converter library's alone.
 std::string FromUnicode(std::u16string_view Text, Cardinal CodePage);
-// CodePage -> UTF-16. A byte sequence the code page does not define becomes U+FFFD, except the single
-// bytes that the platform reads as private-use units (0xD2 in 1253 is U+F8FA). Raises EConvertError
-// for an unknown code page.
+// CodePage -> UTF-16, as the platform reads with flags 0. The tabled code pages read every byte as
+// the platform does (0xD2 in 1253 is the private-use U+F8FA); in 932, 936, 949 and 950 a lead byte
+// and the byte after it are one character, or the code page's default unit (U+30FB in 932, '?' in
+// the others) when it defines none. Other code pages read an undefined sequence as U+FFFD. Raises
+// EConvertError for an unknown code page.
 std::u16string ToUnicode(std::string_view Text, Cardinal CodePage);
 
 } // namespace Cr::Os

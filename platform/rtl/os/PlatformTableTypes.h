@@ -14,12 +14,6 @@ struct TBestFit {
     std::uint16_t Bytes;
 };
 
-// A single byte of a multi-byte code page that reads as a private-use unit, and is written back.
-struct TPrivateByte {
-    std::uint8_t Byte;
-    char16_t Unit;
-};
-
 // A single-byte code page in full: Bytes[b] is what byte b reads as. A unit is written as the lowest
 // byte that reads as it, unless BestFit names it; any other unit is written as '?'.
 struct TSingleByteTables {
@@ -28,11 +22,18 @@ struct TSingleByteTables {
     std::span<const TBestFit> BestFit;
 };
 
-// What a multi-byte code page answers beyond the characters it holds.
+// What a multi-byte code page answers beyond its two-byte characters. Bytes[b] is what the single
+// byte b reads as, or LeadByte. A lead byte and the byte after it (not NUL) read as one character,
+// or as Default when the code page does not define that pair; a lead byte at the end, or before
+// NUL, reads as Default. A unit is written as its best fit if BestFit names it, else as the lowest
+// single byte reading as it, else as the code page's two bytes for it, else as '?'.
+inline constexpr char16_t LeadByte = 0xFFFF;
+
 struct TMultiByteTables {
     std::uint32_t CodePage;
+    const char16_t* Bytes;
+    char16_t Default;
     std::span<const TBestFit> BestFit;
-    std::span<const TPrivateByte> Private;
 };
 
 // Upper case: every Stride-th code point from First to Last maps to itself plus Delta; the ones in

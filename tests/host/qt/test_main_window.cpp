@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -346,7 +348,10 @@ TEST_F(MainWindow, EscCancelsAPendingDropAndNothingLandsOutsideTheSurface) {
     QList<QToolButton*> Buttons = PaletteButtons(Window);
     QWidget* Surface = Window.DesignSurface();
 
+    // A palette button hands the keyboard focus to the form, where Esc cancels the drop.
+    Window.Inspector()->setFocus();
     Buttons[0]->click();
+    EXPECT_EQ(Window.focusWidget(), Surface);
     Key(Surface, Qt::Key_Escape);
     EXPECT_EQ(Window.PendingClass(), nullptr);
     ClickAt(Surface, QPoint(40, 40));
@@ -553,6 +558,47 @@ TEST_F(MainWindow, TheScreenshotsFormHoldsOneComponentOfEachPaletteClassWithoutO
     EXPECT_FALSE(First.intersects(Second));
     EXPECT_TRUE(Window.DesignSurface()->rect().contains(First));
     EXPECT_TRUE(Window.DesignSurface()->rect().contains(Second));
+}
+
+TEST_F(MainWindow, TheInstalledPackagesListShowsDescriptionsAndRemoves) {
+    TMainWindow Window(*Package);
+    ASSERT_TRUE(Window.InstallPackage(HostBinDir() + "/Cr208vd120.bpl"));
+    Window.DropAt(ClassOf("TCrMD5"), QPoint(10, 10));
+    QStringList Before, After;
+    bool StartPackageRemovable = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        auto* List = Dialog ? Dialog->findChild<QListWidget*>() : nullptr;
+        QPushButton* Remove = nullptr;
+        if (Dialog)
+            for (auto* Button : Dialog->findChildren<QPushButton*>())
+                if (Button->text() == "&Remove")
+                    Remove = Button;
+        if (!List || !Remove) {
+            ADD_FAILURE() << "no list or no Remove button";
+            if (Dialog)
+                Dialog->close();
+            return;
+        }
+        for (int I = 0; I < List->count(); ++I)
+            Before << List->item(I)->text();
+        List->setCurrentRow(0);
+        StartPackageRemovable = Remove->isEnabled();
+        List->setCurrentRow(1);
+        Remove->click();
+        for (int I = 0; I < List->count(); ++I)
+            After << List->item(I)->text();
+        Dialog->close();
+    });
+    Window.ShowInstalledPackages();
+    ASSERT_EQ(Before.size(), 2);
+    EXPECT_TRUE(Before[0].startsWith(QString::fromStdString(HostBinDir() + "/CrTestDesign.bpl\n")));
+    EXPECT_EQ(Before[1], QString::fromStdString(HostBinDir() + "/Cr208vd120.bpl\n    Halvenor Cryvane 2.08 "
+                                                               "Design-time package - VCL120"));
+    EXPECT_FALSE(StartPackageRemovable);
+    EXPECT_EQ(After, Before.mid(0, 1));
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.Packages().size(), 1u);
 }
 
 } // namespace
