@@ -4,6 +4,7 @@
 #include "Crcipher.h"
 #include "Crutils.h"
 #include "SysUtils.h"
+#include "Windows.h"
 
 namespace CrKeyEd1 {
 
@@ -11,6 +12,31 @@ Byte KeyBuffer[KeyBufferSize] = {};
 const Integer KeySizeBytes[4] = {8, 16, 24, 32};
 
 namespace {
+
+// The last key stays in KeyBuffer while the package is loaded; it is wiped when the module is
+// detached, so that unloading the package leaves no key in the freed pages.
+struct TKeyBufferWiper {
+    ~TKeyBufferWiper() { SecureZeroMemory(KeyBuffer, sizeof KeyBuffer); }
+} KeyBufferWiper;
+
+// Copies of the pass phrase made for the digest (the upper-cased text, the 8-bit text), wiped on
+// every path out of the handler.
+template <class TText> class TWipedText {
+public:
+    explicit TWipedText(TText Text) : FText(std::move(Text)) {}
+    ~TWipedText() { SecureZeroMemory(FText.data(), FText.size() * sizeof(FText[0])); }
+    TWipedText(const TWipedText&) = delete;
+    TWipedText& operator=(const TWipedText&) = delete;
+    const TText& Text() const { return FText; }
+
+private:
+    TText FText;
+};
+
+void DigestPassphrase(std::u16string_view Passphrase) {
+    TWipedText<AnsiString> Ansi(UnicodeToAnsi(Passphrase));
+    GenerateCVDKey(KeyBuffer, KeyBufferSize, Ansi.Text());
+}
 
 enum TKeyType : Integer { ktRandom = 0, ktText = 1, ktTextCaseSensitive = 2 };
 
@@ -78,11 +104,13 @@ void TfrmSymmetricKey::btnGenerateClick(TObject*) {
     case ktRandom:
         GenerateRandomKey(KeyBuffer, KeyBufferSize);
         break;
-    case ktText:
-        GenerateCVDKey(KeyBuffer, KeyBufferSize, UnicodeToAnsi(AnsiUpperCase(edtPassphrase->Text())));
+    case ktText: {
+        TWipedText<UnicodeString> Upper(AnsiUpperCase(edtPassphrase->Text()));
+        DigestPassphrase(Upper.Text());
         break;
+    }
     case ktTextCaseSensitive:
-        GenerateCVDKey(KeyBuffer, KeyBufferSize, UnicodeToAnsi(edtPassphrase->Text()));
+        DigestPassphrase(edtPassphrase->Text());
         break;
     default:
         break;

@@ -30,3 +30,10 @@ std::optional<std::span<const Byte>> FindResourceData(HMODULE Module, std::strin
         return std::nullopt;
     return std::span<const Byte>(LoadResource(Module, Resource), SizeofResource(Module, Resource));
 }
+
+void SecureZeroMemory(void* Destination, std::size_t Length) {
+    // Stores through a volatile pointer are observable behaviour: none of them is optimised away.
+    volatile Byte* Out = static_cast<volatile Byte*>(Destination);
+    for (std::size_t I = 0; I < Length; ++I)
+        Out[I] = 0;
+}

@@ -1,9 +1,11 @@
-// The resource functions of the Windows API, over the module list's resource tables. Resource types
+// The resource functions of the Windows API, over the module list's resource tables, and
+// SecureZeroMemory. Resource types
 // are named by text here ("RCDATA"), where the platform uses small integer identifiers.
 #pragma once
 
 #include "System.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -25,3 +27,7 @@ Cardinal SizeofResource(HMODULE Module, HRSRC Resource);
 // FindResource and LoadResource in one: the resource's bytes, or nothing when it is absent.
 std::optional<std::span<const Byte>> FindResourceData(HMODULE Module, std::string_view Name,
                                                       std::string_view Type);
+
+// Fills Length bytes at Destination with zeros in a way the compiler may not leave out, even when the
+// memory is freed right after: for secrets that must not outlive their use.
+void SecureZeroMemory(void* Destination, std::size_t Length);

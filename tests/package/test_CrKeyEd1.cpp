@@ -4,24 +4,17 @@
 
 #include "Crclass.h"
 #include "PackageTestSupport.h"
-
-#include <openssl/evp.h>
+#include "crypto/CryptoCheck.h"
 
 #include <array>
 #include <memory>
 
 namespace {
 
-// The key that the runtime derives from an 8-bit pass phrase, computed here with OpenSSL's scrypt
-// and the documented parameters, independently of the runtime package.
+// The key that the runtime derives from an 8-bit pass phrase, computed with the crypto library's own
+// scrypt and the documented parameters, independently of the runtime package.
 std::array<Byte, 33> DerivedKey(const std::string& Passphrase) {
-    static const std::string Salt = "Cryvane CVD key";
-    std::array<Byte, 33> Key{};
-    int Ok = EVP_PBE_scrypt(Passphrase.data(), Passphrase.size(),
-                            reinterpret_cast<const unsigned char*>(Salt.data()), Salt.size(), 32768, 8, 1,
-                            64 * 1024 * 1024, Key.data(), Key.size());
-    EXPECT_EQ(Ok, 1) << "scrypt failed";
-    return Key;
+    return CryptoCheck::CVDKey(Passphrase);
 }
 
 std::u16string Hex(const Byte* Bytes, std::size_t Count) {
@@ -296,6 +289,42 @@ TEST_F(SymmetricKeyDialog, ClosingWritesNothingToTheComponent) {
     ASSERT_EQ(Ended.size(), 1u);
     EXPECT_EQ(Ended[0].Result, mrOk);
     EXPECT_EQ(OwnedByApplication(TfrmSymmetricKey::StaticClass()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The extremes of a pass phrase: none at all and ten mebibytes. Both give the digest of exactly that
+// text (upper-cased for "Text"), the whole key shown, and the dialog closes normally.
+TEST_F(SymmetricKeyDialog, AnEmptyAndATenMebibytePassPhraseGiveTheirDigests) {
+    struct TCase {
+        const char* What;
+        std::u16string Typed;
+        std::string Digested;
+    };
+    const TCase Cases[] = {
+        {"0 bytes", u"", ""},
+        {"10 MiB", std::u16string(10 << 20, u'q'), std::string(10 << 20, 'Q')},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Ended.clear();
+        std::u16string Shown;
+        RunDialog({
+            [](TCustomForm& F) { Dlg(F).cbxKeySize->UserSelect(u"256"); },
+            [](TCustomForm& F) { Dlg(F).cbxKeyType->UserSelect(u"Text"); },
+            [&](TCustomForm& F) { Dlg(F).edtPassphrase->UserType(C.Typed); },
+            [](TCustomForm& F) { Dlg(F).btnGenerate->UserClick(); },
+            [&](TCustomForm& F) { Shown = Dlg(F).edtKey->Text(); },
+            [](TCustomForm& F) { Dlg(F).btnClose->UserClick(); },
+        });
+        std::array<Byte, 33> Key = DerivedKey(C.Digested);
+        EXPECT_EQ(Shown, Hex(Key.data(), 32));
+        ASSERT_EQ(Ended.size(), 1u);
+        EXPECT_EQ(Ended[0].Result, mrOk);
+        EXPECT_TRUE(Host.Reported.empty());
+    }
 }
 
 } // namespace

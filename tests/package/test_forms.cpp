@@ -6,7 +6,11 @@
 
 #include "ComCtrls.h"
 #include "PackageTestSupport.h"
+#include "Windows.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -197,6 +201,90 @@ TEST_F(FormResources, AboutBox) {
     // The licence statement and the copyright notice are there, whatever their words.
     for (TLabel* Line : {Form->Label9, Form->Label10, Form->Label2, Form->Label11, Form->Label12})
         EXPECT_FALSE(Line->Caption().empty()) << U8(Line->Name());
+}
+
+} // namespace
+
+namespace {
+
+// The text of a form resource of the package, as the dialogs read it.
+std::string FormText(TClass FormClass) {
+    std::string Name(FormClass->ClassName());
+    for (char& C : Name)
+        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    auto Data = FindResourceData(FindClassHInstance(FormClass), Name, RT_RCDATA);
+    EXPECT_TRUE(Data.has_value()) << Name;
+    return Data ? std::string(Data->begin(), Data->end()) : std::string();
+}
+
+int LineAt(const std::string& Text, size_t Offset) {
+    return 1 + static_cast<int>(
+                   std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Offset), '\n'));
+}
+
+template <class TDialog> void ReadDamaged(const std::string& Text) {
+    TOwned<TDialog> Form = Create<TDialog>(static_cast<TComponent*>(nullptr), 0);
+    ReadComponentFromText(Text, Form.get(), "DAMAGED");
+}
+
+// A damaged copy of each dialog's form resource is refused with the resource, line and cause; the
+// half-read form is freed with everything the reader made, and the dialog still opens from its own
+// resource afterwards.
+TEST_F(FormResources, DamagedCopiesAreRefusedWithLineAndCauseAndLoseNothing) {
+    struct TDamage {
+        const char* What;
+        const char* Find;    // the text that is damaged, its first occurrence
+        const char* Replace; // what it becomes
+        const char* Cause;   // a part of the message
+    };
+    const TDamage Damages[] = {
+        {"an unknown class", ": TLabel\n", ": TNoSuchLabel\n", "Class TNoSuchLabel not found"},
+        {"an unknown property", "    Left = ", "    Colour = 1\n    Left = ", "Unknown property 'Colour'"},
+        {"a missing handler", "OnClick = ", "OnClick = NoSuchHandler\n    Tag = ", "NoSuchHandler"},
+        {"a truncated text", "    Left = ", "", ""},
+    };
+    struct TDialogCase {
+        const char* Name;
+        TClass Class;
+        void (*Read)(const std::string&);
+        // Builds the dialog from its own resource; true when its controls are there.
+        bool (*Open)();
+    };
+    const TDialogCase Dialogs[] = {
+        {"frmSymmetricKey", TfrmSymmetricKey::StaticClass(), &ReadDamaged<TfrmSymmetricKey>,
+         [] { return Create<TfrmSymmetricKey>(Application)->btnGenerate != nullptr; }},
+        {"frmRSAKeys", TfrmRSAKeys::StaticClass(), &ReadDamaged<TfrmRSAKeys>,
+         [] { return Create<TfrmRSAKeys>(Application)->btnGenerate != nullptr; }},
+        {"CrAboutForm", TCrAboutForm::StaticClass(), &ReadDamaged<TCrAboutForm>,
+         [] { return Create<TCrAboutForm>(Application)->Button1 != nullptr; }},
+    };
+    for (const TDialogCase& D : Dialogs)
+        for (const TDamage& Damage : Damages) {
+            SCOPED_TRACE(std::string(D.Name) + ": " + Damage.What);
+            std::string Text = FormText(D.Class);
+            size_t At = Text.find(Damage.Find);
+            ASSERT_NE(At, std::string::npos);
+            std::string Damaged =
+                *Damage.Replace || *Damage.Cause
+                    ? Text.substr(0, At) + Damage.Replace + Text.substr(At + std::strlen(Damage.Find))
+                    : Text.substr(0, At + 4); // cut inside a property line
+            try {
+                D.Read(Damaged);
+                ADD_FAILURE() << "read";
+            } catch (const EReadError& E) {
+                const std::string Message = U8(E.Message());
+                EXPECT_EQ(Message.rfind("DAMAGED, line ", 0), 0u) << Message;
+                if (*Damage.Cause) {
+                    EXPECT_EQ(Message.rfind("DAMAGED, line " + std::to_string(LineAt(Damaged, At)) + ": ", 0),
+                              0u)
+                        << Message;
+                    EXPECT_NE(Message.find(Damage.Cause), std::string::npos) << Message;
+                }
+            }
+            EXPECT_EQ(OwnedByApplication(D.Class), 0);
+            EXPECT_TRUE(D.Open());
+            EXPECT_EQ(OwnedByApplication(D.Class), 0);
+        }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 // The test program's own resources come from data/test_rtl.rc, which defines these two records.
 extern const TResStringRec SGreeting;
@@ -178,3 +180,15 @@ TEST(InitInheritedComponent, AClassWithoutAResourceReadsNothing) {
 }
 
 } // namespace
+
+// SecureZeroMemory clears exactly the bytes it is given, however long, and nothing around them.
+TEST(SecureZeroMemory, ClearsExactlyTheRangeGiven) {
+    for (std::size_t Length : {std::size_t(0), std::size_t(1), std::size_t(33), std::size_t(4096)}) {
+        SCOPED_TRACE(Length);
+        std::vector<Byte> Bytes(Length + 2, 0xA5);
+        SecureZeroMemory(Bytes.data() + 1, Length);
+        EXPECT_EQ(Bytes.front(), 0xA5);
+        EXPECT_EQ(Bytes.back(), 0xA5);
+        EXPECT_EQ(std::count(Bytes.begin() + 1, Bytes.end() - 1, Byte(0)), std::ptrdiff_t(Length));
+    }
+}
