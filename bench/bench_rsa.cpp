@@ -89,11 +89,11 @@ void GenerateOpenSSL(benchmark::State& State, int Bits) {
 }
 
 // One Miller-Rabin exponentiation as the generator does it: a random base to the odd part of p - 1,
-// modulo a prime p of half the key's bits, with the Montgomery context set up beforehand.
+// modulo a prime p of half the key's bits, with the modulus (OpenSSL's Montgomery context) set up
+// beforehand, through the backend call the generator makes.
 void ModExp(benchmark::State& State, int PrimeBits) {
-    TBnCtx Ctx = NewBnCtx();
     TBignum P = NewBignum(), D = NewBignum(), Base = NewBignum(), Y = NewBignum();
-    TMontCtx Mont = NewMontCtx();
+    Bn::TModulus Modulus;
     if (!BN_generate_prime_ex(P.get(), PrimeBits, 0, nullptr, nullptr, nullptr) ||
         !BN_sub(D.get(), P.get(), BN_value_one())) {
         State.SkipWithError("cannot make a prime");
@@ -103,10 +103,10 @@ void ModExp(benchmark::State& State, int PrimeBits) {
     while (!BN_is_bit_set(D.get(), S))
         ++S;
     BN_rshift(D.get(), D.get(), S);
-    BN_MONT_CTX_set(Mont.get(), P.get(), Ctx.get());
+    Modulus.Set(P.get());
     BN_priv_rand_range(Base.get(), P.get());
     for (auto _ : State)
-        BN_mod_exp_mont_consttime(Y.get(), Base.get(), D.get(), P.get(), Ctx.get(), Mont.get());
+        Modulus.PowConstTime(Y.get(), Base.get(), D.get());
 }
 
 // The sieve tuning series: the search for one prime from each of a fixed set of random starts, the

@@ -20,7 +20,7 @@ public:
 
     // Loads FileName with LoadPackage (which checks the exports and PACKAGEINFO and calls
     // Initialize); an exception from Initialize comes back as an EPackageError naming the file. In lmRegister
-    // mode it then calls "<Unit>.Register" of each contained unit that exports one, in the order of
+    // mode it then calls "<Unit>_Register" of each contained unit that exports one, in the order of
     // PACKAGEINFO; the palette hook is installed before that. An exception from a registration procedure
     // unloads the package again and is reported as an EPackageError naming the file, the unit and the
     // exception.

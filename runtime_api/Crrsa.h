@@ -49,7 +49,7 @@ class TCrRSAKey;
 //
 // Raises ECrCryptoError (unit Crcipher) for a nil key variable, both variables referring to one
 // object, a size that is none of TCrAsymKeySize's or a key object made for another size, all before
-// anything is touched; and when OpenSSL fails, which leaves the key objects as they were. An exception
+// anything is touched; and when the crypto library fails, which leaves the key objects as they were. An exception
 // from the callback propagates and likewise leaves them as they were.
 void GenerateRSAKeysEx(TCrRSAKey*& PrivateKey, TCrRSAKey*& PublicKey, TCrAsymKeySize Size, Byte Iterations,
                        TCrProgressEvent Callback);
@@ -83,7 +83,7 @@ public:
 private:
     friend void GenerateRSAKeysEx(TCrRSAKey*&, TCrRSAKey*&, TCrAsymKeySize, Byte, TCrProgressEvent);
 
-    // The numbers themselves, in OpenSSL's bignum type; defined where the keys are generated.
+    // The numbers themselves, in the crypto backend's number type; defined where the keys are generated.
     struct TParts;
     struct TPartsDeleter {
         void operator()(TParts* Parts) const;

@@ -116,5 +116,5 @@ TPackageInfo ParsePackageInfo(std::span<const Byte> Data) {
 }
 
 std::string UnitRegisterSymbol(std::string_view Unit) {
-    return std::string(Unit) + ".Register";
+    return std::string(Unit) + "_Register";
 }

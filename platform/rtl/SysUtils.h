@@ -162,9 +162,10 @@ struct TPackageInfo {
 // named twice (case-insensitively) unless the flags have pfIgnoreDupUnits.
 TPackageInfo ParsePackageInfo(std::span<const Byte> Data);
 
-// The name of the export holding a unit's registration procedure: "<Unit>.Register". The dot keeps
-// it apart from every C identifier; a unit defines it with an assembler label:
-//   extern "C" void CrDesignRegister() __asm__("CrDesign.Register");
+// The name of the export holding a unit's registration procedure: "<Unit>_Register", a plain C
+// identifier that both module formats export as it is (a dotted name would be a forwarder on PE; see
+// platform/README.md). A unit defines it as a C function:
+//   extern "C" void CrDesign_Register();
 std::string UnitRegisterSymbol(std::string_view Unit);
 
 // Loads a package module as the IDE does: opens the file (the dynamic loader brings in the packages

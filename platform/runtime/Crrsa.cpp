@@ -3,10 +3,6 @@
 #include "Crcipher.h"
 #include "PrimeSearch.h"
 
-#include <openssl/bn.h>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-
 #include <algorithm>
 #include <string>
 
@@ -31,13 +27,11 @@ TCrAsymKeySize CheckedSize(TCrAsymKeySize Size, const char* Routine) {
 }
 
 // The unsigned big-endian bytes of Number, without leading zero bytes.
-std::vector<Byte> BytesOf(const BIGNUM* Number) {
-    std::vector<Byte> Bytes(static_cast<std::size_t>(BN_num_bytes(Number)));
-    BN_bn2bin(Number, Bytes.data());
-    return Bytes;
+std::vector<Byte> BytesOf(const TNumber* Number) {
+    return Bn::ToBytes(Number);
 }
 
-UnicodeString HexOf(const BIGNUM* Number) {
+UnicodeString HexOf(const TNumber* Number) {
     static constexpr char16_t Digits[] = u"0123456789ABCDEF";
     std::vector<Byte> Bytes = BytesOf(Number);
     UnicodeString Text;
@@ -48,7 +42,7 @@ UnicodeString HexOf(const BIGNUM* Number) {
             Text += Digits[B >> 4];
         Text += Digits[B & 0x0F];
     }
-    OPENSSL_cleanse(Bytes.data(), Bytes.size());
+    Cleanse(Bytes.data(), Bytes.size());
     return Text;
 }
 
@@ -65,16 +59,11 @@ struct TKeyPair {
 // Draws p and q and derives n and d. Returns false when the callback stopped the search.
 bool GenerateKeyPair(int Bits, Byte Iterations, const TCrProgressEvent& Callback, TKeyPair& Pair) {
     const int Half = Bits / 2;
-    TBnCtx Ctx = NewBnCtx();
     TBignum P = NewBignum(), Q = NewBignum(), Distance = NewBignum(), E = NewBignum();
     TBignum P1 = NewBignum(), Q1 = NewBignum(), Gcd = NewBignum(), Product = NewBignum(),
             Lambda = NewBignum();
     TBignum N = NewBignum();
-    auto Check = [](int Ok, const char* What) {
-        if (!Ok)
-            RaiseOpenSSLError(What);
-    };
-    Check(BN_set_word(E.get(), RSAPublicExponent), "BN_set_word");
+    Bn::SetWord(E.get(), RSAPublicExponent);
 
     TPrimeSearch Search(Half, Iterations, Callback);
     for (;;) {
@@ -83,39 +72,35 @@ bool GenerateKeyPair(int Bits, Byte Iterations, const TCrProgressEvent& Callback
         do {
             if (!Search.Next(Q.get()))
                 return false;
-            Check(BN_sub(Distance.get(), P.get(), Q.get()), "BN_sub");
-        } while (BN_num_bits(Distance.get()) <= MinimumDistanceBits(Half));
+            Bn::Distance(Distance.get(), P.get(), Q.get());
+        } while (Bn::NumBits(Distance.get()) <= MinimumDistanceBits(Half));
 
-        Check(BN_mul(N.get(), P.get(), Q.get(), Ctx.get()), "BN_mul");
-        if (BN_num_bits(N.get()) != Bits)
+        Bn::Mul(N.get(), P.get(), Q.get());
+        if (Bn::NumBits(N.get()) != Bits)
             throw ECrCryptoError("RSA key generation: the modulus came out with the wrong number of bits");
 
         // lambda = lcm(p - 1, q - 1), treated as secret: it gives away the factors.
-        Check(BN_sub(P1.get(), P.get(), BN_value_one()) && BN_sub(Q1.get(), Q.get(), BN_value_one()),
-              "BN_sub");
-        Check(BN_gcd(Gcd.get(), P1.get(), Q1.get(), Ctx.get()), "BN_gcd");
-        Check(BN_mul(Product.get(), P1.get(), Q1.get(), Ctx.get()), "BN_mul");
-        Check(BN_div(Lambda.get(), nullptr, Product.get(), Gcd.get(), Ctx.get()), "BN_div");
-        BN_set_flags(Lambda.get(), BN_FLG_CONSTTIME);
+        Bn::Copy(P1.get(), P.get());
+        Bn::SubWord(P1.get(), 1);
+        Bn::Copy(Q1.get(), Q.get());
+        Bn::SubWord(Q1.get(), 1);
+        Bn::Gcd(Gcd.get(), P1.get(), Q1.get());
+        Bn::Mul(Product.get(), P1.get(), Q1.get());
+        Bn::Div(Lambda.get(), Product.get(), Gcd.get());
         // The sieve keeps p and q away from 1 mod e, so e is prime to lambda; should it ever not be,
         // the pair is drawn again rather than raising.
-        TBignum D(BN_mod_inverse(nullptr, E.get(), Lambda.get(), Ctx.get()));
-        if (!D) {
-            if (ERR_GET_REASON(ERR_peek_last_error()) != BN_R_NO_INVERSE)
-                RaiseOpenSSLError("BN_mod_inverse");
-            ERR_clear_error();
+        TBignum D = NewBignum();
+        if (!Bn::ModInverse(D.get(), E.get(), Lambda.get()))
             continue;
-        }
         Pair.N = std::move(N);
         Pair.D = std::move(D);
         return true;
     }
 }
 
-TBignum Copy(const BIGNUM* Number) {
-    TBignum Result(BN_dup(Number));
-    if (!Result)
-        RaiseOpenSSLError("BN_dup");
+TBignum Copy(const TNumber* Number) {
+    TBignum Result = NewBignum();
+    Bn::Copy(Result.get(), Number);
     return Result;
 }
 
@@ -172,8 +157,7 @@ void GenerateRSAKeysEx(TCrRSAKey*& PrivateKey, TCrRSAKey*& PublicKey, TCrAsymKey
     std::unique_ptr<TCrRSAKey::TParts, TCrRSAKey::TPartsDeleter> Private(
         new TCrRSAKey::TParts{Copy(Pair.N.get()), std::move(Pair.D)});
     TBignum E = NewBignum();
-    if (!BN_set_word(E.get(), RSAPublicExponent))
-        RaiseOpenSSLError("BN_set_word");
+    Bn::SetWord(E.get(), RSAPublicExponent);
     std::unique_ptr<TCrRSAKey::TParts, TCrRSAKey::TPartsDeleter> Public(
         new TCrRSAKey::TParts{std::move(Pair.N), std::move(E)});
     PrivateKey->FParts = std::move(Private);

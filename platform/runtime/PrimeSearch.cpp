@@ -2,10 +2,6 @@
 
 #include "Crcipher.h"
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -60,9 +56,21 @@ struct TSmallPrimes {
 // one multiplication by floor(2^64 / P) leaves a remainder below 2P.
 static_assert(MaxWords * (std::uint64_t(1) << 32) * MaxSieveBound < (std::uint64_t(1) << 63));
 
+// The upper 64 bits of A * B; a compiler without 128-bit integers (32-bit targets) puts it together
+// from four 32-bit products.
+inline std::uint64_t MulHigh(std::uint64_t A, std::uint64_t B) {
+#if defined(__SIZEOF_INT128__)
+    return static_cast<std::uint64_t>((static_cast<unsigned __int128>(A) * B) >> 64);
+#else
+    const std::uint64_t A0 = A & 0xFFFFFFFFu, A1 = A >> 32, B0 = B & 0xFFFFFFFFu, B1 = B >> 32;
+    const std::uint64_t P00 = A0 * B0, P01 = A0 * B1, P10 = A1 * B0, P11 = A1 * B1;
+    const std::uint64_t Middle = (P00 >> 32) + (P01 & 0xFFFFFFFFu) + (P10 & 0xFFFFFFFFu);
+    return P11 + (P01 >> 32) + (P10 >> 32) + (Middle >> 32);
+#endif
+}
+
 inline std::uint32_t Reduce(std::uint64_t Sum, std::uint32_t P, std::uint64_t Reciprocal) {
-    const auto Quotient =
-        static_cast<std::uint64_t>((static_cast<unsigned __int128>(Sum) * Reciprocal) >> 64);
+    const std::uint64_t Quotient = MulHigh(Sum, Reciprocal);
     std::uint64_t R = Sum - Quotient * P;
     if (R >= P)
         R -= P;
@@ -103,45 +111,7 @@ bool AskAbort(const TCrProgressEvent& Callback) {
     return Abort;
 }
 
-void Check(int Ok, const char* What) {
-    if (!Ok)
-        RaiseOpenSSLError(What);
-}
-
 } // namespace
-
-TBignum NewBignum() {
-    TBignum Number(BN_new());
-    if (!Number)
-        RaiseOpenSSLError("BN_new");
-    return Number;
-}
-
-TBnCtx NewBnCtx() {
-    TBnCtx Ctx(BN_CTX_new());
-    if (!Ctx)
-        RaiseOpenSSLError("BN_CTX_new");
-    return Ctx;
-}
-
-TMontCtx NewMontCtx() {
-    TMontCtx Ctx(BN_MONT_CTX_new());
-    if (!Ctx)
-        RaiseOpenSSLError("BN_MONT_CTX_new");
-    return Ctx;
-}
-
-void RaiseOpenSSLError(const char* What) {
-    unsigned long Code = ERR_get_error();
-    std::string Reason = "no reason given";
-    if (Code != 0) {
-        char Text[256];
-        ERR_error_string_n(Code, Text, sizeof Text);
-        Reason = Text;
-    }
-    ERR_clear_error();
-    throw ECrCryptoError("RSA key generation: " + std::string(What) + " failed (" + Reason + ")");
-}
 
 const TPrimeSearchStats& PrimeSearchStats() {
     return Stats;
@@ -183,21 +153,21 @@ TCandidateSieve::TCandidateSieve(Cardinal Bound, Cardinal Window) : FWindow(Wind
 
 TCandidateSieve::~TCandidateSieve() {
     // The residues tell much about the start, and so about the prime that follows it.
-    OPENSSL_cleanse(FResidues.data(), FResidues.size() * sizeof FResidues[0]);
-    OPENSSL_cleanse(&FResidueE, sizeof FResidueE);
+    Cleanse(FResidues.data(), FResidues.size() * sizeof FResidues[0]);
+    Cleanse(&FResidueE, sizeof FResidueE);
 }
 
-void TCandidateSieve::Reset(const BIGNUM* X) {
+void TCandidateSieve::Reset(const TNumber* X) {
     const TSmallPrimes& Tables = SmallPrimes();
 
-    std::array<unsigned char, MaxWords * 4> Bytes;
-    if (BN_bn2lebinpad(X, Bytes.data(), static_cast<int>(Bytes.size())) < 0)
+    std::array<Byte, MaxWords * 4> Bytes;
+    if (!Bn::ToLittleEndian(X, Bytes))
         throw ECrCryptoError("RSA key generation: the sieve's start is too large");
     std::array<std::uint32_t, MaxWords> Words;
     for (std::size_t J = 0; J < MaxWords; ++J)
         Words[J] = std::uint32_t(Bytes[4 * J]) | std::uint32_t(Bytes[4 * J + 1]) << 8 |
                    std::uint32_t(Bytes[4 * J + 2]) << 16 | std::uint32_t(Bytes[4 * J + 3]) << 24;
-    switch ((BN_num_bits(X) + 127) / 128) {
+    switch ((Bn::NumBits(X) + 127) / 128) {
     case 1:
         ComputeResidues<4>(Tables, Words.data(), FPrimeCount, FResidues.data());
         break;
@@ -211,13 +181,10 @@ void TCandidateSieve::Reset(const BIGNUM* X) {
         ComputeResidues<16>(Tables, Words.data(), FPrimeCount, FResidues.data());
         break;
     }
-    OPENSSL_cleanse(Bytes.data(), Bytes.size());
-    OPENSSL_cleanse(Words.data(), sizeof Words);
+    Cleanse(Bytes.data(), Bytes.size());
+    Cleanse(Words.data(), sizeof Words);
 
-    const BN_ULONG ResidueE = BN_mod_word(X, RSAPublicExponent);
-    if (ResidueE == static_cast<BN_ULONG>(-1))
-        RaiseOpenSSLError("BN_mod_word");
-    FResidueE = static_cast<std::uint32_t>(ResidueE);
+    FResidueE = Bn::ModWord(X, RSAPublicExponent);
 
     FWindowStart = 0;
     Mark();
@@ -266,11 +233,10 @@ void TCandidateSieve::Mark() {
 // ---------------------------------------------------------------------------------------------------
 
 TMillerRabin::TMillerRabin()
-    : FCtx(NewBnCtx()), FMont(NewMontCtx()), FW1(NewBignum()), FD(NewBignum()), FW3(NewBignum()),
-      FBase(NewBignum()), FY(NewBignum()) {}
+    : FW1(NewBignum()), FD(NewBignum()), FW3(NewBignum()), FBase(NewBignum()), FY(NewBignum()) {}
 
 TMillerRabin::~TMillerRabin() {
-    OPENSSL_cleanse(FPool.data(), FPool.size());
+    Cleanse(FPool.data(), FPool.size());
 }
 
 void TMillerRabin::DrawBase(std::size_t Count) {
@@ -279,33 +245,34 @@ void TMillerRabin::DrawBase(std::size_t Count) {
         if (FPool.size() - FPoolUsed < Bytes) {
             FPool.assign(std::max(Count, PoolBases) * Bytes, 0);
             FPoolUsed = 0;
-            Check(RAND_priv_bytes(FPool.data(), static_cast<int>(FPool.size())), "RAND_priv_bytes");
+            Bn::RandomBytes(FPool);
         }
         unsigned char* Chunk = FPool.data() + FPoolUsed;
         FPoolUsed += Bytes;
         Chunk[0] &= FTopMask;
-        Check(BN_bin2bn(Chunk, FBaseBytes, FBase.get()) != nullptr, "BN_bin2bn");
-        OPENSSL_cleanse(Chunk, Bytes);
+        Bn::FromBytes(FBase.get(), {Chunk, Bytes});
+        Cleanse(Chunk, Bytes);
         // Rejection keeps the base uniform; W - 3 has its top bit where the chunk's is, so at least
         // half the chunks are accepted.
-        if (BN_cmp(FBase.get(), FW3.get()) < 0)
+        if (Bn::Compare(FBase.get(), FW3.get()) < 0)
             break;
     }
-    Check(BN_add_word(FBase.get(), 2), "BN_add_word");
+    Bn::AddWord(FBase.get(), 2);
 }
 
-TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const TCrProgressEvent& Callback) {
-    BN_CTX* Ctx = FCtx.get();
+TMillerRabin::TResult TMillerRabin::Test(const TNumber* W, Integer Rounds, const TCrProgressEvent& Callback) {
     ++Stats.Tested;
-    // W - 1 = 2^S * D with D odd; the context and these numbers serve every round.
-    Check(BN_MONT_CTX_set(FMont.get(), W, Ctx), "BN_MONT_CTX_set");
-    Check(BN_copy(FW1.get(), W) != nullptr && BN_sub_word(FW1.get(), 1), "BN_sub_word");
+    // W - 1 = 2^S * D with D odd; the modulus and these numbers serve every round.
+    FModulus.Set(W);
+    Bn::Copy(FW1.get(), W);
+    Bn::SubWord(FW1.get(), 1);
     int S = 1;
-    while (!BN_is_bit_set(FW1.get(), S))
+    while (!Bn::IsBitSet(FW1.get(), S))
         ++S;
-    Check(BN_rshift(FD.get(), FW1.get(), S), "BN_rshift");
-    Check(BN_copy(FW3.get(), W) != nullptr && BN_sub_word(FW3.get(), 3), "BN_sub_word");
-    const int Bits = BN_num_bits(FW3.get());
+    Bn::RightShift(FD.get(), FW1.get(), S);
+    Bn::Copy(FW3.get(), W);
+    Bn::SubWord(FW3.get(), 3);
+    const int Bits = Bn::NumBits(FW3.get());
     if ((Bits + 7) / 8 != FBaseBytes)
         FPoolUsed = FPool.size(); // the pool's chunks are of another size
     FBaseBytes = (Bits + 7) / 8;
@@ -316,17 +283,16 @@ TMillerRabin::TResult TMillerRabin::Test(const BIGNUM* W, Integer Rounds, const 
             return TResult::Aborted;
         DrawBase(Round == 0 ? 1 : static_cast<std::size_t>(Rounds - Round));
         // The exponent is the secret prime-to-be, hence the constant-time exponentiation.
-        Check(BN_mod_exp_mont_consttime(FY.get(), FBase.get(), FD.get(), W, Ctx, FMont.get()),
-              "BN_mod_exp_mont_consttime");
+        FModulus.PowConstTime(FY.get(), FBase.get(), FD.get());
         ++Stats.ModExps;
-        if (BN_is_one(FY.get()) || BN_cmp(FY.get(), FW1.get()) == 0)
+        if (Bn::IsOne(FY.get()) || Bn::Compare(FY.get(), FW1.get()) == 0)
             continue;
         bool Witness = true;
         for (int J = 1; J < S && Witness; ++J) {
-            Check(BN_mod_mul(FY.get(), FY.get(), FY.get(), W, Ctx), "BN_mod_mul");
-            if (BN_cmp(FY.get(), FW1.get()) == 0)
+            FModulus.Square(FY.get());
+            if (Bn::Compare(FY.get(), FW1.get()) == 0)
                 Witness = false;
-            else if (BN_is_one(FY.get()))
+            else if (Bn::IsOne(FY.get()))
                 break;
         }
         if (Witness)
@@ -360,12 +326,11 @@ Integer CheckedBits(Integer Bits) {
 TPrimeSearch::TPrimeSearch(Integer Bits, Integer Rounds, TCrProgressEvent Callback, Cardinal SieveBound)
     : FBits(CheckedBits(Bits)), FRounds(std::max(Rounds, MinimumMillerRabinRounds(Bits))),
       FCallback(Callback), FSieve(SieveBound ? SieveBound : DefaultSieveBound(Bits), WindowFor(Bits)),
-      FCtx(NewBnCtx()), FStart(NewBignum()) {}
+      FStart(NewBignum()) {}
 
-bool TPrimeSearch::Next(BIGNUM* Prime) {
+bool TPrimeSearch::Next(TNumber* Prime) {
     for (;;) {
-        Check(BN_priv_rand_ex(FStart.get(), FBits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0, FCtx.get()),
-              "BN_priv_rand_ex");
+        Bn::RandomPrimeStart(FStart.get(), FBits);
         ++Stats.Starts;
         switch (SearchFrom(FStart.get(), Prime)) {
         case TOutcome::Found:
@@ -378,7 +343,7 @@ bool TPrimeSearch::Next(BIGNUM* Prime) {
     }
 }
 
-TPrimeSearch::TOutcome TPrimeSearch::SearchFrom(const BIGNUM* Start, BIGNUM* Prime) {
+TPrimeSearch::TOutcome TPrimeSearch::SearchFrom(const TNumber* Start, TNumber* Prime) {
     FSieve.Reset(Start);
     for (;;) {
         for (Cardinal I = 0; I < FSieve.Window(); ++I) {
@@ -386,9 +351,10 @@ TPrimeSearch::TOutcome TPrimeSearch::SearchFrom(const BIGNUM* Start, BIGNUM* Pri
             if (FSieve.IsMarked(I))
                 continue;
             const std::uint64_t Offset = FSieve.WindowStart() + I;
-            Check(BN_copy(Prime, Start) != nullptr && BN_add_word(Prime, 2 * Offset), "BN_add_word");
+            Bn::Copy(Prime, Start);
+            Bn::AddWord(Prime, 2 * Offset);
             // Past 2^Bits the candidates would have a bit too many.
-            if (BN_num_bits(Prime) > FBits)
+            if (Bn::NumBits(Prime) > FBits)
                 return TOutcome::PastEnd;
             if (AskAbort(FCallback))
                 return TOutcome::Aborted;

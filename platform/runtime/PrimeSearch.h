@@ -6,7 +6,7 @@
 #include "Crrsa.h"
 #include "System.h"
 
-#include <openssl/bn.h>
+#include "CrBignum.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,31 +14,9 @@
 
 namespace Cr::Runtime {
 
-struct TBignumDeleter {
-    void operator()(BIGNUM* Number) const { BN_clear_free(Number); }
-};
-// A bignum that is wiped when freed: every number of the search may be part of a private key.
-using TBignum = std::unique_ptr<BIGNUM, TBignumDeleter>;
-TBignum NewBignum();
-
-struct TBnCtxDeleter {
-    void operator()(BN_CTX* Ctx) const { BN_CTX_free(Ctx); }
-};
-using TBnCtx = std::unique_ptr<BN_CTX, TBnCtxDeleter>;
-TBnCtx NewBnCtx();
-
-struct TMontCtxDeleter {
-    void operator()(BN_MONT_CTX* Ctx) const { BN_MONT_CTX_free(Ctx); }
-};
-using TMontCtx = std::unique_ptr<BN_MONT_CTX, TMontCtxDeleter>;
-TMontCtx NewMontCtx();
-
-// Raises ECrCryptoError naming What and OpenSSL's reason, emptying OpenSSL's error queue.
-[[noreturn]] void RaiseOpenSSLError(const char* What);
-
 // The public exponent of every generated key. It is prime, so gcd(e, p - 1) = 1 exactly when
 // p mod e != 1, which the sieve already excludes.
-inline constexpr BN_ULONG RSAPublicExponent = 65537;
+inline constexpr std::uint32_t RSAPublicExponent = 65537;
 
 // What the prime search did on the calling thread since it started. The numbers only grow: take the
 // difference across a call to see what that call cost.
@@ -79,7 +57,7 @@ public:
 
     // Starts over at the odd number X, which is larger than the bound and has at most MaxPrimeBits
     // bits, and marks the first window.
-    void Reset(const BIGNUM* X);
+    void Reset(const TNumber* X);
     // Marks the window after the current one.
     void NextWindow();
 
@@ -114,15 +92,14 @@ public:
 
     // Tests the odd number W > 3 with Rounds rounds (at least 1), stopping at the first witness of
     // compositeness. Callback is called between rounds; Aborted when it set the flag.
-    TResult Test(const BIGNUM* W, Integer Rounds, const TCrProgressEvent& Callback);
+    TResult Test(const TNumber* W, Integer Rounds, const TCrProgressEvent& Callback);
 
 private:
     // Sets FBase to a uniform random number in [2, W - 2], taking bytes from FPool, which is
     // refilled when it runs out with enough for at least Count more bases.
     void DrawBase(std::size_t Count);
 
-    TBnCtx FCtx;
-    TMontCtx FMont;
+    Bn::TModulus FModulus;
     TBignum FW1, FD, FW3, FBase, FY;
     int FBaseBytes = 0;         // bytes of a number below W - 3
     unsigned char FTopMask = 0; // the bits of its first byte that W - 3 uses
@@ -142,13 +119,13 @@ public:
 
     // Writes the next prime to Prime. Calls the callback before testing each candidate and between the
     // rounds; returns false, with Prime unspecified, as soon as it set the flag.
-    bool Next(BIGNUM* Prime);
+    bool Next(TNumber* Prime);
 
     enum class TOutcome { Found, PastEnd, Aborted };
     // The search from one start, which Next draws at random: the first candidate from the odd number
     // Start (of Bits bits and above MaxSieveBound) upwards that passes the sieve and the rounds.
     // PastEnd when the candidates reach 2^Bits first.
-    TOutcome SearchFrom(const BIGNUM* Start, BIGNUM* Prime);
+    TOutcome SearchFrom(const TNumber* Start, TNumber* Prime);
 
 private:
     Integer FBits;
@@ -156,7 +133,6 @@ private:
     TCrProgressEvent FCallback;
     TCandidateSieve FSieve;
     TMillerRabin FTest;
-    TBnCtx FCtx;
     TBignum FStart;
 };
 

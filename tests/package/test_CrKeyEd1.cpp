@@ -4,24 +4,17 @@
 
 #include "Crclass.h"
 #include "PackageTestSupport.h"
-
-#include <openssl/evp.h>
+#include "crypto/CryptoCheck.h"
 
 #include <array>
 #include <memory>
 
 namespace {
 
-// The key that the runtime derives from an 8-bit pass phrase, computed here with OpenSSL's scrypt
-// and the documented parameters, independently of the runtime package.
+// The key that the runtime derives from an 8-bit pass phrase, computed with the crypto library's own
+// scrypt and the documented parameters, independently of the runtime package.
 std::array<Byte, 33> DerivedKey(const std::string& Passphrase) {
-    static const std::string Salt = "Cryvane CVD key";
-    std::array<Byte, 33> Key{};
-    int Ok = EVP_PBE_scrypt(Passphrase.data(), Passphrase.size(),
-                            reinterpret_cast<const unsigned char*>(Salt.data()), Salt.size(), 32768, 8, 1,
-                            64 * 1024 * 1024, Key.data(), Key.size());
-    EXPECT_EQ(Ok, 1) << "scrypt failed";
-    return Key;
+    return CryptoCheck::CVDKey(Passphrase);
 }
 
 std::u16string Hex(const Byte* Bytes, std::size_t Count) {

@@ -4,8 +4,7 @@
 
 #include "Crrsa.h"
 #include "PackageTestSupport.h"
-
-#include <openssl/bn.h>
+#include "crypto/CryptoCheck.h"
 
 #include <memory>
 
@@ -19,29 +18,9 @@ bool IsUpperHex(const std::u16string& Text) {
     return !Text.empty() && Text.find_first_not_of(u"0123456789ABCDEF") == std::u16string::npos;
 }
 
-using TBignum = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
-
-TBignum FromHex(const std::u16string& Text) {
-    BIGNUM* N = nullptr;
-    std::string Ascii = U8(Text);
-    EXPECT_GT(BN_hex2bn(&N, Ascii.c_str()), 0) << Ascii;
-    return TBignum(N, &BN_free);
-}
-
 // Whether (n, e) and (n, d) undo each other: (m^e)^d = m mod n for a few messages m.
 bool IsKeyPair(const TBoxes& Keys) {
-    TBignum N = FromHex(Keys.Modulus), E = FromHex(Keys.PublicExponent), D = FromHex(Keys.PrivateExponent);
-    std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> Ctx(BN_CTX_new(), &BN_CTX_free);
-    for (unsigned long Word : {2ul, 0x1234567ul, 0xFEDCBA9ul}) {
-        TBignum M(BN_new(), &BN_free), C(BN_new(), &BN_free), Back(BN_new(), &BN_free);
-        BN_set_word(M.get(), Word);
-        BN_mod(M.get(), M.get(), N.get(), Ctx.get());
-        BN_mod_exp(C.get(), M.get(), E.get(), N.get(), Ctx.get());
-        BN_mod_exp(Back.get(), C.get(), D.get(), N.get(), Ctx.get());
-        if (BN_cmp(Back.get(), M.get()) != 0)
-            return false;
-    }
-    return true;
+    return CryptoCheck::IsKeyPair(U8(Keys.Modulus), U8(Keys.PublicExponent), U8(Keys.PrivateExponent));
 }
 
 class RSAKeyDialog : public TPackageTest {

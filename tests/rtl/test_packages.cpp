@@ -211,7 +211,7 @@ TEST(PackageInfo, ANameGivenTwiceIsRefused) {
 }
 
 TEST(PackageInfo, UnitRegisterSymbolIsTheUnitNameWithRegister) {
-    EXPECT_EQ(UnitRegisterSymbol("CrDesign"), "CrDesign.Register");
+    EXPECT_EQ(UnitRegisterSymbol("CrDesign"), "CrDesign_Register");
 }
 
 // A unit table whose entries log into Log; unit Throwing's Init raises.

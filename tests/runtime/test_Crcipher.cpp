@@ -71,16 +71,31 @@ TEST(Scrypt, MatchesTheRfc7914Vectors) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::string(C.Password));
         std::vector<Byte> Out(64);
+        // libgcrypt (the Windows build) derives only with r = 8, and refuses the others.
+        if (!Cr::Runtime::ScryptBlockSizeSupported(C.R)) {
+            EXPECT_THROW(Cr::Runtime::Scrypt(AsBytes(C.Password), AsBytes(C.Salt), C.N, C.R, C.P, Out),
+                         ECrCryptoError);
+            EXPECT_EQ(Out, std::vector<Byte>(64));
+            continue;
+        }
         Cr::Runtime::Scrypt(AsBytes(C.Password), AsBytes(C.Salt), C.N, C.R, C.P, Out);
         EXPECT_EQ(Out, FromHex(C.Expected));
     }
 }
 
 TEST(Scrypt, RefusedParametersRaiseAndLeaveTheOutputAlone) {
-    // N must be a power of two greater than 1.
-    std::vector<Byte> Out(16, 0x5A);
-    EXPECT_THROW(Cr::Runtime::Scrypt(AsBytes("x"), AsBytes("y"), 1000, 8, 1, Out), ECrCryptoError);
-    EXPECT_EQ(Out, std::vector<Byte>(16, 0x5A));
+    // N must be a power of two greater than 1 (libgcrypt would derive with any N), p at least 1.
+    struct TCase {
+        std::uint64_t N;
+        std::uint32_t R, P;
+    };
+    const TCase Cases[] = {{1000, 8, 1}, {1, 8, 1}, {0, 8, 1}, {1024 + 512, 8, 1}, {1024, 8, 0}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE("N = " + std::to_string(C.N) + ", p = " + std::to_string(C.P));
+        std::vector<Byte> Out(16, 0x5A);
+        EXPECT_THROW(Cr::Runtime::Scrypt(AsBytes("x"), AsBytes("y"), C.N, C.R, C.P, Out), ECrCryptoError);
+        EXPECT_EQ(Out, std::vector<Byte>(16, 0x5A));
+    }
 }
 
 // Known answers for the 33 bytes the package asks for. The expected bytes were computed outside this

@@ -1,2 +1,10 @@
-// vclx120: the class library's extension package. Packages built against the class library list it
-// among their required packages, so it must exist and load; it offers nothing that they call.
+// vclx120: the class library's extension package (Vclx.h).
+#include "Vclx.h"
+
+namespace Vclx {
+
+HMODULE Module() {
+    return HInstance;
+}
+
+} // namespace Vclx

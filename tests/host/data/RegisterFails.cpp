@@ -20,9 +20,9 @@ TClass TFailingThing::StaticClass() {
     return DefineClass<TFailingThing>("TFailingThing");
 }
 
-extern "C" void FailingRegister() __asm__("Failing.Register");
+extern "C" void Failing_Register();
 
-void FailingRegister() {
+void Failing_Register() {
     RegisterComponents(u"Failing", {TFailingThing::StaticClass()});
     RegisterComponentEditor(TFailingThing::StaticClass(), nullptr);
 }

@@ -242,9 +242,9 @@ TClass TTestVersionProperty::StaticClass() {
 
 // Unit TestReg's registration procedure: an editor for the abstract base, so that the designer has
 // to find it through the class hierarchy, and the property editor for every component's Version.
-extern "C" void TestRegRegister() __asm__("TestReg.Register");
+extern "C" void TestReg_Register();
 
-void TestRegRegister() {
+void TestReg_Register() {
     RegisterComponentEditor(TTestBase::StaticClass(), TTestWidgetEditor::StaticClass());
     RegisterPropertyEditor(TypeInfoString(), TTestBase::StaticClass(), u"Version",
                            TTestVersionProperty::StaticClass());

@@ -83,9 +83,9 @@ TPackageSessionReport RunPackageSession(const std::string& PackageFile) {
     InstallPaletteHook();
     TLoadedPackage Package(PackageFile);
     Report.KeyBufferAtLoad = KeyBuffer(Package.Module);
-    auto Register = reinterpret_cast<void (*)()>(GetPackageProc(Package.Module, "CrDesign.Register"));
+    auto Register = reinterpret_cast<void (*)()>(GetPackageProc(Package.Module, UnitRegisterSymbol("CrDesign").c_str()));
     if (!Register)
-        throw EPackageError("the package exports no CrDesign.Register");
+        throw EPackageError("the package exports no CrDesign_Register");
     Register();
 
     TOwned<TCrBlowfish> Cipher = Create<TCrBlowfish>(static_cast<TComponent*>(nullptr));

@@ -77,7 +77,7 @@ protected:
     }
 
     static void Register() {
-        auto Proc = reinterpret_cast<void (*)()>(GetPackageProc(Module, "CrDesign.Register"));
+        auto Proc = reinterpret_cast<void (*)()>(GetPackageProc(Module, "CrDesign_Register"));
         ASSERT_NE(Proc, nullptr);
         Proc();
     }
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(LoadedPackage, ExportsWhatTheLoaderAndTheIDECall) {
-    for (const char* Symbol : {"Initialize", "Finalize", "GetPackageInfoTable", "CrDesign.Register"})
+    for (const char* Symbol : {"Initialize", "Finalize", "GetPackageInfoTable", "CrDesign_Register"})
         EXPECT_NE(GetPackageProc(Module, Symbol), nullptr) << Symbol;
 }
 

@@ -19,6 +19,25 @@ void RequireCodePage(Cardinal CodePage) {
                         " failed: " + Win32::ErrorMessage(Error));
 }
 
+// The system also converts with the stateful code pages (UTF-7, ISO-2022, HZ), whose bytes depend on
+// shift sequences around the characters; like the Linux build, the run-time library offers only the
+// stateless ones.
+bool IsStateful(Cardinal CodePage) {
+    switch (CodePage) {
+    case 65000: // UTF-7
+    case 50220: // ISO-2022-JP
+    case 50221:
+    case 50222:
+    case 50225: // ISO-2022-KR
+    case 50227: // ISO-2022-CN
+    case 50229:
+    case 52936: // HZ-GB2312
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Cardinal SystemAnsiCodePage() {
@@ -26,7 +45,7 @@ Cardinal SystemAnsiCodePage() {
 }
 
 bool CodePageAvailable(Cardinal CodePage) {
-    return Win32::CodePageValid(CodePage);
+    return !IsStateful(CodePage) && Win32::CodePageValid(CodePage);
 }
 
 std::string FromUnicode(std::u16string_view Text, Cardinal CodePage) {

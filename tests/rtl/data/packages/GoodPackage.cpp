@@ -23,9 +23,9 @@ const TPackageInfoTable Table{3, Units};
 
 } // namespace
 
-extern "C" void CrTestUnitARegister() __asm__("CrTestUnitA.Register");
+extern "C" void CrTestUnitA_Register();
 
-void CrTestUnitARegister() {
+void CrTestUnitA_Register() {
     TraceEvent("A.Register");
 }
 
