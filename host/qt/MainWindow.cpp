@@ -745,15 +745,19 @@ bool TMainWindow::OpenForm() {
     return OpenFormFile(FileBytes(Name));
 }
 
+void TMainWindow::ReportError(const QString& Text) {
+    if (ShowError)
+        ShowError(Text);
+    else
+        QMessageBox::critical(this, windowTitle(), Text);
+}
+
 bool TMainWindow::OpenFormFile(const std::string& FileName) {
     try {
         FDesigner.Open(FileName);
         return true;
     } catch (const Exception& E) {
-        if (ShowError)
-            ShowError(ToQString(E.Message()));
-        else
-            QMessageBox::critical(this, windowTitle(), ToQString(E.Message()));
+        ReportError(ToQString(E.Message()));
     }
     return false;
 }
@@ -765,10 +769,7 @@ bool TMainWindow::SaveForm() {
         FDesigner.Save(FDesigner.FileName());
         return true;
     } catch (const Exception& E) {
-        if (ShowError)
-            ShowError(ToQString(E.Message()));
-        else
-            QMessageBox::critical(this, windowTitle(), ToQString(E.Message()));
+        ReportError(ToQString(E.Message()));
     }
     return false;
 }
@@ -784,10 +785,7 @@ bool TMainWindow::SaveFormAs() {
         FDesigner.Save(FileBytes(Name));
         return true;
     } catch (const Exception& E) {
-        if (ShowError)
-            ShowError(ToQString(E.Message()));
-        else
-            QMessageBox::critical(this, windowTitle(), ToQString(E.Message()));
+        ReportError(ToQString(E.Message()));
     }
     return false;
 }
@@ -802,13 +800,7 @@ void TMainWindow::closeEvent(QCloseEvent* Event) {
 // Packages
 
 bool TMainWindow::InstallPackage(const std::string& FileName) {
-    auto Report = [this](const std::string& Text) {
-        QString Shown = QString::fromStdString("error: " + Text);
-        if (ShowError)
-            ShowError(Shown);
-        else
-            QMessageBox::critical(this, windowTitle(), Shown);
-    };
+    auto Report = [this](const std::string& Text) { ReportError(QString::fromStdString("error: " + Text)); };
     // As on the command line: a bare name is a file in the current folder, never one looked up on
     // the loader's search path.
     std::string File = FileName.find('/') == std::string::npos ? "./" + FileName : FileName;
@@ -838,10 +830,7 @@ bool TMainWindow::RemovePackage(TDesignPackage& Package) {
     if (It == FInstalled.end()) {
         QString Text = QStringLiteral("error: ") + FileText(Package.FileName()) +
                        QStringLiteral(" is the package designhost was started with; it stays");
-        if (ShowError)
-            ShowError(Text);
-        else
-            QMessageBox::critical(this, windowTitle(), Text);
+        ReportError(Text);
         return false;
     }
     // Its components go first, then the inspector's editors (the package's classes among them),

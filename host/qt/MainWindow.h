@@ -120,6 +120,8 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    // Shows an error of the window's own through ShowError, or in a message box.
+    void ReportError(const QString& Text);
     void BuildMenus();
     void BuildPalette();
     void BuildInspector();
