@@ -194,7 +194,8 @@ void WriteInfoReport(const TDesignPackage& Package, TTranscript& Out) {
     if (Module)
         for (Cardinal I = 0; I < Module->Resources->Count; ++I) {
             const TResourceEntry& R = Module->Resources->Entries[I];
-            Out.Line("  " + std::string(R.Type) + " " + R.Name + " " + std::to_string(R.Size) + " bytes");
+            Out.Line("  " + std::string(R.Type) + " " + R.Name + " " +
+                     std::to_string(SizeofResource(Module->Instance, &R)) + " bytes");
         }
 }
 

@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include "os/Environment.h"
+
 TClass Exception::StaticClass() {
     return DefineClass<Exception>("Exception");
 }
@@ -41,4 +43,8 @@ const char* Exception::what() const noexcept {
     } catch (...) {
         return "Exception";
     }
+}
+
+UnicodeString GetEnvironmentVariable(const UnicodeString& Name) {
+    return Cr::Os::EnvironmentVariable(Name).value_or(UnicodeString());
 }

@@ -61,6 +61,9 @@ bool TryStrToInt(std::u16string_view Text, Integer& Value);
 UnicodeString IntToStr(Int64 Value);
 UnicodeString IntToHex(Int64 Value, int Digits);
 
+// The value of the process's environment variable Name; empty when it is not set.
+UnicodeString GetEnvironmentVariable(const UnicodeString& Name);
+
 // Upper-casing of UTF-16 text as the platform's CharUpperBuffW does it: every code point (a pair as
 // one) maps to exactly one code point with the platform's case table, so "ß" stays "ß", and "ſ", "ı"
 // and "ς" stay as they are; an unpaired surrogate stays.

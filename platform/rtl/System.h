@@ -310,8 +310,13 @@ using HMODULE = const void*;
 struct TResourceEntry {
     const char* Type; // "RCDATA", "BITMAP", "STRING"
     const char* Name; // upper case
+    // The bytes. The Windows build leaves them null: there the module's image carries the resources
+    // (its resource section), and LoadResource reads them from it.
     const Byte* Data;
     Cardinal Size;
+    // A STRING resource's identifier in the image's string table (numbered from 1 in the order of the
+    // module's script); 0 for the other types.
+    Cardinal Id;
 };
 
 struct TResourceTable {
@@ -355,6 +360,9 @@ extern CR_MODULE_LOCAL HMODULE HInstance;
 struct TResStringRec {
     const HMODULE* Module;
     const char* Identifier;
+    // The string's identifier in the module's string table (TResourceEntry::Id); 0 in a record
+    // written by hand, whose string is then found by Identifier alone.
+    Cardinal Id = 0;
 };
 // The text of the resource string, read from the record's module. Raises EResNotFound when that
 // module is not registered or has no such STRING resource.

@@ -1,6 +1,7 @@
 #include "Windows.h"
 
 #include "TypInfo.h"
+#include "os/Resources.h"
 
 HRSRC FindResource(HMODULE Module, std::string_view Name, std::string_view Type) {
     const TLibModule* Lib = FindModule(Module);
@@ -15,12 +16,14 @@ HRSRC FindResource(HMODULE Module, std::string_view Name, std::string_view Type)
     return nullptr;
 }
 
-const Byte* LoadResource(HMODULE, HRSRC Resource) {
-    return Resource ? Resource->Data : nullptr;
+const Byte* LoadResource(HMODULE Module, HRSRC Resource) {
+    auto Bytes = Resource ? Cr::Os::ResourceBytes(Module, *Resource) : std::nullopt;
+    return Bytes ? Bytes->data() : nullptr;
 }
 
-Cardinal SizeofResource(HMODULE, HRSRC Resource) {
-    return Resource ? Resource->Size : 0;
+Cardinal SizeofResource(HMODULE Module, HRSRC Resource) {
+    auto Bytes = Resource ? Cr::Os::ResourceBytes(Module, *Resource) : std::nullopt;
+    return Bytes ? static_cast<Cardinal>(Bytes->size()) : 0;
 }
 
 std::optional<std::span<const Byte>> FindResourceData(HMODULE Module, std::string_view Name,
@@ -28,7 +31,7 @@ std::optional<std::span<const Byte>> FindResourceData(HMODULE Module, std::strin
     HRSRC Resource = FindResource(Module, Name, Type);
     if (!Resource)
         return std::nullopt;
-    return std::span<const Byte>(LoadResource(Module, Resource), SizeofResource(Module, Resource));
+    return Cr::Os::ResourceBytes(Module, *Resource);
 }
 
 void SecureZeroMemory(void* Destination, std::size_t Length) {

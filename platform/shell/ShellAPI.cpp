@@ -4,8 +4,6 @@
 #include "SysUtils.h"
 #include "os/SystemShell.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr HINSTANCE Succeeded = 42;
@@ -78,9 +76,9 @@ void SetShellOpener(std::string Program) {
 std::string ShellOpener() {
     if (!Settings().Opener.empty())
         return Settings().Opener;
-    const char* FromEnvironment = std::getenv("CR_SHELL_OPENER");
-    if (FromEnvironment && *FromEnvironment)
-        return FromEnvironment;
+    UnicodeString FromEnvironment = GetEnvironmentVariable(u"CR_SHELL_OPENER");
+    if (!FromEnvironment.empty())
+        return UnicodeToUtf8(FromEnvironment);
     return "xdg-open";
 }
 

@@ -1,10 +1,13 @@
 # Checks the package file's export and import tables with objdump: the package exports Initialize,
 # Finalize, GetPackageInfoTable and CrDesign_Register under exactly those names, and it imports (PE)
-# or needs (ELF) every package that its PACKAGEINFO requires.
-#   cmake -DOBJDUMP=... -DMODULE=Cr208vd120.bpl -DEXPORTS=a,b -DIMPORTS=x.bpl,y.bpl -P CheckModuleTables.cmake
+# or needs (ELF) every package that its PACKAGEINFO requires. With RESOURCES (PE only), the resource
+# section holds each TYPE:NAME listed, TYPE being the number of the resource type (2 bitmap, 10 data).
+#   cmake -DOBJDUMP=... -DMODULE=Cr208vd120.bpl -DEXPORTS=a,b -DIMPORTS=x.bpl,y.bpl [-DRESOURCES=10:A,2:B]
+#         -P CheckModuleTables.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" EXPORTS "${EXPORTS}")
 string(REPLACE "," ";" IMPORTS "${IMPORTS}")
+string(REPLACE "," ";" RESOURCES "${RESOURCES}")
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${MODULE} failed")
@@ -22,6 +25,22 @@ if(headers MATCHES "Export Address Table")
   foreach(row ${rows})
     string(REGEX REPLACE "^DLL Name: " "" name "${row}")
     list(APPEND imported "${name}")
+  endforeach()
+  # The resource directory: a type's entry (ID, three spaces in) and its names (five spaces in).
+  string(REGEX MATCHALL "\n[0-9a-f]+   (  )?Entry: [^\n]+" rows "${headers}")
+  set(resources)
+  set(type)
+  foreach(row ${rows})
+    if(row MATCHES "^\n[0-9a-f]+   Entry: ID: 0x0*([0-9a-f]+),")
+      math(EXPR type "0x${CMAKE_MATCH_1}")
+    elseif(row MATCHES "^\n[0-9a-f]+     Entry: name: \\[[^]]*\\]: ([^,]+),")
+      list(APPEND resources "${type}:${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  foreach(resource ${RESOURCES})
+    if(NOT resource IN_LIST resources)
+      message(FATAL_ERROR "${MODULE}'s resource section has no ${resource}; it has: ${resources}")
+    endif()
   endforeach()
   # A dotted name would be a forwarder into another DLL, which GetProcAddress cannot give.
   if(headers MATCHES "Forwarder RVA")
@@ -53,4 +72,4 @@ foreach(name ${IMPORTS})
     message(FATAL_ERROR "${MODULE} does not import ${name}; it imports: ${imported}")
   endif()
 endforeach()
-message(STATUS "${MODULE}: exports ${EXPORTS}; imports ${IMPORTS}")
+message(STATUS "${MODULE}: exports ${EXPORTS}; imports ${IMPORTS}; resources ${RESOURCES}")

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -230,3 +232,26 @@ TEST(CodePages, ZeroIsTheDefaultCodePageAlsoWhenTheHostSetsOne) {
 }
 
 } // namespace
+
+namespace {
+
+void SetVariable(const char* Name, const char* Utf8Value) {
+#ifdef _WIN32
+    std::u16string N = Utf8ToUnicode(Name), V = Utf8ToUnicode(Utf8Value);
+    _wputenv_s(reinterpret_cast<const wchar_t*>(N.c_str()), reinterpret_cast<const wchar_t*>(V.c_str()));
+#else
+    setenv(Name, Utf8Value, 1);
+#endif
+}
+
+} // namespace
+
+TEST(GetEnvironmentVariable, ReadsTheValueAsUnicodeAndGivesEmptyWhenUnset) {
+    SetVariable("CR_TEST_ENVIRONMENT", "Key \xE2\x88\x9E \xC3\xA9");
+    EXPECT_EQ(GetEnvironmentVariable(u"CR_TEST_ENVIRONMENT"), u"Key \u221E \u00E9");
+    // Long enough that the Windows variant must grow its first buffer.
+    std::string Long(300, 'x');
+    SetVariable("CR_TEST_ENVIRONMENT", Long.c_str());
+    EXPECT_EQ(GetEnvironmentVariable(u"CR_TEST_ENVIRONMENT"), std::u16string(300, u'x'));
+    EXPECT_EQ(GetEnvironmentVariable(u"CR_TEST_ENVIRONMENT_NEVER_SET"), u"");
+}

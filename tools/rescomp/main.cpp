@@ -9,13 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace {
 
-const char Usage[] = "usage: rescomp compile --module NAME --output FILE [--depfile FILE] [SCRIPT]\n"
-                     "       rescomp bmp PIXMAP OUTPUT\n"
-                     "       rescomp picture [--indent N] PIXMAP\n";
+const char Usage[] =
+    "usage: rescomp compile --module NAME --output FILE [--depfile FILE] [--rc FILE] [SCRIPT]\n"
+    "       rescomp bmp PIXMAP OUTPUT\n"
+    "       rescomp picture [--indent N] PIXMAP\n";
 
 // A file written beside its target under a temporary name, renamed into place by Commit. One that
 // is not committed is removed again, so that a failed run never leaves a half-written file.
@@ -65,7 +67,7 @@ void WriteFile(const std::string& FileName, const std::string& Content) {
 }
 
 int Compile(int Argc, char** Argv) {
-    std::string Module, Output, Depfile, ScriptFile;
+    std::string Module, Output, Depfile, RcFile, ScriptFile;
     for (int I = 2; I < Argc; ++I) {
         auto Value = [&](std::string& Into) {
             if (I + 1 >= Argc)
@@ -78,6 +80,8 @@ int Compile(int Argc, char** Argv) {
             Value(Output);
         else if (!std::strcmp(Argv[I], "--depfile"))
             Value(Depfile);
+        else if (!std::strcmp(Argv[I], "--rc"))
+            Value(RcFile);
         else if (Argv[I][0] == '-' || !ScriptFile.empty())
             throw TResCompError(std::string("unexpected argument '") + Argv[I] + "'\n" + Usage);
         else
@@ -89,11 +93,23 @@ int Compile(int Argc, char** Argv) {
     TScript Script = ScriptFile.empty() ? TScript{} : CompileScript(ScriptFile);
     // Both files are written before either is renamed into place, so that a depfile that cannot be
     // written leaves no output behind.
-    TPendingFile Source(
-        Output, EmitModuleSource(Script, Module, ScriptFile.empty() ? "no resource script" : ScriptFile));
+    const std::string Origin = ScriptFile.empty() ? "no resource script" : ScriptFile;
+    TPendingFile Source(Output, EmitModuleSource(Script, Module, Origin, !RcFile.empty()));
     std::optional<TPendingFile> Dependencies;
     if (!Depfile.empty())
         Dependencies.emplace(Depfile, EmitDepfile(Output, Script.Inputs));
+    // With --rc the resources' bytes go into the image through the Windows resource compiler's
+    // script and its data files.
+    std::vector<std::unique_ptr<TPendingFile>> Rc;
+    if (!RcFile.empty()) {
+        TRcScript Emitted = EmitRcScript(Script, RcFile, Origin);
+        for (const TRcScript::TDataFile& File : Emitted.Files)
+            Rc.push_back(
+                std::make_unique<TPendingFile>(File.Name, std::string(File.Bytes.begin(), File.Bytes.end())));
+        Rc.push_back(std::make_unique<TPendingFile>(RcFile, Emitted.Text));
+    }
+    for (auto& File : Rc)
+        File->Commit();
     if (Dependencies)
         Dependencies->Commit();
     Source.Commit();

@@ -18,6 +18,12 @@ int Length(size_t Size) {
     return Size > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(Size);
 }
 
+// RT_BITMAP, RT_RCDATA and RT_STRING for the W functions (the headers' names follow UNICODE, which
+// this build does not define).
+const LPCWSTR BitmapType = MAKEINTRESOURCEW(2);
+const LPCWSTR RcDataType = MAKEINTRESOURCEW(10);
+const LPCWSTR StringType = MAKEINTRESOURCEW(6);
+
 } // namespace
 
 std::uint32_t LastError() {
@@ -162,6 +168,33 @@ bool MultiByteToWide(std::uint32_t CodePage, std::string_view Text, std::u16stri
     }
     Out.resize(static_cast<size_t>(Size));
     return true;
+}
+
+const void* ResourceData(void* Module, const std::u16string& Name, TResourceType Type, std::uint32_t& Size) {
+    auto* Instance = static_cast<HMODULE>(Module);
+    HRSRC Found = FindResourceW(Instance, W(Name), Type == TResourceType::Bitmap ? BitmapType : RcDataType);
+    if (!Found)
+        return nullptr;
+    HGLOBAL Loaded = LoadResource(Instance, Found);
+    const void* Data = Loaded ? LockResource(Loaded) : nullptr;
+    if (!Data)
+        return nullptr;
+    Size = SizeofResource(Instance, Found);
+    return Data;
+}
+
+const char16_t* StringResource(void* Module, std::uint32_t Id, std::size_t& Units) {
+    auto* Instance = static_cast<HMODULE>(Module);
+    // A string table holds blocks of 16 strings; LoadStringW answers 0 both for an empty string and
+    // for one that is absent, so the block is looked up first.
+    if (Id > 0xFFFF || !FindResourceW(Instance, MAKEINTRESOURCEW(Id / 16 + 1), StringType))
+        return nullptr;
+    const wchar_t* Text = nullptr;
+    // A buffer size of 0 asks for a read-only pointer to the text in the image.
+    const int Length = LoadStringW(Instance, Id, reinterpret_cast<LPWSTR>(&Text), 0);
+    static const char16_t Empty[1] = {};
+    Units = Length > 0 ? static_cast<std::size_t>(Length) : 0;
+    return Units > 0 && Text ? reinterpret_cast<const char16_t*>(Text) : Empty;
 }
 
 void UpperCaseInPlace(std::u16string& Text) {

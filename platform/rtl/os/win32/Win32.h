@@ -3,6 +3,7 @@
 // which includes none of ours; these functions speak in plain C++ types. Windows build only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,15 @@ bool WideToMultiByte(std::uint32_t CodePage, std::u16string_view Text, std::stri
                      std::uint32_t& ErrorCode);
 bool MultiByteToWide(std::uint32_t CodePage, std::string_view Text, std::u16string& Out,
                      std::uint32_t& ErrorCode);
+// The resource types the modules carry (RT_RCDATA, RT_BITMAP).
+enum class TResourceType { RcData, Bitmap };
+// FindResourceW, LoadResource, LockResource and SizeofResource: the bytes of the named resource of
+// the loaded Module, valid while it stays loaded, or null when it holds none.
+const void* ResourceData(void* Module, const std::u16string& Name, TResourceType Type, std::uint32_t& Size);
+// LoadStringW for a read-only pointer into the string table: the text of string Id of Module, Units
+// UTF-16 units long, or null when it holds no such string. An empty string is a non-null pointer.
+const char16_t* StringResource(void* Module, std::uint32_t Id, std::size_t& Units);
+
 // CharUpperBuffW over the whole buffer, in place.
 void UpperCaseInPlace(std::u16string& Text);
 

@@ -1,0 +1,17 @@
+// Where a module's resources are read from. The module's table (TResourceEntry) names every resource;
+// on Linux the table also holds the bytes, on Windows the module's image does (its resource section,
+// read with FindResourceW, LoadResource, LockResource, SizeofResource and LoadStringW).
+#pragma once
+
+#include "System.h"
+
+#include <optional>
+#include <span>
+
+namespace Cr::Os {
+
+// The bytes of Entry, a resource of the module at Instance; they stay valid as long as the module
+// is loaded. Nothing when the module does not hold them.
+std::optional<std::span<const Byte>> ResourceBytes(HMODULE Instance, const TResourceEntry& Entry);
+
+} // namespace Cr::Os
