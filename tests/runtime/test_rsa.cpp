@@ -4,7 +4,6 @@
 #include "RsaChecks.h"
 
 #include <gtest/gtest.h>
-#include <openssl/bn.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,16 +16,8 @@ using namespace RsaChecks;
 
 namespace {
 
-TBignum FromDecimal(const char* Text) {
-    BIGNUM* Number = nullptr;
-    EXPECT_GT(BN_dec2bn(&Number, Text), 0) << Text;
-    return TBignum(Number);
-}
-
-TBignum PowerOfTwoMinus(int Exponent, BN_ULONG Minus) {
-    TBignum Number = NewBignum();
-    EXPECT_TRUE(BN_set_bit(Number.get(), Exponent) && BN_sub_word(Number.get(), Minus));
-    return Number;
+TBigNumber PowerOfTwoMinus(int Exponent, std::uint32_t Minus) {
+    return TBigNumber::PowerOfTwo(Exponent) - Minus;
 }
 
 // Records the generator's calls and asks it to stop on a chosen one.
@@ -270,32 +261,28 @@ TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
 // The sieve against trial division of every number of two windows, for starts of every word count,
 // starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e.
 TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
+    // An odd start of Bits bits with the top two set (the last bit set cannot carry past the top).
     auto Start = [](int Bits) {
-        TBignum X = NewBignum();
-        EXPECT_TRUE(BN_priv_rand(X.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD));
-        return X;
+        TBigNumber X = TBigNumber::RandomWithTopTwoBits(Bits);
+        return X.IsOdd() ? X : X + 1;
     };
     // An odd start such that X + 2 * Offset = 1 (mod e).
-    auto OneModEAt = [](int Bits, BN_ULONG Offset) {
-        TBignum X = NewBignum();
-        EXPECT_TRUE(BN_priv_rand(X.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ANY));
-        const BN_ULONG E = 65537;
-        const BN_ULONG R = BN_mod_word(X.get(), 2 * E); // X + 2 * Offset = 1 (mod 2e) makes it odd too
-        const BN_ULONG Target = (1 + 2 * E * 4 - 2 * Offset % (2 * E)) % (2 * E);
-        EXPECT_TRUE(BN_add_word(X.get(), (Target + 2 * E - R) % (2 * E)));
-        return X;
+    auto OneModEAt = [](int Bits, std::uint32_t Offset) {
+        TBigNumber X = TBigNumber::RandomWithTopTwoBits(Bits);
+        const std::uint32_t E = 65537;
+        const std::uint32_t R = X.ModWord(2 * E); // X + 2 * Offset = 1 (mod 2e) makes it odd too
+        const std::uint32_t Target = (1 + 2 * E * 4 - 2 * Offset % (2 * E)) % (2 * E);
+        return X + (Target + 2 * E - R) % (2 * E);
     };
     // An odd multiple of 3 * 5 * 7 * 11 * 13.
     auto MultipleOfSmallPrimes = [](int Bits) {
-        TBignum X = NewBignum();
-        EXPECT_TRUE(BN_priv_rand(X.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ANY));
-        const BN_ULONG M = 2 * 3 * 5 * 7 * 11 * 13;
-        EXPECT_TRUE(BN_sub_word(X.get(), BN_mod_word(X.get(), M)) && BN_add_word(X.get(), M / 2));
-        return X;
+        TBigNumber X = TBigNumber::RandomWithTopTwoBits(Bits);
+        const std::uint32_t M = 2 * 3 * 5 * 7 * 11 * 13;
+        return X - X.ModWord(M) + M / 2;
     };
     struct TCase {
         const char* Name;
-        TBignum X;
+        TBigNumber X;
         Cardinal Bound, Window;
     };
     TCase Cases[] = {
@@ -310,30 +297,28 @@ TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
         {"1 mod e last of the first window", OneModEAt(512, 127), 1 << 8, 128},
         {"1 mod e in the second window", OneModEAt(256, 200), 1 << 8, 128},
     };
-    std::vector<BN_ULONG> Primes;
-    for (BN_ULONG N = 3; N <= MaxSieveBound; N += 2) {
+    std::vector<std::uint32_t> Primes;
+    for (std::uint32_t N = 3; N <= MaxSieveBound; N += 2) {
         bool Prime = true;
-        for (BN_ULONG D = 3; D * D <= N && Prime; D += 2)
+        for (std::uint32_t D = 3; D * D <= N && Prime; D += 2)
             Prime = N % D != 0;
         if (Prime)
             Primes.push_back(N);
     }
     for (TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        ASSERT_TRUE(BN_is_odd(C.X.get()));
+        ASSERT_TRUE(C.X.IsOdd());
         TCandidateSieve Sieve(C.Bound, C.Window);
-        Sieve.Reset(C.X.get());
-        TBignum Candidate = NewBignum();
+        Sieve.Reset(C.X.Native());
         for (int W = 0; W < 2; ++W) {
             if (W == 1)
                 Sieve.NextWindow();
             ASSERT_EQ(Sieve.WindowStart(), std::uint64_t(W) * C.Window);
             for (Cardinal I = 0; I < C.Window; ++I) {
-                ASSERT_TRUE(BN_copy(Candidate.get(), C.X.get()) &&
-                            BN_add_word(Candidate.get(), 2 * (Sieve.WindowStart() + I)));
-                bool Expected = BN_mod_word(Candidate.get(), 65537) == 1;
+                const TBigNumber Candidate = C.X + 2 * (Sieve.WindowStart() + I);
+                bool Expected = Candidate.ModWord(65537) == 1;
                 for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)
-                    Expected = BN_mod_word(Candidate.get(), Primes[J]) == 0;
+                    Expected = Candidate.ModWord(Primes[J]) == 0;
                 ASSERT_EQ(Sieve.IsMarked(I), Expected) << "window " << W << ", offset " << I;
             }
         }
@@ -343,7 +328,7 @@ TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
 TEST(PrimeSearch, MillerRabinTellsPrimesFromComposites) {
     struct TCase {
         const char* Name;
-        TBignum W;
+        TBigNumber W;
         bool Prime;
     };
     TCase Cases[] = {
@@ -352,33 +337,33 @@ TEST(PrimeSearch, MillerRabinTellsPrimesFromComposites) {
         {"2^127 - 1", PowerOfTwoMinus(127, 1), true},
         {"2^521 - 1", PowerOfTwoMinus(521, 1), true},
         {"the largest prime below 2^64", PowerOfTwoMinus(64, 59), true},
-        {"5", FromDecimal("5"), true},
-        {"Carmichael number 561", FromDecimal("561"), false},
-        {"1093^2, a strong pseudoprime to base 2", FromDecimal("1194649"), false},
-        {"strong pseudoprime to bases 2, 3, 5, 7", FromDecimal("3215031751"), false},
-        {"strong pseudoprime to the bases up to 37", FromDecimal("318665857834031151167461"), false},
+        {"5", TBigNumber::FromDecimal("5"), true},
+        {"Carmichael number 561", TBigNumber::FromDecimal("561"), false},
+        {"1093^2, a strong pseudoprime to base 2", TBigNumber::FromDecimal("1194649"), false},
+        {"strong pseudoprime to bases 2, 3, 5, 7", TBigNumber::FromDecimal("3215031751"), false},
+        {"strong pseudoprime to the bases up to 37", TBigNumber::FromDecimal("318665857834031151167461"),
+         false},
         {"2^64 - 57", PowerOfTwoMinus(64, 57), false},
-        {"2^127 + 1", PowerOfTwoMinus(127, 0), false},
+        {"2^127 + 1", TBigNumber::PowerOfTwo(127) + 1, false},
     };
-    ASSERT_TRUE(BN_add_word(Cases[11].W.get(), 1));
     TMillerRabin Test;
-    for (TCase& C : Cases) {
+    for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        EXPECT_EQ(Test.Test(C.W.get(), 30, {}),
+        EXPECT_EQ(Test.Test(C.W.Native(), 30, {}),
                   C.Prime ? TMillerRabin::TResult::ProbablePrime : TMillerRabin::TResult::Composite);
     }
 }
 
 TEST(PrimeSearch, MillerRabinAsksBetweenRounds) {
     TMillerRabin Test;
-    TBignum Prime = PowerOfTwoMinus(127, 1);
+    const TBigNumber Prime = PowerOfTwoMinus(127, 1);
     TProgressRecorder Recorder;
-    EXPECT_EQ(Test.Test(Prime.get(), 5, Recorder.Event()), TMillerRabin::TResult::ProbablePrime);
+    EXPECT_EQ(Test.Test(Prime.Native(), 5, Recorder.Event()), TMillerRabin::TResult::ProbablePrime);
     EXPECT_EQ(Recorder.Calls, 4);
 
     TProgressRecorder Stopper;
     Stopper.AbortOnCall = 2;
-    EXPECT_EQ(Test.Test(Prime.get(), 5, Stopper.Event()), TMillerRabin::TResult::Aborted);
+    EXPECT_EQ(Test.Test(Prime.Native(), 5, Stopper.Event()), TMillerRabin::TResult::Aborted);
     EXPECT_EQ(Stopper.Calls, 2);
 }
 
@@ -386,12 +371,12 @@ TEST(PrimeSearch, MillerRabinAsksBetweenRounds) {
 // below 2^64 it runs out instead, and from that prime itself it finds it.
 TEST(PrimeSearch, SearchStopsAtTheTopOfTheRange) {
     TPrimeSearch Search(64, 0, {});
-    TBignum Prime = NewBignum();
-    TBignum AfterLast = PowerOfTwoMinus(64, 57);
-    EXPECT_EQ(Search.SearchFrom(AfterLast.get(), Prime.get()), TPrimeSearch::TOutcome::PastEnd);
-    TBignum Last = PowerOfTwoMinus(64, 59);
-    ASSERT_EQ(Search.SearchFrom(Last.get(), Prime.get()), TPrimeSearch::TOutcome::Found);
-    EXPECT_EQ(BN_cmp(Prime.get(), Last.get()), 0);
+    TBigNumber Prime;
+    const TBigNumber AfterLast = PowerOfTwoMinus(64, 57);
+    EXPECT_EQ(Search.SearchFrom(AfterLast.Native(), Prime.Native()), TPrimeSearch::TOutcome::PastEnd);
+    const TBigNumber Last = PowerOfTwoMinus(64, 59);
+    ASSERT_EQ(Search.SearchFrom(Last.Native(), Prime.Native()), TPrimeSearch::TOutcome::Found);
+    EXPECT_EQ(Prime, Last);
 }
 
 TEST(PrimeSearch, PrimesHaveTheSizeAndShapeAskedFor) {
@@ -399,12 +384,12 @@ TEST(PrimeSearch, PrimesHaveTheSizeAndShapeAskedFor) {
         SCOPED_TRACE(std::to_string(Bits) + " bits");
         TPrimeSearch Search(Bits, 0, {});
         EXPECT_EQ(Search.Rounds(), MinimumMillerRabinRounds(Bits));
-        TBignum Prime = NewBignum();
-        ASSERT_TRUE(Search.Next(Prime.get()));
-        EXPECT_EQ(BN_num_bits(Prime.get()), Bits);
-        EXPECT_TRUE(BN_is_bit_set(Prime.get(), Bits - 2));
-        EXPECT_EQ(BN_check_prime(Prime.get(), nullptr, nullptr), 1);
-        EXPECT_NE(BN_mod_word(Prime.get(), 65537), 1u);
+        TBigNumber Prime;
+        ASSERT_TRUE(Search.Next(Prime.Native()));
+        EXPECT_EQ(Prime.Bits(), Bits);
+        EXPECT_TRUE(Prime.Bit(Bits - 2));
+        EXPECT_TRUE(Prime.IsProbablePrime()) << Prime;
+        EXPECT_NE(Prime.ModWord(65537), 1u);
     }
     EXPECT_EQ(TPrimeSearch(256, 40, {}).Rounds(), 40);
     EXPECT_THROW(TPrimeSearch(32, 0, {}), ECrCryptoError);

@@ -1,7 +1,7 @@
 // Keys at scale: thousands of RSA pairs over every size and several iteration counts, each checked
-// with OpenSSL's own means, and 100,000 random symmetric keys under a loose statistical check, so
-// that a broken random source or prime test shows here even when it fails only now and then. These
-// tests carry the ctest label "slow": CI runs them, `ctest -LE slow` leaves them out.
+// with the crypto library's own means, and 100,000 random symmetric keys under a loose statistical
+// check, so that a broken random source or prime test shows here even when it fails only now and then.
+// These tests carry the ctest label "slow": CI runs them, `ctest -LE slow` leaves them out.
 #include "Crcipher.h"
 #include "RsaChecks.h"
 
