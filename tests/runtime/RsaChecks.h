@@ -73,30 +73,35 @@ inline TFactors Factor(const TBigNumber& N, const TBigNumber& E, const TBigNumbe
 // The text shows Number in upper-case hexadecimal without a prefix or leading zeros.
 inline void ExpectHexText(const UnicodeString& Text, const TBigNumber& Number) {
     const std::string Hex = Utf8(Text);
-    ASSERT_FALSE(Hex.empty());
-    EXPECT_NE(Hex[0], '0') << Hex;
-    ASSERT_EQ(Hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << Hex;
-    EXPECT_EQ(TBigNumber::FromHex(Hex), Number) << Hex;
+    ASSERT_FALSE(Hex.empty()) << "a text for every number";
+    EXPECT_NE(Hex[0], '0') << "no leading zero: " << Hex;
+    ASSERT_EQ(Hex.find_first_not_of("0123456789ABCDEF"), std::string::npos)
+        << "upper-case hexadecimal digits only: " << Hex;
+    EXPECT_EQ(TBigNumber::FromHex(Hex), Number) << "the text shows the number: " << Hex;
 }
 
-// Everything a generated pair of Bits bits must satisfy, from its public numbers alone.
-inline void ExpectValidKeyPair(const TKeyPairObjects& Keys, int Bits) {
-    ASSERT_FALSE(Keys.Private->IsEmpty());
-    ASSERT_FALSE(Keys.Public->IsEmpty());
-    const TBigNumber N = TBigNumber::FromBytes(Keys.Private->ModulusBytes());
-    const TBigNumber D = TBigNumber::FromBytes(Keys.Private->ExponentBytes());
-    const TBigNumber E = TBigNumber::FromBytes(Keys.Public->ExponentBytes());
-    EXPECT_EQ(Keys.Public->ModulusBytes(), Keys.Private->ModulusBytes());
-    EXPECT_EQ(N.Bits(), Bits);
-    EXPECT_EQ(E, 65537u);
+// The numbers of one pair, as the two key objects show them.
+struct TPairNumbers {
+    std::vector<Byte> Modulus, PrivateExponent, PublicModulus, PublicExponent;
+    UnicodeString ModulusText, PrivateExponentText, PublicModulusText, PublicExponentText;
+};
+
+// Everything a pair of Bits bits must satisfy, from its numbers alone.
+inline void ExpectValidPair(const TPairNumbers& Pair, int Bits) {
+    const TBigNumber N = TBigNumber::FromBytes(Pair.Modulus);
+    const TBigNumber D = TBigNumber::FromBytes(Pair.PrivateExponent);
+    const TBigNumber E = TBigNumber::FromBytes(Pair.PublicExponent);
+    EXPECT_EQ(Pair.PublicModulus, Pair.Modulus) << "both keys hold the same n";
+    EXPECT_EQ(N.Bits(), Bits) << "n has the size's bits";
+    EXPECT_EQ(E, 65537u) << "e is 65537";
 
     // Factor reports a d that does not factor n, and leaves the factors zero.
     const TFactors F = Factor(N, E, D);
     if (F.P != 0u) {
         const int Half = Bits / 2;
         for (const TBigNumber* Prime : {&F.P, &F.Q}) {
-            EXPECT_TRUE(Prime->IsProbablePrime()) << *Prime;
-            EXPECT_EQ(Prime->Bits(), Half);
+            EXPECT_TRUE(Prime->IsProbablePrime()) << "a factor is prime: " << *Prime;
+            EXPECT_EQ(Prime->Bits(), Half) << "each prime has half the bits";
             EXPECT_TRUE(Prime->Bit(Half - 2)) << "the top two bits are set";
             EXPECT_NE(Prime->ModWord(65537), 1u) << "p = 1 mod e";
         }
@@ -105,18 +110,29 @@ inline void ExpectValidKeyPair(const TKeyPairObjects& Keys, int Bits) {
 
         // d is the inverse of e modulo lambda = lcm(p - 1, q - 1) itself, not modulo a multiple of it.
         const TBigNumber Lambda = Lcm(F.P - 1, F.Q - 1);
-        EXPECT_EQ(E * D % Lambda, 1u);
-        EXPECT_LT(D, Lambda);
+        EXPECT_EQ(E * D % Lambda, 1u) << "e * d = 1 mod lambda";
+        EXPECT_LT(D, Lambda) << "d is below lambda";
     }
 
     // A message survives encryption with e and decryption with d.
     const TBigNumber M = TBigNumber::RandomBelow(N);
-    EXPECT_EQ(PowMod(PowMod(M, E, N), D, N), M);
+    EXPECT_EQ(PowMod(PowMod(M, E, N), D, N), M) << "a message comes back";
 
-    ExpectHexText(Keys.Private->GetModulusAsString(), N);
-    ExpectHexText(Keys.Public->GetModulusAsString(), N);
-    ExpectHexText(Keys.Private->GetExponentAsString(), D);
-    EXPECT_EQ(Keys.Public->GetExponentAsString(), u"10001") << "no leading zero digit";
+    ExpectHexText(Pair.ModulusText, N);
+    ExpectHexText(Pair.PublicModulusText, N);
+    ExpectHexText(Pair.PrivateExponentText, D);
+    EXPECT_EQ(Pair.PublicExponentText, u"10001") << "no leading zero digit";
+}
+
+// Everything a generated pair of Bits bits must satisfy, from the key objects' numbers alone.
+inline void ExpectValidKeyPair(const TKeyPairObjects& Keys, int Bits) {
+    ASSERT_FALSE(Keys.Private->IsEmpty());
+    ASSERT_FALSE(Keys.Public->IsEmpty());
+    ExpectValidPair({Keys.Private->ModulusBytes(), Keys.Private->ExponentBytes(), Keys.Public->ModulusBytes(),
+                     Keys.Public->ExponentBytes(), Keys.Private->GetModulusAsString(),
+                     Keys.Private->GetExponentAsString(), Keys.Public->GetModulusAsString(),
+                     Keys.Public->GetExponentAsString()},
+                    Bits);
 }
 
 } // namespace RsaChecks

@@ -71,6 +71,8 @@ public:
     friend TBigNumber Gcd(const TBigNumber& A, const TBigNumber& B);
     // Base^Exponent mod Modulus.
     friend TBigNumber PowMod(const TBigNumber& Base, const TBigNumber& Exponent, const TBigNumber& Modulus);
+    // A^-1 mod Modulus; std::domain_error when A has no inverse modulo Modulus.
+    friend TBigNumber ModInverse(const TBigNumber& A, const TBigNumber& Modulus);
     friend std::strong_ordering operator<=>(const TBigNumber& A, const TBigNumber& B);
     friend bool operator==(const TBigNumber& A, const TBigNumber& B) { return (A <=> B) == 0; }
 

@@ -83,12 +83,15 @@ std::vector<Byte> TBigNumber::ToBytes() const {
     return Bytes;
 }
 
+// The checks' random numbers are no secrets: they come from libgcrypt's nonce generator, which does
+// not compete for the entropy that the runtime's key generation draws (on Windows each draw of the
+// stronger levels polls the system, for milliseconds).
 TBigNumber TBigNumber::RandomBelow(const TBigNumber& Limit) {
     CheckDivisor(Limit);
     TBigNumber N;
     // Numbers of Limit's bit length until one lies below it: at most two draws on average.
     do
-        gcry_mpi_randomize(N.FNumber, gcry_mpi_get_nbits(Limit.FNumber), GCRY_STRONG_RANDOM);
+        gcry_mpi_randomize(N.FNumber, gcry_mpi_get_nbits(Limit.FNumber), GCRY_WEAK_RANDOM);
     while (N >= Limit);
     return N;
 }
@@ -97,7 +100,7 @@ TBigNumber TBigNumber::RandomWithTopTwoBits(int Bits) {
     if (Bits < 2)
         throw std::domain_error("fewer than two bits");
     TBigNumber N;
-    gcry_mpi_randomize(N.FNumber, unsigned(Bits), GCRY_STRONG_RANDOM);
+    gcry_mpi_randomize(N.FNumber, unsigned(Bits), GCRY_WEAK_RANDOM);
     gcry_mpi_set_highbit(N.FNumber, unsigned(Bits - 1));
     gcry_mpi_set_bit(N.FNumber, unsigned(Bits - 2));
     return N;
@@ -170,6 +173,14 @@ TBigNumber PowMod(const TBigNumber& Base, const TBigNumber& Exponent, const TBig
     CheckDivisor(Modulus);
     TBigNumber R;
     gcry_mpi_powm(R.FNumber, Base.FNumber, Exponent.FNumber, Modulus.FNumber);
+    return R;
+}
+
+TBigNumber ModInverse(const TBigNumber& A, const TBigNumber& Modulus) {
+    CheckDivisor(Modulus);
+    TBigNumber R;
+    if (!gcry_mpi_invm(R.FNumber, A.FNumber, Modulus.FNumber))
+        throw std::domain_error("no inverse");
     return R;
 }
 

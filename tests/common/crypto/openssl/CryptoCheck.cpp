@@ -161,6 +161,16 @@ TBigNumber PowMod(const TBigNumber& Base, const TBigNumber& Exponent, const TBig
     return R;
 }
 
+TBigNumber ModInverse(const TBigNumber& A, const TBigNumber& Modulus) {
+    CheckDivisor(Modulus);
+    TBigNumber R;
+    if (!BN_mod_inverse(R.FNumber, A.FNumber, Modulus.FNumber, Ctx())) {
+        ERR_clear_error();
+        throw std::domain_error("no inverse");
+    }
+    return R;
+}
+
 std::strong_ordering operator<=>(const TBigNumber& A, const TBigNumber& B) {
     return BN_cmp(A.FNumber, B.FNumber) <=> 0;
 }
