@@ -216,9 +216,10 @@ TEST(RsaChecks, EachFaultFailsItsCheck) {
          128, "no leading zero digit"},
     };
     for (const TCase& C : Cases) {
-        SCOPED_TRACE(std::string(C.Name) + ": " + C.Failure);
         const TPairNumbers Pair = C.Pair();
         const std::vector<std::string> Failures = FailuresOf([&] { ExpectValidPair(Pair, C.Bits); });
+        // Only now: a trace would be part of the messages looked through.
+        SCOPED_TRACE(std::string(C.Name) + ": " + C.Failure);
         EXPECT_TRUE(std::any_of(Failures.begin(), Failures.end(), [&](const std::string& M) {
             return M.find(C.Failure) != std::string::npos;
         })) << ::testing::PrintToString(Failures);
