@@ -168,6 +168,8 @@ TEST(RsaChecks, EachFaultFailsItsCheck) {
     const TCase Cases[] = {
         {"d + lambda, an inverse of e modulo a multiple of lambda",
          [&] { return PairOf(N, 65537u, D + Lambda); }, 128, "d is below lambda"},
+        {"d modulo lambda / 2, which n still factors with",
+         [&] { return PairOf(N, 65537u, ModInverse(65537u, Lambda / 2)); }, 128, "e * d = 1 mod lambda"},
         {"d + 2", [&] { return PairOf(N, 65537u, D + 2); }, 128, "n did not factor"},
         {"d + 2", [&] { return PairOf(N, 65537u, D + 2); }, 128, "a message comes back"},
         {"e = 257", [] { return SoundPair(P, Q, 257); }, 128, "e is 65537"},
