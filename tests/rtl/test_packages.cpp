@@ -430,6 +430,32 @@ TEST_F(TPackageLoading, AFailingInitializeClosesThePackageAndPropagates) {
     EXPECT_FALSE(IsListed("CrTestInitFails.bpl"));
 }
 
+// What a package raises must still be there when the package is gone: an exception of the run-time
+// library's classes arrives as it was raised, one of the package's own classes as an EPackageError.
+TEST_F(TPackageLoading, AnExceptionOfAPackageOutlivesThePackage) {
+    try {
+        LoadPackage("CrTestOwnError.bpl");
+        FAIL() << "loaded";
+    } catch (const EPackageError& E) {
+        EXPECT_EQ(MessageOf(E),
+                  "'CrTestOwnError.bpl' raised EOwnError in Initialize: the package's own error");
+    }
+    EXPECT_EQ(TakeTrace(), "Own.Init");
+    EXPECT_FALSE(IsLoaded("CrTestOwnError.bpl"));
+
+    HMODULE Module = LoadPackage("CrTestFinalizeFails.bpl");
+    try {
+        UnloadPackage(Module);
+        FAIL() << "unloaded without the exception";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.ClassType(), EConvertError::StaticClass());
+        EXPECT_EQ(MessageOf(E), "unit A cannot stop");
+    }
+    EXPECT_EQ(TakeTrace(), "A.Init A.FInit");
+    EXPECT_FALSE(IsLoaded("CrTestFinalizeFails.bpl"));
+    EXPECT_FALSE(IsListed("CrTestFinalizeFails.bpl"));
+}
+
 TEST_F(TPackageLoading, ModulesThatLoadPackageDidNotLoad) {
     try {
         UnloadPackage(Program());
