@@ -346,6 +346,30 @@ TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
         }
 }
 
+// A script file is read as the bytes it holds, as standard input is: line ends with a carriage
+// return, a Ctrl-Z byte (the end of a file in Windows's text mode) and a last line without an end.
+TEST(Designhost, AScriptFileIsReadAsTheBytesOfStandardInput) {
+    TTempFolder Folder("test_host_script");
+    const struct {
+        std::string Script, Out, Err;
+        int Status;
+    } Cases[] = {
+        {"drop TTestWidget\r\ndrop TTestWidget\r\n", "dropped TestWidget1\ndropped TestWidget2\n", "", 0},
+        {"drop TTestWidget\n\x1A\ndrop TTestWidget\n", "dropped TestWidget1\n",
+         "error: line 2: unknown command \"\\u001A\"\n", 1},
+        {"drop TTestWidget", "dropped TestWidget1\n", "", 0},
+    };
+    for (const auto& Case : Cases) {
+        const std::string File = Folder.Write("session.ds", Case.Script);
+        for (const THostRun& Run : {RunDesignhost({"run", TestPackage, File}),
+                                    RunDesignhost({"run", TestPackage, "-"}, Case.Script)}) {
+            EXPECT_EQ(Run.Status, Case.Status) << Case.Script;
+            EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
+            EXPECT_EQ(Run.Err, Case.Err) << Case.Script;
+        }
+    }
+}
+
 TEST(Designhost, AMissingScriptIsAnError) {
     THostRun Run = RunDesignhost({"run", TestPackage, "/nonexistent/session.ds"});
     EXPECT_EQ(Run.Status, 1);
