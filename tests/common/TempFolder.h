@@ -1,33 +1,35 @@
 // A folder of a test's own under the system's temporary folder, removed with all it holds when the
-// object goes, so that tests running at the same time never meet in one file. POSIX (mkdtemp): the
-// tests that use it do not build for Windows.
+// object goes, so that tests running at the same time never meet in one file. Making and removing
+// the folder are the operating system's part (os/TempFolder.cpp, os/win32/TempFolder.cpp).
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <system_error>
+
+namespace CrTest {
+
+// Makes a new folder, named Prefix and a unique suffix, in the system's temporary folder and returns
+// its path; throws std::runtime_error when none can be made.
+std::filesystem::path MakeTempFolder(const std::string& Prefix);
+// Removes Folder and everything in it, read-only files too; what cannot be removed stays, silently.
+void RemoveFolderTree(const std::filesystem::path& Folder) noexcept;
+
+} // namespace CrTest
 
 class TTempFolder {
 public:
-    explicit TTempFolder(const std::string& Prefix = "cr-test") {
-        std::string Template = (std::filesystem::temp_directory_path() / (Prefix + "-XXXXXX")).string();
-        if (!mkdtemp(Template.data()))
-            throw std::runtime_error("cannot make a temporary folder from " + Template);
-        FPath = Template;
-    }
-    ~TTempFolder() {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
+    explicit TTempFolder(const std::string& Prefix = "cr-test") : FPath(CrTest::MakeTempFolder(Prefix)) {}
+    ~TTempFolder() { CrTest::RemoveFolderTree(FPath); }
     TTempFolder(const TTempFolder&) = delete;
     TTempFolder& operator=(const TTempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
-    // The path of Name inside the folder, as bytes: a file name need not be valid UTF-8.
-    std::string File(const std::string& Name) const { return (FPath / Name).string(); }
+    // The path of Name inside the folder, as bytes: a file name need not be valid UTF-8. The folders
+    // are joined with '/' on every platform (Windows takes it too), so that a path written into a
+    // script or a transcript reads the same in both builds and holds no backslash to escape.
+    std::string File(const std::string& Name) const { return (FPath / Name).generic_string(); }
     // Writes Content to the file Name in the folder and returns its path.
     std::string Write(const std::string& Name, const std::string& Content) const {
         const std::string Path = File(Name);
