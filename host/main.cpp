@@ -85,7 +85,8 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
             Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(EISDIR));
             return 1;
         }
-        ScriptFile.open(ScriptName);
+        // As bytes, like standard input: Windows's text mode would end the script at a Ctrl-Z byte.
+        ScriptFile.open(ScriptName, std::ios::binary);
         if (!ScriptFile) {
             Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(errno));
             return 1;

@@ -1,47 +1,35 @@
 // A folder of a test's own under the system's temporary folder, removed with all it holds when the
-// object goes, so that tests running at the same time never meet in one file. The folder gets a
-// random name, and creating it fails when a folder of that name is there already, so two tests never
-// share one; plain C++, for both builds.
+// object goes, so that tests running at the same time never meet in one file. Making and removing
+// the folder are the operating system's part (os/TempFolder.cpp, os/win32/TempFolder.cpp).
 #pragma once
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <system_error>
+
+namespace CrTest {
+
+// Makes a new folder, named Prefix and a unique suffix, in the system's temporary folder and returns
+// its path; throws std::runtime_error when none can be made.
+std::filesystem::path MakeTempFolder(const std::string& Prefix);
+// Removes Folder and everything in it, read-only files too; what cannot be removed stays, silently.
+void RemoveFolderTree(const std::filesystem::path& Folder) noexcept;
+
+} // namespace CrTest
 
 class TTempFolder {
 public:
-    explicit TTempFolder(const std::string& Prefix = "cr-test") {
-        static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        const std::filesystem::path Parent = std::filesystem::temp_directory_path();
-        std::random_device Seed;
-        std::mt19937 Random(Seed());
-        std::uniform_int_distribution<int> Letter(0, sizeof Letters - 2);
-        for (int Attempt = 0; Attempt < 100; ++Attempt) {
-            std::string Name = Prefix + "-";
-            for (int I = 0; I < 8; ++I)
-                Name += Letters[Letter(Random)];
-            // create_directory answers false when the folder exists and throws on any other failure.
-            if (std::filesystem::create_directory(Parent / Name)) {
-                FPath = Parent / Name;
-                return;
-            }
-        }
-        throw std::runtime_error("cannot make a temporary folder named " + Prefix + "-... in " +
-                                 Parent.string());
-    }
-    ~TTempFolder() {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
+    explicit TTempFolder(const std::string& Prefix = "cr-test") : FPath(CrTest::MakeTempFolder(Prefix)) {}
+    ~TTempFolder() { CrTest::RemoveFolderTree(FPath); }
     TTempFolder(const TTempFolder&) = delete;
     TTempFolder& operator=(const TTempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
-    // The path of Name inside the folder, as bytes: a file name need not be valid UTF-8.
-    std::string File(const std::string& Name) const { return (FPath / Name).string(); }
+    // The path of Name inside the folder, as bytes: a file name need not be valid UTF-8. The folders
+    // are joined with '/' on every platform (Windows takes it too), so that a path written into a
+    // script or a transcript reads the same in both builds and holds no backslash to escape.
+    std::string File(const std::string& Name) const { return (FPath / Name).generic_string(); }
     // Writes Content to the file Name in the folder and returns its path.
     std::string Write(const std::string& Name, const std::string& Content) const {
         const std::string Path = File(Name);
