@@ -16,6 +16,12 @@ std::filesystem::path MakeTempFolder(const std::string& Prefix);
 // Removes Folder and everything in it, read-only files too; what cannot be removed stays, silently.
 void RemoveFolderTree(const std::filesystem::path& Folder) noexcept;
 
+// A file name in UTF-8 as a path: the standard library would read a narrow name in the ANSI code
+// page on Windows. On Linux the bytes stay as they are.
+inline std::filesystem::path Utf8Path(const std::string& Name) {
+    return std::filesystem::path(std::u8string(Name.begin(), Name.end()));
+}
+
 } // namespace CrTest
 
 class TTempFolder {
@@ -26,14 +32,18 @@ public:
     TTempFolder& operator=(const TTempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
-    // The path of Name inside the folder, as bytes: a file name need not be valid UTF-8. The folders
-    // are joined with '/' on every platform (Windows takes it too), so that a path written into a
-    // script or a transcript reads the same in both builds and holds no backslash to escape.
-    std::string File(const std::string& Name) const { return (FPath / Name).generic_string(); }
+    // The path of Name inside the folder, in UTF-8 as the programs under test take file names; on
+    // Linux a name is bytes and need not be valid UTF-8. The folders are joined with '/' on every
+    // platform (Windows takes it too), so that a path written into a script or a transcript reads
+    // the same in both builds and holds no backslash to escape.
+    std::string File(const std::string& Name) const {
+        const std::u8string Path = (FPath / CrTest::Utf8Path(Name)).generic_u8string();
+        return std::string(Path.begin(), Path.end());
+    }
     // Writes Content to the file Name in the folder and returns its path.
     std::string Write(const std::string& Name, const std::string& Content) const {
         const std::string Path = File(Name);
-        std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+        std::ofstream Out(CrTest::Utf8Path(Path), std::ios::binary | std::ios::trunc);
         Out << Content;
         Out.close();
         if (!Out)

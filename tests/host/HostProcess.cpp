@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include "TempFolder.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,7 +16,7 @@ std::string HostTestData(const std::string& Name) {
 }
 
 std::string ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
+    std::ifstream In(CrTest::Utf8Path(Path), std::ios::binary);
     if (!In)
         throw std::runtime_error("cannot read " + Path);
     std::ostringstream Text;

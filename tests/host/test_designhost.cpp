@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -263,11 +264,20 @@ struct TLoadErrorCase {
     std::string Cause; // a part of the error line that names the cause
 };
 
-// The files that do not load as packages, with what each platform's loader says of them: the Linux
-// build's loader names the file's kind, the Windows loader gives the system's message (here in
-// Wine's words). Files that Windows has no kind of (a named pipe, a symbolic link loop, a character
-// device) are Linux cases only, and so is the system file that opens but cannot be read as a script.
-// This is the one place where the expectations of the two builds differ.
+// A package named on the command line: a bare name is the file in the current folder, a name with
+// its folder that file. Begin: how the output starts.
+struct TPackageNameCase {
+    std::string Name;
+    int Status;
+    std::string Begin;
+};
+
+// What the two builds expect differently, all of it here. The files that do not load as packages,
+// with what each platform's loader says of them: the Linux build's loader names the file's kind,
+// the Windows loader gives the system's message (here in Wine's words). Files that Windows has no
+// kind of (a named pipe, a symbolic link loop, a character device) are Linux cases only, and so is
+// the system file that opens but cannot be read as a script. The two also split a file name into
+// its folders differently, and only Linux names files with bytes of no valid UTF-8.
 #ifdef _WIN32
 std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const std::string& Image) {
     // The COFF header's Machine field, behind the "PE\0\0" that e_lfanew points to: x86-64.
@@ -289,6 +299,16 @@ std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const 
 
 std::vector<std::string> UnreadableScripts() {
     return {};
+}
+
+// Windows names files in UTF-16: no file name holds bytes of no valid UTF-8.
+constexpr bool FileNamesAreBytes = false;
+
+// A package path with Windows's own separator, from the root of the current drive.
+std::vector<TPackageNameCase> PlatformPackageNames() {
+    std::string Backslashed = HostBinDir() + "/" + TestPackage;
+    std::replace(Backslashed.begin(), Backslashed.end(), '/', '\\');
+    return {{Backslashed, 0, "file: " + Backslashed + "\n"}};
 }
 #else
 std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const std::string& Image) {
@@ -319,6 +339,14 @@ std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const 
 std::vector<std::string> UnreadableScripts() {
     return {"/proc/self/mem"};
 }
+
+// A file name is bytes, valid UTF-8 or not.
+constexpr bool FileNamesAreBytes = true;
+
+// A backslash is a character of a file name here, so a name with one is still a bare name.
+std::vector<TPackageNameCase> PlatformPackageNames() {
+    return {{"bin\\CrTestDesign.bpl", 1, "error: Cannot load package './bin\\CrTestDesign.bpl'"}};
+}
 #endif
 
 TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
@@ -347,7 +375,8 @@ TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
 }
 
 // A script file is read as the bytes it holds, as standard input is: line ends with a carriage
-// return, a Ctrl-Z byte (the end of a file in Windows's text mode) and a last line without an end.
+// return, a Ctrl-Z byte (the end of a file in Windows's text mode) and a last line
+// without an end.
 TEST(Designhost, AScriptFileIsReadAsTheBytesOfStandardInput) {
     TTempFolder Folder("test_host_script");
     const struct {
@@ -367,6 +396,21 @@ TEST(Designhost, AScriptFileIsReadAsTheBytesOfStandardInput) {
             EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
             EXPECT_EQ(Run.Err, Case.Err) << Case.Script;
         }
+    }
+}
+
+TEST(Designhost, APackageNamedWithItsFolderIsThatFileAndABareNameTheOneHere) {
+    std::vector<TPackageNameCase> Cases = {
+        {TestPackage, 0, "file: ./CrTestDesign.bpl\n"},
+        {std::string("./") + TestPackage, 0, "file: ./CrTestDesign.bpl\n"},
+        {HostBinDir() + "/" + TestPackage, 0, "file: " + HostBinDir() + "/" + TestPackage + "\n"},
+    };
+    for (const TPackageNameCase& Case : PlatformPackageNames())
+        Cases.push_back(Case);
+    for (const TPackageNameCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"info", Case.Name});
+        EXPECT_EQ(Run.Status, Case.Status) << Case.Name << "\n" << Run.Err;
+        EXPECT_TRUE((Case.Status == 0 ? Run.Out : Run.Err).starts_with(Case.Begin)) << Run.Out << Run.Err;
     }
 }
 
@@ -467,7 +511,8 @@ TEST(Designhost, ACommandLineThatMakesNoSenseGivesTheUsage) {
 }
 
 // Each argument reaches designhost as it was given, blanks, quotes and backslashes too: the Windows
-// build hands them over on one command line, which the program's C run time splits again. An
+// build hands them over on one command line, which the program's C run time splits again, and
+// text beyond ASCII arrives in UTF-8 in both. An
 // unknown command is echoed whole on the usage error's first line.
 TEST(Designhost, ArgumentsArriveAsTheyWereGiven) {
     const std::string Cases[] = {
@@ -483,6 +528,7 @@ TEST(Designhost, ArgumentsArriveAsTheyWereGiven) {
         "\\\\server\\share",
         "",
         "plain",
+        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x91",
     };
     for (const std::string& Arg : Cases) {
         THostRun Run = RunDesignhost({Arg});
@@ -557,6 +603,8 @@ TEST(Designhost, AScreenshotThatCannotBeWrittenIsAnError) {
 
 // A screenshot file name is bytes: one that is no valid UTF-8 names exactly that file.
 TEST(Designhost, AScreenshotGoesToTheFileOfExactlyTheBytesNamed) {
+    if (!FileNamesAreBytes)
+        GTEST_SKIP() << "file names are no bytes here";
     TTempFolder Folder("test_host_shot");
     const std::string File = Folder.File("shot_\xFF\xFE.png");
     const std::string Mangled = Folder.File("shot_\xEF\xBF\xBD\xEF\xBF\xBD.png"); // U+FFFD twice
