@@ -2,6 +2,10 @@
 
 namespace Host {
 
+std::filesystem::path FilePath(const std::string& Utf8) {
+    return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
+}
+
 std::string DefaultPackagePath() {
     return ExecutableDir() + "/Cr208vd120.bpl";
 }

@@ -41,7 +41,7 @@ std::string PackageArgument(const std::vector<std::string>& Args, size_t Positio
     if (PositionalCount == Required)
         return DefaultPackagePath();
     const std::string& Name = Args[0];
-    return Name.find('/') == std::string::npos ? "./" + Name : Name;
+    return NamesItsFolder(Name) ? Name : "./" + Name;
 }
 
 int Info(const std::vector<std::string>& Args, TTranscript& Out) {
@@ -81,11 +81,12 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
     if (ScriptName != "-") {
         // A folder opens as a stream that fails at its first read; it is no script.
         std::error_code Ignored;
-        if (std::filesystem::is_directory(ScriptName, Ignored)) {
+        if (std::filesystem::is_directory(FilePath(ScriptName), Ignored)) {
             Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(EISDIR));
             return 1;
         }
-        ScriptFile.open(ScriptName);
+        // As bytes, like standard input: Windows's text mode would end the script at a Ctrl-Z byte.
+        ScriptFile.open(FilePath(ScriptName), std::ios::binary);
         if (!ScriptFile) {
             Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(errno));
             return 1;
@@ -123,7 +124,13 @@ int Gui(const std::vector<std::string>& Args) {
 int main(int argc, char** argv) {
     UseBinaryStandardStreams();
     TTranscript Out;
-    std::vector<std::string> Args(argv + 1, argv + argc);
+    std::vector<std::string> Args;
+    try {
+        Args = CommandLineArguments(argc, argv);
+    } catch (const std::exception& E) {
+        Out.Error(std::string("error: ") + E.what());
+        return 1;
+    }
     if (Args.empty()) {
         Out.Error(Usage);
         return 2;

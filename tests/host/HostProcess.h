@@ -2,17 +2,15 @@
 // printed.
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <string>
 #include <vector>
 
-struct THostRun {
-    int Status = -1; // the exit status; -1 when the process did not exit normally
-    std::string Out;
-    std::string Err;
-};
+using THostRun = CrTest::TChildRun;
 
 // Runs designhost with Args in the folder that holds it and the packages, Stdin on its standard
-// input.
+// input. A run that has not ended after two minutes is killed and reports no exit status.
 THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& Stdin = {});
 
 // The folder of the designhost executable and the test packages.

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -257,45 +260,109 @@ TEST(Designhost, InfoDescribesThePackageAndItsRegistrations) {
 // A package that does not load: one error line naming the file and the cause, exit status 1,
 // whichever command loads it.
 struct TLoadErrorCase {
-    const char* Package;
-    const char* Cause; // a part of the error line that names the cause
+    std::string Package;
+    std::string Cause; // a part of the error line that names the cause
 };
+
+// A package named on the command line: a bare name is the file in the current folder, a name with
+// its folder that file. Begin: how the output starts.
+struct TPackageNameCase {
+    std::string Name;
+    int Status;
+    std::string Begin;
+};
+
+// What the two builds expect differently, all of it here. The files that do not load as packages,
+// with what each platform's loader says of them: the Linux build's loader names the file's kind,
+// the Windows loader gives the system's message (here in Wine's words). Files that Windows has no
+// kind of (a named pipe, a symbolic link loop, a character device) are Linux cases only, and so is
+// the system file that opens but cannot be read as a script. The two also split a file name into
+// its folders differently, and only Linux names files with bytes of no valid UTF-8.
+#ifdef _WIN32
+std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const std::string& Image) {
+    // The COFF header's Machine field, behind the "PE\0\0" that e_lfanew points to: x86-64.
+    const size_t Header = static_cast<unsigned char>(Image[0x3C]) | static_cast<unsigned char>(Image[0x3D])
+                                                                        << 8;
+    std::string OtherMachine = Image;
+    OtherMachine.replace(Header + 4, 2, "\x64\x86");
+    const std::string Directory = Folder.File("folder.bpl");
+    std::filesystem::create_directory(Directory);
+    return {
+        {"NoSuchPackage.bpl", "Module not found"},
+        {Folder.Write("empty.bpl", ""), "Bad EXE format"},
+        {Folder.Write("truncated.bpl", Image.substr(0, 20000)), "Bad EXE format"},
+        {Folder.Write("not_a_module.bpl", "this is no module\n"), "Bad EXE format"},
+        {Folder.Write("foreign.bpl", OtherMachine), "Bad EXE format"},
+        {Directory, "Access denied"},
+    };
+}
+
+std::vector<std::string> UnreadableScripts() {
+    return {};
+}
+
+// Windows names files in UTF-16: no file name holds bytes of no valid UTF-8.
+constexpr bool FileNamesAreBytes = false;
+
+// A package path with Windows's own separator, from the root of the current drive.
+std::vector<TPackageNameCase> PlatformPackageNames() {
+    std::string Backslashed = HostBinDir() + "/" + TestPackage;
+    std::replace(Backslashed.begin(), Backslashed.end(), '/', '\\');
+    return {{Backslashed, 0, "file: " + Backslashed + "\n"}};
+}
+#else
+std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const std::string& Image) {
+    std::string OtherMachine = Image;
+    OtherMachine[18] = char(22); // e_machine: S/390
+    const std::string Pipe = Folder.File("pipe.bpl");
+    if (mkfifo(Pipe.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the named pipe " + Pipe);
+    const std::string Loop = Folder.File("loop.bpl");
+    std::filesystem::create_symlink(Loop, Loop);
+    const std::string Directory = Folder.File("folder.bpl");
+    std::filesystem::create_directory(Directory);
+    return {
+        {"NoSuchPackage.bpl", "No such file"},
+        {Folder.Write("empty.bpl", ""), "the file is not an ELF shared object"},
+        {Folder.Write("truncated.bpl", Image.substr(0, 20000)), "the file is truncated: loadable segment "},
+        {Folder.Write("not_elf.bpl", "this is no shared object\n"), "the file is not an ELF shared object"},
+        {Folder.Write("foreign.bpl", OtherMachine),
+         "not an ELF shared object for this process's class, byte order and machine"},
+        {Directory, "the file is a directory, not a regular file"},
+        {Pipe, "the file is a named pipe, not a regular file"},
+        {Loop, "Too many levels of symbolic links"},
+        {"/dev/null", "the file is a character device, not a regular file"},
+    };
+}
+
+// A file that opens and then fails to read, with the error the session stops with.
+std::vector<std::string> UnreadableScripts() {
+    return {"/proc/self/mem"};
+}
+
+// A file name is bytes, valid UTF-8 or not.
+constexpr bool FileNamesAreBytes = true;
+
+// A backslash is a character of a file name here, so a name with one is still a bare name.
+std::vector<TPackageNameCase> PlatformPackageNames() {
+    return {{"bin\\CrTestDesign.bpl", 1, "error: Cannot load package './bin\\CrTestDesign.bpl'"}};
+}
+#endif
 
 TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
     TTempFolder Folder("test_host_packages");
     const std::string Image = ReadFile(HostBinDir() + "/" + TestPackage);
     ASSERT_GT(Image.size(), 20000u);
-    std::string OtherMachine = Image;
-    OtherMachine[18] = char(22); // e_machine: S/390
-    const std::string Pipe = Folder.File("pipe.bpl");
-    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
-    const std::string Loop = Folder.File("loop.bpl");
-    std::filesystem::create_symlink(Loop, Loop);
-    const std::string Directory = Folder.File("folder.bpl");
-    std::filesystem::create_directory(Directory);
-    const std::string NotElf = Folder.Write("not_elf.bpl", "this is no shared object\n");
-    const std::string Empty = Folder.Write("empty.bpl", "");
-    const std::string Truncated = Folder.Write("truncated.bpl", Image.substr(0, 20000));
-    const std::string Foreign = Folder.Write("foreign.bpl", OtherMachine);
-    const TLoadErrorCase Cases[] = {
-        {"NoSuchPackage.bpl", "No such file"},
-        {Empty.c_str(), "the file is not an ELF shared object"},
-        {Truncated.c_str(), "the file is truncated: loadable segment "},
-        {NotElf.c_str(), "the file is not an ELF shared object"},
-        {Foreign.c_str(), "not an ELF shared object for this process's class, byte order and machine"},
-        {Directory.c_str(), "the file is a directory, not a regular file"},
-        {Pipe.c_str(), "the file is a named pipe, not a regular file"},
-        {Loop.c_str(), "Too many levels of symbolic links"},
-        {"/dev/null", "the file is a character device, not a regular file"},
-        {"CrTestPlainLibrary.bpl", "is not a package: it does not export Initialize"},
-        {"CrTestRegisterFails.bpl", "the registration procedure of unit Failing raised EDesignError"},
-    };
+    std::vector<TLoadErrorCase> Cases = UnloadablePackages(Folder, Image);
+    Cases.push_back({"CrTestPlainLibrary.bpl", "is not a package: it does not export Initialize"});
+    Cases.push_back(
+        {"CrTestRegisterFails.bpl", "the registration procedure of unit Failing raised EDesignError"});
     for (const TLoadErrorCase& Case : Cases)
         for (const std::vector<std::string>& Args :
              std::vector<std::vector<std::string>>{{"info", Case.Package},
                                                    {"run", Case.Package, "-"},
                                                    {"resource", Case.Package, "RCDATA", "X"}}) {
-            if (Args[0] == "resource" && std::string(Case.Package) == "CrTestRegisterFails.bpl")
+            if (Args[0] == "resource" && Case.Package == "CrTestRegisterFails.bpl")
                 continue; // resource registers nothing
             THostRun Run = RunDesignhost(Args, "drop TTestWidget\n");
             EXPECT_EQ(Run.Status, 1) << Args[0] << " " << Case.Package;
@@ -305,6 +372,46 @@ TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
             EXPECT_NE(Run.Err.find(Case.Cause), std::string::npos) << Run.Err;
             EXPECT_EQ(std::count(Run.Err.begin(), Run.Err.end(), '\n'), 1) << Run.Err;
         }
+}
+
+// A script file is read as the bytes it holds, as standard input is: line ends with a carriage
+// return, a Ctrl-Z byte (the end of a file in Windows's text mode) and a last line
+// without an end.
+TEST(Designhost, AScriptFileIsReadAsTheBytesOfStandardInput) {
+    TTempFolder Folder("test_host_script");
+    const struct {
+        std::string Script, Out, Err;
+        int Status;
+    } Cases[] = {
+        {"drop TTestWidget\r\ndrop TTestWidget\r\n", "dropped TestWidget1\ndropped TestWidget2\n", "", 0},
+        {"drop TTestWidget\n\x1A\ndrop TTestWidget\n", "dropped TestWidget1\n",
+         "error: line 2: unknown command \"\\u001A\"\n", 1},
+        {"drop TTestWidget", "dropped TestWidget1\n", "", 0},
+    };
+    for (const auto& Case : Cases) {
+        const std::string File = Folder.Write("session.ds", Case.Script);
+        for (const THostRun& Run : {RunDesignhost({"run", TestPackage, File}),
+                                    RunDesignhost({"run", TestPackage, "-"}, Case.Script)}) {
+            EXPECT_EQ(Run.Status, Case.Status) << Case.Script;
+            EXPECT_EQ(Run.Out, Case.Out) << Case.Script;
+            EXPECT_EQ(Run.Err, Case.Err) << Case.Script;
+        }
+    }
+}
+
+TEST(Designhost, APackageNamedWithItsFolderIsThatFileAndABareNameTheOneHere) {
+    std::vector<TPackageNameCase> Cases = {
+        {TestPackage, 0, "file: ./CrTestDesign.bpl\n"},
+        {std::string("./") + TestPackage, 0, "file: ./CrTestDesign.bpl\n"},
+        {HostBinDir() + "/" + TestPackage, 0, "file: " + HostBinDir() + "/" + TestPackage + "\n"},
+    };
+    for (const TPackageNameCase& Case : PlatformPackageNames())
+        Cases.push_back(Case);
+    for (const TPackageNameCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"info", Case.Name});
+        EXPECT_EQ(Run.Status, Case.Status) << Case.Name << "\n" << Run.Err;
+        EXPECT_TRUE((Case.Status == 0 ? Run.Out : Run.Err).starts_with(Case.Begin)) << Run.Out << Run.Err;
+    }
 }
 
 TEST(Designhost, AMissingScriptIsAnError) {
@@ -320,10 +427,11 @@ TEST(Designhost, AScriptThatCannotBeReadIsAnError) {
     struct TCase {
         std::string Script, Out, Error;
     };
-    const TCase Cases[] = {
+    std::vector<TCase> Cases = {
         {Dir, "", "error: cannot open script " + Dir + ": Is a directory"},
-        {"/proc/self/mem", "", "error: line 1: cannot read the script"},
     };
+    for (const std::string& Unreadable : UnreadableScripts())
+        Cases.push_back({Unreadable, "", "error: line 1: cannot read the script"});
     for (const TCase& Case : Cases) {
         THostRun Run = RunDesignhost({"run", TestPackage, Case.Script});
         EXPECT_EQ(Run.Status, 1) << Case.Script;
@@ -402,6 +510,33 @@ TEST(Designhost, ACommandLineThatMakesNoSenseGivesTheUsage) {
     }
 }
 
+// Each argument reaches designhost as it was given, blanks, quotes and backslashes too: the Windows
+// build hands them over on one command line, which the program's C run time splits again, and
+// text beyond ASCII arrives in UTF-8 in both. An
+// unknown command is echoed whole on the usage error's first line.
+TEST(Designhost, ArgumentsArriveAsTheyWereGiven) {
+    const std::string Cases[] = {
+        "two words",
+        "tab\there",
+        "quote\"d",
+        "\"",
+        "back\\slash",
+        "trailing\\",
+        "trailing\\\\",
+        "\\\"escaped\\\"",
+        "blank and trailing\\",
+        "\\\\server\\share",
+        "",
+        "plain",
+        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x91",
+    };
+    for (const std::string& Arg : Cases) {
+        THostRun Run = RunDesignhost({Arg});
+        EXPECT_EQ(Run.Status, 2) << Arg;
+        EXPECT_EQ(Run.Err.substr(0, Run.Err.find('\n')), "designhost: unknown command " + Arg) << Arg;
+    }
+}
+
 // The PNG signature and the size in its header chunk.
 void ExpectPng(const std::string& File, std::uint32_t Width, std::uint32_t Height) {
     std::string Png = ReadFile(File);
@@ -468,6 +603,8 @@ TEST(Designhost, AScreenshotThatCannotBeWrittenIsAnError) {
 
 // A screenshot file name is bytes: one that is no valid UTF-8 names exactly that file.
 TEST(Designhost, AScreenshotGoesToTheFileOfExactlyTheBytesNamed) {
+    if (!FileNamesAreBytes)
+        GTEST_SKIP() << "file names are no bytes here";
     TTempFolder Folder("test_host_shot");
     const std::string File = Folder.File("shot_\xFF\xFE.png");
     const std::string Mangled = Folder.File("shot_\xEF\xBF\xBD\xEF\xBF\xBD.png"); // U+FFFD twice
