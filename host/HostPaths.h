@@ -1,4 +1,5 @@
-// Where the host finds things on disk, and how it talks to its standard streams.
+// Where the host finds things on disk, how it reads its command line and how it talks to its
+// standard streams.
 #pragma once
 
 #include <filesystem>
@@ -21,7 +22,7 @@ void UseBinaryStandardStreams();
 std::vector<std::string> CommandLineArguments(int Count, char** Values);
 
 // Whether a file named on the command line names its folder as well: one with a '/' does, and on
-// Windows one with a '\\' or a drive ("C:") too; a bare name is the one in the current folder.
+// Windows one with a '\' or a drive ("C:") too; a bare name is the one in the current folder.
 bool NamesItsFolder(const std::string& File);
 
 // The path of a file named in UTF-8, as the standard library's files take it (on Windows a narrow

@@ -190,13 +190,8 @@ void WriteInfoReport(const TDesignPackage& Package, TTranscript& Out) {
     Designer.Clear();
 
     Out.Line("resources:");
-    const TLibModule* Module = FindModule(Package.Module());
-    if (Module)
-        for (Cardinal I = 0; I < Module->Resources->Count; ++I) {
-            const TResourceEntry& R = Module->Resources->Entries[I];
-            Out.Line("  " + std::string(R.Type) + " " + R.Name + " " +
-                     std::to_string(SizeofResource(Module->Instance, &R)) + " bytes");
-        }
+    for (const TResourceListing& R : ListResources(Package.Module()))
+        Out.Line("  " + R.Type + " " + R.Name + " " + std::to_string(R.Size) + " bytes");
 }
 
 } // namespace Host

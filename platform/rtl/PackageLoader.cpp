@@ -4,6 +4,7 @@
 #include "os/DynamicLoading.h"
 
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,36 @@ std::optional<TPackageInfo> ReadPackageInfo(HMODULE Module, const std::string& N
     }
 }
 
+// The exception that a package's Initialize or Finalize is raising (call it in a catch handler) as one
+// that outlives the package. The raised object may lean on the package's code: its class's virtual
+// table and destructor where the package holds its own copy of them (every module of the Windows
+// build does, and names even the run-time library's destructors through import stubs of its own),
+// and unloading the package unmaps them. So an exception of a class that another module defines is
+// copied by that module's code; one of a class of the package itself, or no Exception at all,
+// becomes an EPackageError that names the package, the exception's class and its message.
+std::exception_ptr Detached(HMODULE Package, const std::string& Name, const char* Procedure) {
+    const std::string Raised = Name + " raised ";
+    const std::string In = " in " + std::string(Procedure);
+    try {
+        throw;
+    } catch (const Exception& E) {
+        TClass Class = E.ClassType();
+        if (Class && Class->CanRaiseCopy() && Cr::Os::InstanceOfAddress(Class) != Package) {
+            try {
+                Class->RaiseCopy(E);
+            } catch (...) {
+                return std::current_exception();
+            }
+        }
+        return std::make_exception_ptr(
+            EPackageError(Utf8ToUnicode(Raised + std::string(E.ClassName()) + In + ": ") + E.Message()));
+    } catch (const std::exception& E) {
+        return std::make_exception_ptr(EPackageError(Raised + "an exception" + In + ": " + E.what()));
+    } catch (...) {
+        return std::make_exception_ptr(EPackageError(Raised + "an exception of unknown type" + In));
+    }
+}
+
 } // namespace
 
 HMODULE LoadPackage(const std::string& FileName) {
@@ -114,7 +145,15 @@ HMODULE LoadPackage(const std::string& FileName) {
         throw EPackageError(Quoted + " is not a package: its PACKAGEINFO flags " + HexCardinal(Info->Flags) +
                             " mark " + ModuleKind(Info->Flags));
 
-    Initialize();
+    std::exception_ptr Failure;
+    try {
+        Initialize();
+    } catch (...) {
+        Failure = Detached(Instance, Quoted, "Initialize");
+    }
+    // The library guard closes the package while the detached exception propagates.
+    if (Failure)
+        std::rethrow_exception(Failure);
     State.Loaded[Instance] = TLoadedPackage{{Library.Release()}, Finalize};
     return Instance;
 }
@@ -131,7 +170,15 @@ void UnloadPackage(HMODULE Module) {
         return;
     TProc Finalize = It->second.Finalize;
     State.Loaded.erase(It);
-    Finalize();
+    const std::string Name = DescribeModule(Module);
+    std::exception_ptr Failure;
+    try {
+        Finalize();
+    } catch (...) {
+        Failure = Detached(Module, Name, "Finalize");
+    }
+    if (Failure)
+        std::rethrow_exception(Failure);
 }
 
 TPackageInfo GetPackageInfo(HMODULE Module) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -125,12 +126,14 @@ template <class T> using TOwned = std::unique_ptr<T, TFree>;
 class TMetaClass {
 public:
     using TErasedFactory = void (*)();
+    using TRaiser = void (*)(const TObject&);
 
     // FactoryArgs names the argument list the factory was built for (see Cr::Detail::ArgumentsName).
+    // Raiser throws a copy of an object of the class (exception classes only).
     TMetaClass(const char* Name, TClass Parent, TErasedFactory Factory, const char* FactoryArgs,
-               const TPublishedTable* Published)
-        : FName(Name), FParent(Parent), FFactory(Factory), FFactoryArgs(FactoryArgs),
-          FPublished(Published), FClassInfo{TTypeKind::tkClass, Name, {}, {}, this} {}
+               const TPublishedTable* Published, TRaiser Raiser = nullptr)
+        : FName(Name), FParent(Parent), FFactory(Factory), FFactoryArgs(FactoryArgs), FPublished(Published),
+          FRaiser(Raiser), FClassInfo{TTypeKind::tkClass, Name, {}, {}, this} {}
     TMetaClass(const TMetaClass&) = delete;
     TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -153,6 +156,17 @@ public:
     // EAbstractError when the class cannot be created.
     template <class Base, class... A> TOwned<Base> Create(A... Args) const;
 
+    // Whether RaiseCopy can throw an object of this class: it is an exception class (a descendant of
+    // std::exception) that can be copied.
+    bool CanRaiseCopy() const { return FRaiser != nullptr; }
+    // Throws a copy of Object, which is of exactly this class, made by the code of the module that
+    // defines the class (where the class's StaticClass is): an exception raised by one module's code
+    // can so outlive that module, whose copy of the class's virtual table and destructor go with it.
+    [[noreturn]] void RaiseCopy(const TObject& Object) const {
+        FRaiser(Object);
+        std::terminate(); // a raiser always throws
+    }
+
 private:
     bool TakesArguments(const char* FactoryArgs) const;
     [[noreturn]] void RaiseCannotCreate(TClass Base, const char* FactoryArgs) const;
@@ -162,6 +176,7 @@ private:
     TErasedFactory FFactory;
     const char* FFactoryArgs;
     const TPublishedTable* FPublished;
+    TRaiser FRaiser;
     TTypeInfo FClassInfo;
 };
 
@@ -187,6 +202,18 @@ template <class Self, class... A> struct TFactoryOf<Self, TTypeList<A...>> {
     }
 };
 
+template <class Self> void RaiseAs(const TObject& Object) {
+    throw static_cast<const Self&>(Object);
+}
+
+template <class Self> TMetaClass::TRaiser RaiserOf() {
+    if constexpr (std::is_base_of_v<std::exception, Self> && std::is_copy_constructible_v<Self> &&
+                  !std::is_abstract_v<Self>)
+        return &RaiseAs<Self>;
+    else
+        return nullptr;
+}
+
 // Runs AfterConstruction; an exception there frees the object again and propagates.
 template <class T> T* Constructed(T* Object) {
     try {
@@ -206,7 +233,7 @@ template <class Self> TClass DefineClass(const char* Name, const TPublishedTable
     using TArgs = typename Self::TFactoryArgs;
     static const TMetaClass Meta(Name, Self::inherited::StaticClass(),
                                  Cr::Detail::TFactoryOf<Self, TArgs>::Get(),
-                                 Cr::Detail::ArgumentsName<TArgs>(), Published);
+                                 Cr::Detail::ArgumentsName<TArgs>(), Published, Cr::Detail::RaiserOf<Self>());
     return &Meta;
 }
 
@@ -322,6 +349,14 @@ struct TResourceEntry {
 struct TResourceTable {
     const TResourceEntry* Entries;
     Cardinal Count;
+};
+
+// A resource that a module holds, as ListResources (Windows.h) names it.
+struct TResourceListing {
+    std::string Type; // "RCDATA", "BITMAP", "STRING", or "#N" for another type's number
+    std::string Name; // upper case, or "#N" for a number that no name stands for
+    Cardinal Size;
+    friend bool operator==(const TResourceListing&, const TResourceListing&) = default;
 };
 
 struct TLibModule {

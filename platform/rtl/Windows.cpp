@@ -34,6 +34,11 @@ std::optional<std::span<const Byte>> FindResourceData(HMODULE Module, std::strin
     return Cr::Os::ResourceBytes(Module, *Resource);
 }
 
+std::vector<TResourceListing> ListResources(HMODULE Module) {
+    const TLibModule* Lib = FindModule(Module);
+    return Lib ? Cr::Os::ListResources(Module, *Lib->Resources) : std::vector<TResourceListing>();
+}
+
 void SecureZeroMemory(void* Destination, std::size_t Length) {
     // Stores through a volatile pointer are observable behaviour: none of them is optimised away.
     volatile Byte* Out = static_cast<volatile Byte*>(Destination);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // A found resource; null stands for "not found".
 using HRSRC = const TResourceEntry*;
@@ -27,6 +28,12 @@ Cardinal SizeofResource(HMODULE Module, HRSRC Resource);
 // FindResource and LoadResource in one: the resource's bytes, or nothing when it is absent.
 std::optional<std::span<const Byte>> FindResourceData(HMODULE Module, std::string_view Name,
                                                       std::string_view Type);
+
+// Every resource that the module holds, with its size: the resource table's entries on Linux, the
+// resources of the module's image on Windows (EnumResourceTypesW and EnumResourceNamesW; a string is
+// named after the table's entry of its number). In the order of the module's resource script, then
+// what the script does not name in the image's order. Empty when the module is not in the module list.
+std::vector<TResourceListing> ListResources(HMODULE Module);
 
 // Fills Length bytes at Destination with zeros in a way the compiler may not leave out, even when the
 // memory is freed right after: for secrets that must not outlive their use.

@@ -3,17 +3,12 @@
 #include "Trace.h"
 #include "Windows.h"
 
+#include "BuildDifferences.h"
 #include "TempFolder.h"
+#include "os/SystemLoader.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
-
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,14 +16,8 @@
 namespace {
 
 using namespace std::string_literals;
-
-// Whether the dynamic loader holds the file, whoever loaded it.
-bool IsLoaded(const std::string& File) {
-    void* Handle = dlopen(File.c_str(), RTLD_NOLOAD | RTLD_LAZY);
-    if (Handle)
-        dlclose(Handle);
-    return Handle != nullptr;
-}
+using BuildDifferences::ProgramName;
+using TestOs::IsLoaded;
 
 bool IsListed(std::string_view Name) {
     for (const TLibModule* Module : EnumModules())
@@ -45,8 +34,10 @@ HMODULE Program() {
     return FindHInstance(reinterpret_cast<const void*>(&IsListed));
 }
 
+// The run-time library, found by its TComponent metaclass. (The address of one of its functions,
+// taken here, is this program's import stub on Windows, which lies in the program.)
 HMODULE Rtl() {
-    return FindHInstance(reinterpret_cast<const void*>(&LoadPackage));
+    return FindHInstance(TComponent::StaticClass());
 }
 
 std::vector<Byte> operator""_bytes(const char* Text, size_t Size) {
@@ -395,81 +386,34 @@ TEST_F(TPackageLoading, AMissingFileIsReportedWithTheLoadersReason) {
     } catch (const EPackageError& E) {
         const std::string Message = MessageOf(E);
         EXPECT_EQ(Message.rfind("Cannot load package 'CrTestMissing.bpl': ", 0), 0u) << Message;
-        EXPECT_NE(Message.find("No such file"), std::string::npos) << Message;
+        EXPECT_NE(Message.find(TestOs::MissingFileReason()), std::string::npos) << Message;
     }
 }
 
 // The bytes of a test package, which lies beside the run-time library.
 std::string ReadTestPackage(const std::string& Name) {
-    Dl_info Info{};
-    EXPECT_NE(dladdr(reinterpret_cast<const void*>(&LoadPackage), &Info), 0);
-    std::ifstream In(std::filesystem::path(Info.dli_fname).parent_path() / Name, std::ios::binary);
+    std::ifstream In(TestOs::FolderOfModule(TComponent::StaticClass()) / Name, std::ios::binary);
     EXPECT_TRUE(In) << Name;
     return std::string(std::istreambuf_iterator<char>(In), {});
 }
 
-// Where the last loadable segment of an ELF image ends in the file.
-size_t EndOfLoadableSegments(const std::string& Image) {
-    ElfW(Ehdr) Header;
-    std::memcpy(&Header, Image.data(), sizeof Header);
-    size_t End = 0;
-    for (unsigned I = 0; I < Header.e_phnum; ++I) {
-        ElfW(Phdr) Segment;
-        std::memcpy(&Segment, Image.data() + Header.e_phoff + I * sizeof Segment, sizeof Segment);
-        if (Segment.p_type == PT_LOAD)
-            End = std::max<size_t>(End, Segment.p_offset + Segment.p_filesz);
-    }
-    return End;
-}
-
-TEST_F(TPackageLoading, ADamagedFileIsRefusedBeforeTheLoaderMapsIt) {
-    const std::string Image = ReadTestPackage("CrTestGood.bpl");
-    ASSERT_GT(Image.size(), sizeof(ElfW(Ehdr)));
+// Damaged copies of a good package and paths that lead to no module (os/SystemLoader.cpp for each
+// system): refused with the cause, before anything of the file runs, and nothing stays loaded.
+TEST_F(TPackageLoading, AFileThatIsNoLoadableModuleIsRefusedWithTheCause) {
     const TTempFolder Temporary("cr-test-packages");
-    const std::filesystem::path& Folder = Temporary.Path();
-    const size_t LoadEnd = EndOfLoadableSegments(Image);
-    auto Patched = [&](size_t Offset, char Value) {
-        std::string Copy = Image;
-        Copy[Offset] = Value;
-        return Copy;
-    };
-    struct TCase {
-        const char* What;
-        std::string Content;
-        std::string Cause;
-    };
-    const TCase Cases[] = {
-        {"cut inside the ELF header", Image.substr(0, 40),
-         "the file is truncated: its ELF header takes 64 bytes but the file has 40 bytes"},
-        {"cut inside the program headers", Image.substr(0, 100),
-         "the file is truncated: its program headers end at byte "},
-        {"cut after 2000 bytes", Image.substr(0, 2000), "the file is truncated: loadable segment "},
-        {"cut after 10000 bytes", Image.substr(0, 10000), "the file is truncated: loadable segment "},
-        {"cut one byte short of its last segment", Image.substr(0, LoadEnd - 1),
-         "the file is truncated: loadable segment "},
-        {"text", "not a library\n", "the file is not an ELF shared object"},
-        {"another class", Patched(EI_CLASS, ELFCLASS32),
-         "the file is not an ELF shared object for this process"},
-        {"another byte order", Patched(EI_DATA, ELFDATA2MSB),
-         "the file is not an ELF shared object for this process"},
-        {"another machine", Patched(offsetof(ElfW(Ehdr), e_machine), char(EM_S390)),
-         "the file is not an ELF shared object for this process"},
-        {"a program", Patched(offsetof(ElfW(Ehdr), e_type), ET_EXEC), "the file is not an ELF shared object"},
-    };
-    for (const TCase& C : Cases) {
+    for (const TestOs::TUnloadableFile& C :
+         TestOs::UnloadableFiles(Temporary.Path(), ReadTestPackage("CrTestGood.bpl"))) {
         SCOPED_TRACE(C.What);
-        const std::string Path = (Folder / "CrTestGood.bpl").string();
-        std::ofstream(Path, std::ios::binary | std::ios::trunc) << C.Content;
         try {
-            LoadPackage(Path);
+            LoadPackage(C.Path);
             ADD_FAILURE() << "loaded";
         } catch (const EPackageError& E) {
-            EXPECT_EQ(MessageOf(E).rfind("Cannot load package '" + Path + "': " + C.Cause, 0), 0u)
+            EXPECT_EQ(MessageOf(E).rfind("Cannot load package '" + C.Path + "': " + C.Cause, 0), 0u)
                 << MessageOf(E);
         }
-        EXPECT_FALSE(IsLoaded(Path));
+        EXPECT_FALSE(IsLoaded(C.Path));
         EXPECT_FALSE(IsLoaded("CrTestGood.bpl"));
-        EXPECT_FALSE(IsListed(Path));
+        EXPECT_FALSE(IsListed(C.Path));
     }
     EXPECT_EQ(TakeTrace(), "");
 }
@@ -486,18 +430,44 @@ TEST_F(TPackageLoading, AFailingInitializeClosesThePackageAndPropagates) {
     EXPECT_FALSE(IsListed("CrTestInitFails.bpl"));
 }
 
+// What a package raises must still be there when the package is gone: an exception of the run-time
+// library's classes arrives as it was raised, one of the package's own classes as an EPackageError.
+TEST_F(TPackageLoading, AnExceptionOfAPackageOutlivesThePackage) {
+    try {
+        LoadPackage("CrTestOwnError.bpl");
+        FAIL() << "loaded";
+    } catch (const EPackageError& E) {
+        EXPECT_EQ(MessageOf(E),
+                  "'CrTestOwnError.bpl' raised EOwnError in Initialize: the package's own error");
+    }
+    EXPECT_EQ(TakeTrace(), "Own.Init");
+    EXPECT_FALSE(IsLoaded("CrTestOwnError.bpl"));
+
+    HMODULE Module = LoadPackage("CrTestFinalizeFails.bpl");
+    try {
+        UnloadPackage(Module);
+        FAIL() << "unloaded without the exception";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.ClassType(), EConvertError::StaticClass());
+        EXPECT_EQ(MessageOf(E), "unit A cannot stop");
+    }
+    EXPECT_EQ(TakeTrace(), "A.Init A.FInit");
+    EXPECT_FALSE(IsLoaded("CrTestFinalizeFails.bpl"));
+    EXPECT_FALSE(IsListed("CrTestFinalizeFails.bpl"));
+}
+
 TEST_F(TPackageLoading, ModulesThatLoadPackageDidNotLoad) {
     try {
         UnloadPackage(Program());
         FAIL() << "unloaded";
     } catch (const EPackageError& E) {
-        EXPECT_EQ(MessageOf(E), "Module 'test_rtl' is not a package that LoadPackage loaded");
+        EXPECT_EQ(MessageOf(E), "Module '"s + ProgramName + "' is not a package that LoadPackage loaded");
     }
     try {
         GetPackageInfo(Program());
         FAIL() << "found";
     } catch (const EPackageError& E) {
-        EXPECT_EQ(MessageOf(E), "Module 'test_rtl' has no PACKAGEINFO resource");
+        EXPECT_EQ(MessageOf(E), "Module '"s + ProgramName + "' has no PACKAGEINFO resource");
     }
     // Symbols are looked up in modules the process loaded by itself, too.
     auto Resources =

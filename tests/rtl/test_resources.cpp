@@ -2,6 +2,8 @@
 #include "Trace.h"
 #include "Windows.h"
 
+#include "BuildDifferences.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,9 @@ extern const TResStringRec sEmpty;
 
 namespace {
 
+using BuildDifferences::ProgramName;
+using namespace std::string_literals;
+
 // Records written by hand, for a text that is missing and for one that is no UTF-16.
 const TResStringRec SMissing{&HInstance, "SMissing"};
 const TResStringRec SOddSize{&HInstance, "SOddSize"};
@@ -27,14 +32,20 @@ HMODULE Program() {
     return FindHInstance(reinterpret_cast<const void*>(&LocalFunction));
 }
 
+// The run-time library, found by its TComponent metaclass. (The address of one of its functions,
+// taken here, is this program's import stub on Windows, which lies in the program.)
+HMODULE Rtl() {
+    return FindHInstance(TComponent::StaticClass());
+}
+
 std::vector<Byte> Bytes(std::span<const Byte> Data) {
     return {Data.begin(), Data.end()};
 }
 
 TEST(Modules, EveryModuleIsListedWithItsFileName) {
     ASSERT_NE(Program(), nullptr);
-    EXPECT_STREQ(FindModule(Program())->Name, "test_rtl");
-    HMODULE Rtl = FindHInstance(reinterpret_cast<const void*>(&StrToIntDef));
+    EXPECT_STREQ(FindModule(Program())->Name, ProgramName);
+    HMODULE Rtl = ::Rtl();
     ASSERT_NE(Rtl, nullptr);
     EXPECT_STREQ(FindModule(Rtl)->Name, "rtl120.bpl");
     EXPECT_NE(Rtl, Program());
@@ -53,7 +64,7 @@ TEST(Modules, AnAddressOutsideEveryRegisteredModuleHasNoInstance) {
     EXPECT_EQ(FindHInstance(Heap.get()), nullptr);
     EXPECT_EQ(FindHInstance(nullptr), nullptr);
     // The trace library is loaded, but it has no module registration.
-    EXPECT_EQ(FindHInstance(reinterpret_cast<const void*>(&TakeTrace)), nullptr);
+    EXPECT_EQ(FindHInstance(TraceLibraryAddress()), nullptr);
     EXPECT_EQ(FindModule(nullptr), nullptr);
 }
 
@@ -99,8 +110,7 @@ TEST(Resources, AnAbsentResourceIsNull) {
     EXPECT_EQ(FindResource(Program(), "BLOB", RT_BITMAP), nullptr);
     EXPECT_EQ(FindResource(Program(), "BLOBS", RT_RCDATA), nullptr);
     EXPECT_EQ(FindResource(nullptr, "BLOB", RT_RCDATA), nullptr);
-    EXPECT_EQ(FindResource(FindHInstance(reinterpret_cast<const void*>(&StrToIntDef)), "BLOB", RT_RCDATA),
-              nullptr);
+    EXPECT_EQ(FindResource(Rtl(), "BLOB", RT_RCDATA), nullptr);
     EXPECT_FALSE(FindResourceData(Program(), "NOTHERE", RT_RCDATA).has_value());
     EXPECT_EQ(LoadResource(Program(), nullptr), nullptr);
     EXPECT_EQ(SizeofResource(Program(), nullptr), 0u);
@@ -119,6 +129,35 @@ TEST(Resources, FileResourceHoldsTheFileBytes) {
     std::ifstream In(CR_TEST_DATA "/test_form.txt", std::ios::binary);
     std::string Expected((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Data->data()), Data->size()), Expected);
+}
+
+// The listing is the script's resources in its order, with the sizes that LoadResource reads; on
+// Windows it is what the image holds, whose string table numbers the strings.
+TEST(Resources, ListResourcesNamesEveryResourceInTheScriptsOrder) {
+    std::ifstream In(CR_TEST_DATA "/test_form.txt", std::ios::binary);
+    const auto FormSize = static_cast<Cardinal>(std::string(std::istreambuf_iterator<char>(In), {}).size());
+    std::vector<TResourceListing> Expected{{"STRING", "SGREETING", 40}, {"STRING", "SEMPTY", 0}};
+    if (BuildDifferences::HasOddSizeString)
+        Expected.push_back({"STRING", "SODDSIZE", 3});
+    Expected.insert(Expected.end(),
+                    {{"RCDATA", "BLOB", 5}, {"RCDATA", "TTESTFORM", FormSize}, {"RCDATA", "INFO", 79}});
+    const std::vector<TResourceListing> Listed = ListResources(Program());
+    std::string Names;
+    for (const TResourceListing& R : Listed)
+        Names += " " + R.Type + " " + R.Name;
+    ASSERT_EQ(Listed.size(), Expected.size()) << Names;
+    for (size_t I = 0; I < Expected.size(); ++I) {
+        SCOPED_TRACE(Expected[I].Name);
+        EXPECT_EQ(Listed[I].Type, Expected[I].Type);
+        EXPECT_EQ(Listed[I].Name, Expected[I].Name);
+        EXPECT_EQ(Listed[I].Size, Expected[I].Size);
+        HRSRC Found = FindResource(Program(), Listed[I].Name, Listed[I].Type);
+        ASSERT_NE(Found, nullptr);
+        EXPECT_EQ(SizeofResource(Program(), Found), Listed[I].Size);
+    }
+    // The run-time library has no resources; a module outside the module list lists none.
+    EXPECT_TRUE(ListResources(Rtl()).empty());
+    EXPECT_TRUE(ListResources(nullptr).empty());
 }
 
 // A static object of the program that reads a resource string while the program starts.
@@ -154,10 +193,11 @@ TEST(LoadResString, MissingOrMalformedStringsRaiseEResNotFound) {
         }
         return std::string("no exception");
     };
-    EXPECT_EQ(Message(&SMissing), "Resource string SMISSING not found in module test_rtl");
-    EXPECT_EQ(
-        Message(&SOddSize),
-        "Resource string SODDSIZE in module test_rtl is not UTF-16 text: it has an odd number of bytes");
+    EXPECT_EQ(Message(&SMissing), "Resource string SMISSING not found in module "s + ProgramName);
+    if (BuildDifferences::HasOddSizeString) {
+        EXPECT_EQ(Message(&SOddSize), "Resource string SODDSIZE in module "s + ProgramName +
+                                          " is not UTF-16 text: it has an odd number of bytes");
+    }
     // A record whose module variable is no registered module's, and one without a module.
     static HMODULE Unregistered = nullptr;
     for (const TResStringRec& Stray :

@@ -9,4 +9,12 @@ std::optional<std::span<const Byte>> ResourceBytes(HMODULE, const TResourceEntry
     return std::span<const Byte>(Entry.Data, Entry.Size);
 }
 
+// The table is the module's resources.
+std::vector<TResourceListing> ListResources(HMODULE, const TResourceTable& Table) {
+    std::vector<TResourceListing> Out;
+    for (Cardinal I = 0; I < Table.Count; ++I)
+        Out.push_back({Table.Entries[I].Type, Table.Entries[I].Name, Table.Entries[I].Size});
+    return Out;
+}
+
 } // namespace Cr::Os

@@ -7,11 +7,16 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace Cr::Os {
 
 // The bytes of Entry, a resource of the module at Instance; they stay valid as long as the module
 // is loaded. Nothing when the module does not hold them.
 std::optional<std::span<const Byte>> ResourceBytes(HMODULE Instance, const TResourceEntry& Entry);
+
+// Every resource of the module at Instance, whose resource table is Table: the table's entries in
+// order, where the module holds them, then the resources that the table does not name.
+std::vector<TResourceListing> ListResources(HMODULE Instance, const TResourceTable& Table);
 
 } // namespace Cr::Os

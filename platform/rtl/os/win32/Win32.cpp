@@ -197,6 +197,77 @@ const char16_t* StringResource(void* Module, std::uint32_t Id, std::size_t& Unit
     return Units > 0 && Text ? reinterpret_cast<const char16_t*>(Text) : Empty;
 }
 
+namespace {
+
+// A resource type or name as EnumResource*W hands it: a number, or a name.
+void TakeId(LPCWSTR Id, std::uint32_t& Number, std::u16string& Name) {
+    if (IS_INTRESOURCE(Id)) {
+        Number = static_cast<std::uint32_t>(reinterpret_cast<ULONG_PTR>(Id));
+        return;
+    }
+    Number = 0;
+    Name = reinterpret_cast<const char16_t*>(Id);
+}
+
+struct TEnumeration {
+    HMODULE Module;
+    std::vector<TImageResource>* Out;
+    std::vector<std::pair<std::uint32_t, std::u16string>> Types;
+};
+
+BOOL CALLBACK OnType(HMODULE, LPWSTR Type, LONG_PTR Param) {
+    auto* State = reinterpret_cast<TEnumeration*>(Param);
+    std::pair<std::uint32_t, std::u16string> Taken;
+    TakeId(Type, Taken.first, Taken.second);
+    State->Types.push_back(std::move(Taken));
+    return TRUE;
+}
+
+// One string table block: 16 strings, each a count of UTF-16 units and the units.
+void AddStrings(HMODULE Module, LPCWSTR Name, std::uint32_t Block, std::vector<TImageResource>& Out) {
+    HRSRC Found = FindResourceW(Module, Name, StringType);
+    HGLOBAL Loaded = Found ? LoadResource(Module, Found) : nullptr;
+    const auto* Data = Loaded ? static_cast<const std::uint16_t*>(LockResource(Loaded)) : nullptr;
+    if (!Data)
+        return;
+    const DWORD Units = SizeofResource(Module, Found) / 2;
+    DWORD At = 0;
+    for (std::uint32_t I = 0; I < 16 && At < Units; ++I) {
+        const std::uint32_t Length = Data[At];
+        Out.push_back({6, {}, (Block - 1) * 16 + I, {}, 2 * Length});
+        At += 1 + Length;
+    }
+}
+
+BOOL CALLBACK OnName(HMODULE Module, LPCWSTR Type, LPWSTR Name, LONG_PTR Param) {
+    auto* State = reinterpret_cast<TEnumeration*>(Param);
+    TImageResource Resource{};
+    TakeId(Type, Resource.TypeId, Resource.TypeName);
+    TakeId(Name, Resource.NameId, Resource.Name);
+    if (Resource.TypeId == 6 && Resource.NameId > 0) {
+        AddStrings(Module, Name, Resource.NameId, *State->Out);
+        return TRUE;
+    }
+    HRSRC Found = FindResourceW(Module, Name, Type);
+    Resource.Size = Found ? SizeofResource(Module, Found) : 0;
+    State->Out->push_back(std::move(Resource));
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<TImageResource> ImageResources(void* Module) {
+    std::vector<TImageResource> Out;
+    TEnumeration State{static_cast<HMODULE>(Module), &Out, {}};
+    // A module without a resource section has no types: the call fails, and nothing is listed.
+    EnumResourceTypesW(State.Module, &OnType, reinterpret_cast<LONG_PTR>(&State));
+    for (const auto& [Id, Name] : State.Types) {
+        LPCWSTR Type = Id ? MAKEINTRESOURCEW(Id) : W(Name);
+        EnumResourceNamesW(State.Module, Type, &OnName, reinterpret_cast<LONG_PTR>(&State));
+    }
+    return Out;
+}
+
 void UpperCaseInPlace(std::u16string& Text) {
     // CharUpperBuffW takes a 32-bit count; longer texts go in pieces that never split a pair.
     size_t Done = 0;

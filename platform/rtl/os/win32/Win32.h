@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cr::Os::Win32 {
 
@@ -50,6 +51,19 @@ const void* ResourceData(void* Module, const std::u16string& Name, TResourceType
 // LoadStringW for a read-only pointer into the string table: the text of string Id of Module, Units
 // UTF-16 units long, or null when it holds no such string. An empty string is a non-null pointer.
 const char16_t* StringResource(void* Module, std::uint32_t Id, std::size_t& Units);
+
+// A resource of a module's image, by its type and name: each a number (Id) or, when the Id is 0, a
+// name. A string table's block stands for its 16 strings: one resource of type 6 (RT_STRING) for
+// each, numbered as LoadStringW numbers them (from 0), Size its length in bytes (0 for an empty slot).
+struct TImageResource {
+    std::uint32_t TypeId;
+    std::u16string TypeName;
+    std::uint32_t NameId;
+    std::u16string Name;
+    std::uint32_t Size;
+};
+// EnumResourceTypesW and EnumResourceNamesW over the loaded Module, in the image's order.
+std::vector<TImageResource> ImageResources(void* Module);
 
 // CharUpperBuffW over the whole buffer, in place.
 void UpperCaseInPlace(std::u16string& Text);

@@ -17,3 +17,7 @@ std::string TakeTrace() {
     Taken.swap(Log);
     return Taken;
 }
+
+const void* TraceLibraryAddress() {
+    return &Log;
+}

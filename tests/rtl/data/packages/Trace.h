@@ -7,3 +7,6 @@
 void TraceEvent(const std::string& Event);
 // Everything logged since the last call, events separated by blanks.
 std::string TakeTrace();
+// An address inside the trace library's image: its log. (The address of one of its functions, taken in
+// another module, is that module's import stub on Windows, not the library's code.)
+const void* TraceLibraryAddress();
