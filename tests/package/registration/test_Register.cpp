@@ -146,12 +146,11 @@ TEST_F(LoadedPackage, HasNinePaletteBitmapsOf24By24In16Colours) {
             C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
         Expected.push_back(Name);
     }
+    // The bitmaps that the module holds (on Windows, its image's own).
     std::vector<std::string> Bitmaps;
-    const TLibModule* Lib = FindModule(Module);
-    ASSERT_NE(Lib, nullptr);
-    for (Cardinal I = 0; I < Lib->Resources->Count; ++I)
-        if (std::string_view(Lib->Resources->Entries[I].Type) == RT_BITMAP)
-            Bitmaps.push_back(Lib->Resources->Entries[I].Name);
+    for (const TResourceListing& Listed : ListResources(Module))
+        if (Listed.Type == RT_BITMAP)
+            Bitmaps.push_back(Listed.Name);
     std::sort(Bitmaps.begin(), Bitmaps.end());
     std::vector<std::string> Sorted = Expected;
     std::sort(Sorted.begin(), Sorted.end());
