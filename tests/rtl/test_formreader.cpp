@@ -293,8 +293,6 @@ std::string ReadError(std::string_view Text) {
     return "no error";
 }
 
-} // namespace
-
 TEST_F(FormReader, ReadsAWholeForm) {
     const char* Text = "object frmTest: TTestForm\n"
                        "  Tag = 7\n"
@@ -513,13 +511,9 @@ TEST_F(FormReader, AFailedReadLeavesWhatItCreatedToTheRoot) {
 
 // The writer: what it writes is what the reader reads back into the same tree.
 
-namespace {
-
 std::string WriteForm(const TComponent& Root) {
     return WriteComponentToText(Root);
 }
-
-} // namespace
 
 TEST_F(FormReader, TheWriterWritesWhatDiffersFromANewInstanceAndReadsBack) {
     const char* Text = "object frmTest: TTestForm\n"
@@ -663,3 +657,5 @@ TEST_F(FormReader, AClassLookupReplacesTheRegistry) {
     ReadComponentFromText(Text, Root.get(), "FORM1", Both);
     EXPECT_NE(Root->lblTitle, nullptr);
 }
+
+} // namespace

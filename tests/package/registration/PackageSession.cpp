@@ -53,7 +53,7 @@ private:
     size_t FNext = 0;
 };
 
-std::set<TClass> PaletteClasses() {
+std::set<TClass> ClassesOnThePalette() {
     std::set<TClass> Classes;
     for (const TPalettePage& Page : Palette().Pages())
         Classes.insert(Page.Classes.begin(), Page.Classes.end());
@@ -64,7 +64,7 @@ std::set<TClass> PaletteClasses() {
 // package is removed: its editors go with its module, and the palette classes it added (the runtime
 // package's, which outlive it) are those that were not on the palette before.
 struct TLoadedPackage {
-    explicit TLoadedPackage(const std::string& File) : Before(PaletteClasses()), Module(LoadPackage(File)) {}
+    explicit TLoadedPackage(const std::string& File) : Before(ClassesOnThePalette()), Module(LoadPackage(File)) {}
     ~TLoadedPackage() {
         UnregisterDesignModule(Module);
         Palette().RemoveIf([this](TClass Class) { return !Before.contains(Class); });
