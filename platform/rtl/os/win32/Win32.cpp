@@ -63,8 +63,14 @@ std::string Narrow(std::u16string_view Utf16) {
 
 void* OpenModule(const std::u16string& Path, std::string& Error) {
     HMODULE Module = LoadLibraryW(W(Path));
-    if (!Module)
+    if (!Module) {
         Error = ErrorMessage(GetLastError());
+        // Some of the system's sentences name the file as their insert ("%1 is not a valid Win32
+        // application."): the file is the one just asked for.
+        const std::string File = Narrow(Path);
+        for (size_t At = Error.find("%1"); At != std::string::npos; At = Error.find("%1", At + File.size()))
+            Error.replace(At, 2, File);
+    }
     return reinterpret_cast<void*>(Module);
 }
 

@@ -22,8 +22,9 @@ std::wstring Wide(const std::string& Text) {
     return Out;
 }
 
-// The system's message for Code, as FormatMessageW gives it (UTF-8, without the line break).
-std::string SystemMessage(DWORD Code) {
+// The system's message for Code, as FormatMessageW gives it (UTF-8, without the line break), with
+// the file that the message is about in place of its insert %1.
+std::string SystemMessage(DWORD Code, const std::string& File = {}) {
     wchar_t* Text = nullptr;
     const DWORD Size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                           FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -38,6 +39,8 @@ std::string SystemMessage(DWORD Code) {
                                         Out.data(), static_cast<int>(Out.size()), nullptr, nullptr);
     Out.resize(Got > 0 ? static_cast<size_t>(Got) : 0);
     EXPECT_FALSE(Out.empty()) << "the system has no message for " << Code;
+    if (const size_t At = Out.find("%1"); At != std::string::npos)
+        Out.replace(At, 2, File);
     return Out;
 }
 
@@ -97,7 +100,7 @@ std::vector<TUnloadableFile> UnloadableFiles(const std::filesystem::path& Folder
         std::filesystem::create_directory(Own);
         const std::string Path = (Own / "CrTestGood.bpl").string();
         std::ofstream(Path, std::ios::binary | std::ios::trunc) << Content;
-        Files.push_back({What, Path, SystemMessage(Code)});
+        Files.push_back({What, Path, SystemMessage(Code, Path)});
     };
     Damaged("empty", "", ERROR_BAD_EXE_FORMAT);
     Damaged("cut inside the DOS header", Image.substr(0, 40), ERROR_BAD_EXE_FORMAT);
@@ -113,9 +116,9 @@ std::vector<TUnloadableFile> UnloadableFiles(const std::filesystem::path& Folder
 
     const std::string Directory = (Folder / "folder.bpl").string();
     std::filesystem::create_directory(Directory);
-    Files.push_back({"a folder", Directory, SystemMessage(ERROR_ACCESS_DENIED)});
-    Files.push_back(
-        {"a missing file", (Folder / "missing.bpl").string(), SystemMessage(ERROR_MOD_NOT_FOUND)});
+    Files.push_back({"a folder", Directory, SystemMessage(ERROR_ACCESS_DENIED, Directory)});
+    Files.push_back({"a missing file", (Folder / "missing.bpl").string(),
+                     SystemMessage(ERROR_MOD_NOT_FOUND, (Folder / "missing.bpl").string())});
     return Files;
 }
 
