@@ -53,6 +53,9 @@ bool ToLittleEndian(const TNumber* N, std::span<Byte> Out);
 
 // Random bytes from the library's strongest generator, meant for secrets.
 void RandomBytes(std::span<Byte> Out);
+// Random bytes that must be unpredictable but guard no secret of their own (the bases of a
+// primality test): from the library's generator for such numbers, which may be much cheaper.
+void RandomPublicBytes(std::span<Byte> Out);
 // A random number of exactly Bits bits with its top two bits set, odd.
 void RandomPrimeStart(TNumber* Out, int Bits);
 

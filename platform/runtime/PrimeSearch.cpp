@@ -245,7 +245,7 @@ void TMillerRabin::DrawBase(std::size_t Count) {
         if (FPool.size() - FPoolUsed < Bytes) {
             FPool.assign(std::max(Count, PoolBases) * Bytes, 0);
             FPoolUsed = 0;
-            Bn::RandomBytes(FPool);
+            Bn::RandomPublicBytes(FPool);
         }
         unsigned char* Chunk = FPool.data() + FPoolUsed;
         FPoolUsed += Bytes;

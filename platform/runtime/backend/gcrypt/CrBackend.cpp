@@ -188,6 +188,14 @@ void RandomBytes(std::span<Byte> Out) {
         gcry_randomize(Out.data(), Out.size(), GCRY_VERY_STRONG_RANDOM);
 }
 
+// The strong level is libgcrypt's generator for session keys; the very strong one gathers fresh
+// entropy on each call, which costs milliseconds a call on Windows.
+void RandomPublicBytes(std::span<Byte> Out) {
+    Initialise();
+    if (!Out.empty())
+        gcry_randomize(Out.data(), Out.size(), GCRY_STRONG_RANDOM);
+}
+
 void RandomPrimeStart(TNumber* Out, int Bits) {
     std::vector<Byte> Bytes(static_cast<std::size_t>((Bits + 7) / 8));
     RandomBytes(Bytes);

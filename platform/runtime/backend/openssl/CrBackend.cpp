@@ -171,6 +171,12 @@ void RandomBytes(std::span<Byte> Out) {
         throw ECrCryptoError("The random number generator failed (" + TakeOpenSSLError() + ")");
 }
 
+// OpenSSL's private generator is a deterministic one, reseeded from the system and cheap to ask:
+// the bases come from it as the secrets do.
+void RandomPublicBytes(std::span<Byte> Out) {
+    RandomBytes(Out);
+}
+
 void RandomPrimeStart(TNumber* Out, int Bits) {
     Check(BN_priv_rand_ex(Out, Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0, Ctx()), "BN_priv_rand_ex");
 }
