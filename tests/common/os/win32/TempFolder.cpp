@@ -1,6 +1,7 @@
 // The temporary folders of the tests on Windows: a folder of a unique name in GetTempPathW's folder,
 // and its removal through the Win32 calls, which also take away read-only files.
 #include "TempFolder.h"
+#include "os/win32/SystemMessage.h"
 
 #include <windows.h>
 
@@ -10,24 +11,6 @@
 namespace CrTest {
 
 namespace {
-
-std::string SystemMessage(DWORD Code) {
-    wchar_t* Text = nullptr;
-    DWORD Units = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
-    std::string Message = "error " + std::to_string(Code);
-    if (Units > 0) {
-        std::filesystem::path AsPath(std::wstring(Text, Units));
-        std::u8string Utf8 = AsPath.u8string();
-        Message.assign(Utf8.begin(), Utf8.end());
-        while (!Message.empty() &&
-               (Message.back() == '\n' || Message.back() == '\r' || Message.back() == '.'))
-            Message.pop_back();
-    }
-    LocalFree(Text);
-    return Message;
-}
 
 void RemoveTree(const std::wstring& Folder) {
     WIN32_FIND_DATAW Entry;

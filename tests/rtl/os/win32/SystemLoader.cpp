@@ -1,6 +1,7 @@
 // The package-loading tests' questions to the Windows loader, and PE files it must refuse. The
 // expected causes are the system's own messages for the error codes that LoadLibraryW sets.
 #include "os/SystemLoader.h"
+#include "os/win32/SystemMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,12 @@ std::wstring Wide(const std::string& Text) {
     return Out;
 }
 
-// The system's message for Code, as FormatMessageW gives it (UTF-8, without the line break), with
-// the file that the message is about in place of its insert %1.
+// The system's message for Code with the file that it is about in place of its insert %1.
 std::string SystemMessage(DWORD Code, const std::string& File = {}) {
-    wchar_t* Text = nullptr;
-    const DWORD Size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
-    std::wstring Message(Text ? Text : L"", Size);
-    if (Text)
-        LocalFree(Text);
-    while (!Message.empty() && (Message.back() == L'\n' || Message.back() == L'\r' || Message.back() == L' '))
-        Message.pop_back();
-    std::string Out(4 * Message.size(), '\0');
-    const int Got = WideCharToMultiByte(CP_UTF8, 0, Message.data(), static_cast<int>(Message.size()),
-                                        Out.data(), static_cast<int>(Out.size()), nullptr, nullptr);
-    Out.resize(Got > 0 ? static_cast<size_t>(Got) : 0);
-    EXPECT_FALSE(Out.empty()) << "the system has no message for " << Code;
-    if (const size_t At = Out.find("%1"); At != std::string::npos)
-        Out.replace(At, 2, File);
-    return Out;
+    std::string Message = CrTest::SystemMessage(Code);
+    if (const size_t At = Message.find("%1"); At != std::string::npos)
+        Message.replace(At, 2, File);
+    return Message;
 }
 
 std::uint32_t Le(const std::string& Image, size_t At, int Size) {
