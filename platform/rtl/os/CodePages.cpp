@@ -4,6 +4,7 @@
 #include "os/PlatformTables.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -71,6 +72,18 @@ void AppendPacked(std::string& Out, std::uint16_t Bytes) {
 // A single-byte code page from its tables alone: a unit is its best fit, else the lowest byte that
 // reads as it, else '?'. Each unit of a surrogate pair is a unit of its own.
 std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T) {
+    // The bytes by the unit they read as, the lower byte first where two read alike: a long text
+    // looks each unit up in a few steps instead of walking the 256 bytes.
+    struct TByUnit {
+        char16_t Unit;
+        unsigned char Byte;
+    };
+    std::array<TByUnit, 256> ByUnit;
+    for (int B = 0; B < 256; ++B)
+        ByUnit[B] = {T.Bytes[B], static_cast<unsigned char>(B)};
+    std::stable_sort(ByUnit.begin(), ByUnit.end(),
+                     [](const TByUnit& A, const TByUnit& B) { return A.Unit < B.Unit; });
+
     std::string Out;
     Out.reserve(Text.size());
     for (char16_t Unit : Text) {
@@ -78,9 +91,9 @@ std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T)
             AppendPacked(Out, Fit->Bytes);
             continue;
         }
-        const char16_t* End = T.Bytes + 256;
-        const char16_t* Byte = std::find(T.Bytes, End, Unit);
-        Out.push_back(Byte != End ? static_cast<char>(Byte - T.Bytes) : '?');
+        auto It = std::lower_bound(ByUnit.begin(), ByUnit.end(), Unit,
+                                   [](const TByUnit& E, char16_t U) { return E.Unit < U; });
+        Out.push_back(It != ByUnit.end() && It->Unit == Unit ? static_cast<char>(It->Byte) : '?');
     }
     return Out;
 }
