@@ -110,6 +110,16 @@ std::exception_ptr Detached(HMODULE Package, const std::string& Name, const char
     }
 }
 
+// Runs the package's procedure What (Initialize, Finalize); what it raises comes back detached.
+std::exception_ptr RunDetached(TProc Procedure, HMODULE Package, const std::string& Name, const char* What) {
+    try {
+        Procedure();
+    } catch (...) {
+        return Detached(Package, Name, What);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 HMODULE LoadPackage(const std::string& FileName) {
@@ -145,14 +155,8 @@ HMODULE LoadPackage(const std::string& FileName) {
         throw EPackageError(Quoted + " is not a package: its PACKAGEINFO flags " + HexCardinal(Info->Flags) +
                             " mark " + ModuleKind(Info->Flags));
 
-    std::exception_ptr Failure;
-    try {
-        Initialize();
-    } catch (...) {
-        Failure = Detached(Instance, Quoted, "Initialize");
-    }
     // The library guard closes the package while the detached exception propagates.
-    if (Failure)
+    if (std::exception_ptr Failure = RunDetached(Initialize, Instance, Quoted, "Initialize"))
         std::rethrow_exception(Failure);
     State.Loaded[Instance] = TLoadedPackage{{Library.Release()}, Finalize};
     return Instance;
@@ -171,13 +175,7 @@ void UnloadPackage(HMODULE Module) {
     TProc Finalize = It->second.Finalize;
     State.Loaded.erase(It);
     const std::string Name = DescribeModule(Module);
-    std::exception_ptr Failure;
-    try {
-        Finalize();
-    } catch (...) {
-        Failure = Detached(Module, Name, "Finalize");
-    }
-    if (Failure)
+    if (std::exception_ptr Failure = RunDetached(Finalize, Module, Name, "Finalize"))
         std::rethrow_exception(Failure);
 }
 
