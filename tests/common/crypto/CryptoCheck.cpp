@@ -4,8 +4,19 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 namespace CryptoCheck {
+
+// What a number's holder does whatever library holds it; the library's files make and free it.
+TBigNumber::TBigNumber(const TBigNumber& Other) : TBigNumber(Other.FNumber) {}
+
+TBigNumber::TBigNumber(TBigNumber&& Other) noexcept : FNumber(std::exchange(Other.FNumber, nullptr)) {}
+
+TBigNumber& TBigNumber::operator=(TBigNumber Other) noexcept {
+    std::swap(FNumber, Other.FNumber);
+    return *this;
+}
 
 namespace {
 

@@ -47,15 +47,6 @@ TBigNumber::TBigNumber(const TNative* Number) : FNumber(New()) {
     gcry_mpi_set(FNumber, M(Number));
 }
 
-TBigNumber::TBigNumber(const TBigNumber& Other) : TBigNumber(Other.FNumber) {}
-
-TBigNumber::TBigNumber(TBigNumber&& Other) noexcept : FNumber(std::exchange(Other.FNumber, nullptr)) {}
-
-TBigNumber& TBigNumber::operator=(TBigNumber Other) noexcept {
-    std::swap(FNumber, Other.FNumber);
-    return *this;
-}
-
 TBigNumber::~TBigNumber() {
     gcry_mpi_release(FNumber);
 }

@@ -55,15 +55,6 @@ TBigNumber::TBigNumber(const TNative* Number) : FNumber(BN_dup(Number)) {
     Check(FNumber != nullptr, "BN_dup");
 }
 
-TBigNumber::TBigNumber(const TBigNumber& Other) : TBigNumber(Other.FNumber) {}
-
-TBigNumber::TBigNumber(TBigNumber&& Other) noexcept : FNumber(std::exchange(Other.FNumber, nullptr)) {}
-
-TBigNumber& TBigNumber::operator=(TBigNumber Other) noexcept {
-    std::swap(FNumber, Other.FNumber);
-    return *this;
-}
-
 TBigNumber::~TBigNumber() {
     BN_free(FNumber);
 }
