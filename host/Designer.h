@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace Host {
 
@@ -17,6 +18,25 @@ class TForm1 : public TForm {
     CR_DECLARE_CLASS(TForm1, TForm)
 public:
     explicit TForm1(TComponent* AOwner) : TForm(AOwner, 0) {}
+
+    // The lowest number N from 1 up for which Prefix followed by N (in decimal, in any letter case)
+    // is neither the form's name nor the name of one of its components. It costs the same on a form
+    // of any size: the form remembers where it found the last one and hears of every name that comes
+    // free (a component that leaves, a rename).
+    Integer FirstFreeNumber(std::u16string_view Prefix);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void ValidateRename(TComponent* AComponent, std::u16string_view CurName,
+                        std::u16string_view NewName) override;
+
+private:
+    // A name that the form or one of its components no longer has.
+    void NameReleased(std::u16string_view Name);
+
+    // For each prefix FirstFreeNumber was asked of (in upper case), the number it tries first: every
+    // number below it is taken.
+    std::unordered_map<UnicodeString, Integer> FFirstFree;
 };
 
 // Where a component sits on the design surface: a control's Left and Top, another component's
@@ -38,7 +58,8 @@ public:
     // name free (TCrBlowfish -> CrBlowfish1, CrBlowfish2, ...), marked csDesigning, and placed on the
     // form when it is a control. An exception from the component's constructor propagates.
     TComponent* Drop(TClass Class);
-    // The name Drop would give the next component of a class of that name.
+    // The name Drop would give the next component of a class of that name. It costs the same on a
+    // form of any size (see TForm1::FirstFreeNumber).
     UnicodeString FreeName(std::string_view ClassName) const;
     // Raises EDesignError when renaming Component (the form or a component on it) to NewName would
     // leave a component the designer cannot reach by its name: an empty name for a component, or a
