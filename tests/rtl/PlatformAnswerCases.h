@@ -43,6 +43,7 @@ inline constexpr TToAnsiCase ToAnsiCases[] = {
     {1252, u"", ""},
     // OEM code page.
     {1, u"\u00E9\u00C9", "\x82\x90"},
+    {1, u"\u00A2\u20A7", "\x9B\x9E"}, // ¢ and ₧: bytes of 437, not of 850
     {437, u"\u00E9\u2591", "\x82\xB0"},
     // Other single-byte code pages.
     {1251, u"\u0416\u0436\u20AC", "\xC6\xE6\x88"},
@@ -56,6 +57,11 @@ inline constexpr TToAnsiCase ToAnsiCases[] = {
     {932, u"\uF8F0", "\xA0"},
     {932, u"\u001A\u001C\u007F\u0080", "\x1A\x1C\x7F\x80"}, // single bytes as they read
     {936, u"\u4E2D\u00E9", "\xD6\xD0\xA8\xA6"},
+    // U+FFFF is no character of any code page, and no lead byte reads as it.
+    {932, u"a\uFFFFb", "a?b"},
+    {936, u"a\uFFFFb", "a?b"},
+    {949, u"a\uFFFFb", "a?b"},
+    {950, u"a\uFFFFb", "a?b"},
     // UTF-8: an unpaired surrogate becomes U+FFFD.
     {65001, u"\u00E9\xD800", "\xC3\xA9\xEF\xBF\xBD"},
     {65001, u"a\xDC00z", "a\xEF\xBF\xBDz"},
@@ -74,6 +80,7 @@ inline constexpr TToUnicodeCase ToUnicodeCases[] = {
     {1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"}, // bytes without a letter
     {0, "\x80", u"\u20AC"},
     {1, "\x82\xB0", u"\u00E9\u2591"},
+    {1, "\x9B\x9E", u"\u00A2\u20A7"},
     {1251, "\xC6", u"\u0416"},
     {1253, "\xD2", u"\uF8FA"}, // a byte 1253 leaves undefined reads as private use
     {932, "\x82\xA0", u"\u3042"},
