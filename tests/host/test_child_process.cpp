@@ -15,7 +15,7 @@ TEST(ChildProcess, AProgramStillRunningAfterItsTimeoutIsKilled) {
         CrTest::RunChild({CR_TEST_SLEEPER, {}, "", HostBinDir(), std::chrono::seconds(1)});
     const auto Taken = std::chrono::steady_clock::now() - Start;
     EXPECT_EQ(Run.Status, -1);
-    EXPECT_EQ(Run.Out, "asleep\n");
+    EXPECT_EQ(Run.Out, "asleep");
     // The sleeper would sleep for a minute.
     EXPECT_LT(Taken, std::chrono::seconds(30));
 }

@@ -5,7 +5,7 @@
 #include <thread>
 
 int main() {
-    std::fputs("asleep\n", stdout);
+    std::fputs("asleep", stdout); // no line end, which Windows would write as CR LF
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::minutes(1));
     return 0;
