@@ -3,7 +3,6 @@
 #include "Trace.h"
 #include "Windows.h"
 
-#include "BuildDifferences.h"
 #include "TempFolder.h"
 #include "os/SystemLoader.h"
 
@@ -16,8 +15,8 @@
 namespace {
 
 using namespace std::string_literals;
-using BuildDifferences::ProgramName;
 using TestOs::IsLoaded;
+using TestOs::ProgramName;
 
 bool IsListed(std::string_view Name) {
     for (const TLibModule* Module : EnumModules())
@@ -454,6 +453,38 @@ TEST_F(TPackageLoading, AnExceptionOfAPackageOutlivesThePackage) {
     EXPECT_EQ(TakeTrace(), "A.Init A.FInit");
     EXPECT_FALSE(IsLoaded("CrTestFinalizeFails.bpl"));
     EXPECT_FALSE(IsListed("CrTestFinalizeFails.bpl"));
+}
+
+// What is no Exception at all still arrives, as an EPackageError that names the package, the
+// procedure and, where the object has one, its message.
+TEST_F(TPackageLoading, AnExceptionOfNoRtlClassArrivesWithItsText) {
+    struct TCase {
+        const char* Package;
+        bool InFinalize;
+        std::string Message, Trace;
+    } Cases[] = {
+        {"CrTestStdInitError.bpl", false,
+         "'CrTestStdInitError.bpl' raised an exception in Initialize: the unit cannot start", "Std.Init"},
+        {"CrTestStdFinalizeError.bpl", true,
+         "Module 'CrTestStdFinalizeError.bpl' raised an exception in Finalize: the unit cannot stop",
+         "Std.Init Std.FInit"},
+        {"CrTestUnknownInitError.bpl", false,
+         "'CrTestUnknownInitError.bpl' raised an exception of unknown type in Initialize", "Std.Init"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Package);
+        try {
+            HMODULE Module = LoadPackage(C.Package);
+            ASSERT_TRUE(C.InFinalize) << "loaded";
+            UnloadPackage(Module);
+            ADD_FAILURE() << "unloaded without the exception";
+        } catch (const EPackageError& E) {
+            EXPECT_EQ(MessageOf(E), C.Message);
+        }
+        EXPECT_EQ(TakeTrace(), C.Trace);
+        EXPECT_FALSE(IsLoaded(C.Package));
+        EXPECT_FALSE(IsListed(C.Package));
+    }
 }
 
 TEST_F(TPackageLoading, ModulesThatLoadPackageDidNotLoad) {
