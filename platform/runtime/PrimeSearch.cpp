@@ -123,8 +123,6 @@ __attribute__((target("avx2"))) void ComputeResiduesAvx2(const TSmallPrimes& Tab
                         _mm_add_epi64(_mm256_castsi256_si128(Sum), _mm256_extracti128_si256(Sum, 1)));
         Residues[I] = Reduce(Halves[0] + Halves[1], Tables.Primes[I], Tables.Reciprocals[I]);
     }
-    for (std::size_t J = 0; J < Vectors; ++J)
-        Wide[J] = _mm256_setzero_si256();
 }
 
 bool HasAvx2() {
