@@ -18,8 +18,9 @@ namespace Cr::Runtime {
 // p mod e != 1, which the sieve already excludes.
 inline constexpr std::uint32_t RSAPublicExponent = 65537;
 
-// What the prime search did on the calling thread since it started. The numbers only grow: take the
-// difference across a call to see what that call cost.
+// What the prime search did in this process since it started. The numbers only grow: take the
+// difference across a call to see what that call cost (the IDE makes its keys on one thread at a
+// time; searches on two threads at once would count into one another).
 struct TPrimeSearchStats {
     std::uint64_t ModExps = 0;    // full modular exponentiations, one per Miller-Rabin round
     std::uint64_t Candidates = 0; // odd numbers the search passed over, the sieved-out ones included
@@ -37,9 +38,9 @@ Integer MinimumMillerRabinRounds(Integer Bits);
 // The sieve bound used for primes of Bits bits, tuned by measurement (bench/README.md): the sieve
 // removes every candidate with a prime factor up to the bound.
 Cardinal DefaultSieveBound(Integer Bits);
-// The largest sieve bound the small-prime tables hold (about 0.9 MB of them), one step past the
+// The largest sieve bound the small-prime tables hold (about 1.7 MB of them), one step past the
 // largest default so that the tuning series show the optimum from both sides.
-inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 17;
+inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 18;
 // The largest prime the search makes, so that a start fits the residue tables.
 inline constexpr Integer MaxPrimeBits = 512;
 
@@ -133,6 +134,7 @@ private:
     TCrProgressEvent FCallback;
     TCandidateSieve FSieve;
     TMillerRabin FTest;
+    Bn::TSecretRandom FRandom; // one generator for the starts of every prime of one key
     TBignum FStart;
 };
 
