@@ -139,8 +139,8 @@ private:
     TDesignSurface* FSurface = nullptr;
     QTableWidget* FInspector = nullptr;
     std::vector<TComponent*> FSelection;
-    // The editors of the inspector's rows; they live as long as the rows.
-    std::vector<TOwned<TPropertyEditor>> FRowEditors;
+    // The designer's rows that the inspector shows, one for each row of the table.
+    std::vector<TInspectorRow> FRows;
     bool FRefreshing = false;
     bool FRefreshScheduled = false;
 };
