@@ -164,6 +164,29 @@ void TComponent::UnindexName(TComponent* AComponent) {
     --FNamedCount;
 }
 
+void TComponent::SetComponentIndex(Integer Value) {
+    if (!FOwner)
+        return;
+    std::vector<TComponent*>& List = FOwner->FComponents;
+    auto From = std::find(List.begin(), List.end(), this);
+    const auto Last = static_cast<Integer>(List.size()) - 1;
+    auto To = List.begin() + std::clamp<Integer>(Value, 0, Last);
+    if (To < From)
+        std::rotate(To, From, From + 1);
+    else if (From < To)
+        std::rotate(From, From + 1, To + 1);
+    FOwner->Restamp();
+}
+
+void TComponent::Restamp() {
+    // The stamps follow the list again, and FTold, which holds a subset of it, their order.
+    FNextOrder = 0;
+    for (TComponent* C : FComponents)
+        C->FOrder = ++FNextOrder;
+    std::sort(FTold.begin(), FTold.end(),
+              [](const TComponent* A, const TComponent* B) { return A->FOrder < B->FOrder; });
+}
+
 TComponent* TComponent::FindComponent(std::u16string_view AName) const {
     if (AName.empty())
         return nullptr;

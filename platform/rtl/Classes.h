@@ -55,6 +55,9 @@ public:
     Integer ComponentCount() const { return static_cast<Integer>(FComponents.size()); }
     TComponent* Components(Integer Index) const;
     Integer ComponentIndex() const;
+    // Moves the component to place Value of its owner's list (clamped to the list), the others
+    // keeping their order; a form file writes components in this order.
+    void SetComponentIndex(Integer Value);
     // The owned component with that name, in any letter case as SameText compares names, or null.
     // The names are indexed: the lookup costs the same for any number of components.
     TComponent* FindComponent(std::u16string_view AName) const;
@@ -164,6 +167,8 @@ private:
     // MustBeTold now says.
     void UpdateTold();
     void RemoveTold(TComponent* AComponent);
+    // Stamps the owned components in list order again, after the list's order changed.
+    void Restamp();
 
     // The index of the owned components' names in any letter case, as SameText compares them:
     // ASCII letters folded, every other unit as it is (a name is an identifier of ASCII letters,

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,6 +159,28 @@ TEST(Component, AnOwnerPassesRemovalsOnToWhatItOwnsAndFreeNotificationCrossesOwn
     EXPECT_TRUE(Kept->Seen.empty());
 }
 
+TEST(Component, SetComponentIndexMovesOneComponentAndKeepsTheOthersInOrder) {
+    struct TCase {
+        int Moved, To;
+        const char* Order;
+    } Cases[] = {
+        {0, 2, "BCAD"}, {3, 0, "DABC"}, {1, 1, "ABCD"}, {1, 3, "ACDB"}, {2, -5, "CABD"}, {0, 99, "BCDA"},
+    };
+    for (const TCase& C : Cases) {
+        auto Owner = Create<TComponent>(nullptr);
+        std::vector<TComponent*> Owned;
+        for (const char16_t* Name : {u"A", u"B", u"C", u"D"}) {
+            Owned.push_back(new TComponent(Owner.get()));
+            Owned.back()->SetName(Name);
+        }
+        Owned[static_cast<size_t>(C.Moved)]->SetComponentIndex(C.To);
+        std::string Order;
+        for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+            Order += UnicodeToUtf8(Owner->Components(I)->Name());
+        EXPECT_EQ(Order, C.Order) << C.Moved << " to " << C.To;
+    }
+}
+
 TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {
     auto Owner = Create<TProbe>(nullptr);
     auto* A = new TProbe(Owner.get());
@@ -227,7 +250,7 @@ TClass TQuiet::StaticClass() {
 TEST(Component, AnOwnerTellsWhatItOwnsNewestFirstWhateverTheyAreMadeOf) {
     std::vector<TNotice> Log;
     auto Owner = Create<TComponent>(nullptr);
-    new TListener(Owner.get(), "a", Log);
+    auto* First = new TListener(Owner.get(), "a", Log);
     // Components whose calls do nothing in between: a class reference's, one made by Create, one
     // made by new.
     TQuiet::StaticClass()->Create<TComponent>(Owner.get()).release();
@@ -251,6 +274,15 @@ TEST(Component, AnOwnerTellsWhatItOwnsNewestFirstWhateverTheyAreMadeOf) {
                                          {"held", Added, TOperation::opRemove},
                                          {"loud", Added, TOperation::opRemove},
                                          {"a", Added, TOperation::opRemove}}));
+
+    // The order is the list's, also after a component moved in it.
+    First->SetComponentIndex(Owner->ComponentCount());
+    Log.clear();
+    Added = Create<TQuiet>(Owner.get()).release();
+    EXPECT_EQ(Log, (std::vector<TNotice>{{"a", Added, TOperation::opInsert},
+                                         {"b", Added, TOperation::opInsert},
+                                         {"held", Added, TOperation::opInsert},
+                                         {"loud", Added, TOperation::opInsert}}));
 }
 
 TEST(Component, AnOwnerTellsTheRestOfItsComponentsWhenOneOfThemFreesOthers) {
