@@ -15,6 +15,8 @@ THostRun RunDesignhost(const std::vector<std::string>& Args, const std::string& 
 
 // The folder of the designhost executable and the test packages.
 std::string HostBinDir();
+// The test package (data/TestDesign.cpp), a file of HostBinDir().
+inline constexpr const char* TestPackage = "CrTestDesign.bpl";
 // A file of tests/host/data.
 std::string HostTestData(const std::string& Name);
 std::string ReadFile(const std::string& Path);

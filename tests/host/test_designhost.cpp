@@ -2,6 +2,7 @@
 // prints is compared with what a person would see.
 #include "HostProcess.h"
 #include "TempFolder.h"
+#include "os/PlatformCases.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 namespace {
 
-const char* const TestPackage = "CrTestDesign.bpl";
+using namespace TestOs;
 
 // Scripts whose whole transcript is pinned by an expected file.
 struct TTranscriptCase {
@@ -256,98 +253,6 @@ TEST(Designhost, InfoDescribesThePackageAndItsRegistrations) {
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_EQ(Run.Out, ReadFile(HostTestData("expected/info.out")));
 }
-
-// A package that does not load: one error line naming the file and the cause, exit status 1,
-// whichever command loads it.
-struct TLoadErrorCase {
-    std::string Package;
-    std::string Cause; // a part of the error line that names the cause
-};
-
-// A package named on the command line: a bare name is the file in the current folder, a name with
-// its folder that file. Begin: how the output starts.
-struct TPackageNameCase {
-    std::string Name;
-    int Status;
-    std::string Begin;
-};
-
-// What the two builds expect differently, all of it here. The files that do not load as packages,
-// with what each platform's loader says of them: the Linux build's loader names the file's kind,
-// the Windows loader gives the system's message (here in Wine's words). Files that Windows has no
-// kind of (a named pipe, a symbolic link loop, a character device) are Linux cases only, and so is
-// the system file that opens but cannot be read as a script. The two also split a file name into
-// its folders differently, and only Linux names files with bytes of no valid UTF-8.
-#ifdef _WIN32
-std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const std::string& Image) {
-    // The COFF header's Machine field, behind the "PE\0\0" that e_lfanew points to: x86-64.
-    const size_t Header = static_cast<unsigned char>(Image[0x3C]) | static_cast<unsigned char>(Image[0x3D])
-                                                                        << 8;
-    std::string OtherMachine = Image;
-    OtherMachine.replace(Header + 4, 2, "\x64\x86");
-    const std::string Directory = Folder.File("folder.bpl");
-    std::filesystem::create_directory(Directory);
-    return {
-        {"NoSuchPackage.bpl", "Module not found"},
-        {Folder.Write("empty.bpl", ""), "Bad EXE format"},
-        {Folder.Write("truncated.bpl", Image.substr(0, 20000)), "Bad EXE format"},
-        {Folder.Write("not_a_module.bpl", "this is no module\n"), "Bad EXE format"},
-        {Folder.Write("foreign.bpl", OtherMachine), "Bad EXE format"},
-        {Directory, "Access denied"},
-    };
-}
-
-std::vector<std::string> UnreadableScripts() {
-    return {};
-}
-
-// Windows names files in UTF-16: no file name holds bytes of no valid UTF-8.
-constexpr bool FileNamesAreBytes = false;
-
-// A package path with Windows's own separator, from the root of the current drive.
-std::vector<TPackageNameCase> PlatformPackageNames() {
-    std::string Backslashed = HostBinDir() + "/" + TestPackage;
-    std::replace(Backslashed.begin(), Backslashed.end(), '/', '\\');
-    return {{Backslashed, 0, "file: " + Backslashed + "\n"}};
-}
-#else
-std::vector<TLoadErrorCase> UnloadablePackages(const TTempFolder& Folder, const std::string& Image) {
-    std::string OtherMachine = Image;
-    OtherMachine[18] = char(22); // e_machine: S/390
-    const std::string Pipe = Folder.File("pipe.bpl");
-    if (mkfifo(Pipe.c_str(), 0600) != 0)
-        throw std::runtime_error("cannot make the named pipe " + Pipe);
-    const std::string Loop = Folder.File("loop.bpl");
-    std::filesystem::create_symlink(Loop, Loop);
-    const std::string Directory = Folder.File("folder.bpl");
-    std::filesystem::create_directory(Directory);
-    return {
-        {"NoSuchPackage.bpl", "No such file"},
-        {Folder.Write("empty.bpl", ""), "the file is not an ELF shared object"},
-        {Folder.Write("truncated.bpl", Image.substr(0, 20000)), "the file is truncated: loadable segment "},
-        {Folder.Write("not_elf.bpl", "this is no shared object\n"), "the file is not an ELF shared object"},
-        {Folder.Write("foreign.bpl", OtherMachine),
-         "not an ELF shared object for this process's class, byte order and machine"},
-        {Directory, "the file is a directory, not a regular file"},
-        {Pipe, "the file is a named pipe, not a regular file"},
-        {Loop, "Too many levels of symbolic links"},
-        {"/dev/null", "the file is a character device, not a regular file"},
-    };
-}
-
-// A file that opens and then fails to read, with the error the session stops with.
-std::vector<std::string> UnreadableScripts() {
-    return {"/proc/self/mem"};
-}
-
-// A file name is bytes, valid UTF-8 or not.
-constexpr bool FileNamesAreBytes = true;
-
-// A backslash is a character of a file name here, so a name with one is still a bare name.
-std::vector<TPackageNameCase> PlatformPackageNames() {
-    return {{"bin\\CrTestDesign.bpl", 1, "error: Cannot load package './bin\\CrTestDesign.bpl'"}};
-}
-#endif
 
 TEST(Designhost, PackagesThatDoNotLoadGiveAnErrorAndStatusOne) {
     TTempFolder Folder("test_host_packages");

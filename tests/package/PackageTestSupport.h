@@ -7,7 +7,7 @@
 #include "Classes.h"
 #include "Forms.h"
 #include "HeadlessWidgetSet.h"
-#include "RecorderScope.h"
+#include "RecordingTest.h"
 #include "ShellControl.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
@@ -19,10 +19,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-inline std::string U8(std::u16string_view Text) {
-    return UnicodeToUtf8(Text);
-}
 
 struct TReportedException {
     std::string ClassName;
@@ -61,7 +57,7 @@ inline int OwnedByApplication(TClass Class) {
     return Count;
 }
 
-class TPackageTest : public ::testing::Test {
+class TPackageTest : public TRecordingTest {
 protected:
     using TStep = TStepUser::TStep;
 
@@ -81,19 +77,12 @@ protected:
             Ended.push_back({std::string(Form.ClassName()), Result});
         };
         R.OnException = TExceptionEvent::Bind<&TExceptionRecorder::Handle>(&Host);
-        FRecorders.emplace(std::move(R));
-        Screen->SetCursor(crDefault);
-        Screen->SetWidth(1024);
-        Screen->SetHeight(768);
-        Cursors.clear();
+        Record(std::move(R));
         FShell.emplace(TShellMode::smRecord, [this](const TShellCall& Call) { ShellCalls.push_back(Call); });
     }
 
     void TearDown() override {
-        FRecorders.reset();
-        Screen->SetCursor(crDefault);
-        Screen->SetWidth(1024);
-        Screen->SetHeight(768);
+        TRecordingTest::TearDown();
         FShell.reset();
     }
 
@@ -138,7 +127,6 @@ protected:
     std::function<void(TCustomForm& Form)> OnOpened;
 
 private:
-    std::optional<TRecorderScope> FRecorders;
     std::optional<TShellModeScope> FShell;
 };
 

@@ -3,7 +3,6 @@
 #include "Trace.h"
 #include "Windows.h"
 
-#include "BuildDifferences.h"
 #include "TempFolder.h"
 #include "os/SystemLoader.h"
 
@@ -16,8 +15,8 @@
 namespace {
 
 using namespace std::string_literals;
-using BuildDifferences::ProgramName;
 using TestOs::IsLoaded;
+using TestOs::ProgramName;
 
 bool IsListed(std::string_view Name) {
     for (const TLibModule* Module : EnumModules())

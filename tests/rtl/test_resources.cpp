@@ -2,7 +2,7 @@
 #include "Trace.h"
 #include "Windows.h"
 
-#include "BuildDifferences.h"
+#include "os/SystemLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ extern const TResStringRec sEmpty;
 
 namespace {
 
-using BuildDifferences::ProgramName;
+using TestOs::ProgramName;
 using namespace std::string_literals;
 
 // Records written by hand, for a text that is missing and for one that is no UTF-16.
@@ -137,7 +137,7 @@ TEST(Resources, ListResourcesNamesEveryResourceInTheScriptsOrder) {
     std::ifstream In(CR_TEST_DATA "/test_form.txt", std::ios::binary);
     const auto FormSize = static_cast<Cardinal>(std::string(std::istreambuf_iterator<char>(In), {}).size());
     std::vector<TResourceListing> Expected{{"STRING", "SGREETING", 40}, {"STRING", "SEMPTY", 0}};
-    if (BuildDifferences::HasOddSizeString)
+    if (TestOs::HoldsOddSizeString)
         Expected.push_back({"STRING", "SODDSIZE", 3});
     Expected.insert(Expected.end(),
                     {{"RCDATA", "BLOB", 5}, {"RCDATA", "TTESTFORM", FormSize}, {"RCDATA", "INFO", 79}});
@@ -194,7 +194,7 @@ TEST(LoadResString, MissingOrMalformedStringsRaiseEResNotFound) {
         return std::string("no exception");
     };
     EXPECT_EQ(Message(&SMissing), "Resource string SMISSING not found in module "s + ProgramName);
-    if (BuildDifferences::HasOddSizeString) {
+    if (TestOs::HoldsOddSizeString) {
         EXPECT_EQ(Message(&SOddSize), "Resource string SODDSIZE in module "s + ProgramName +
                                           " is not UTF-16 text: it has an odd number of bytes");
     }

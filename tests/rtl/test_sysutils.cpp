@@ -1,9 +1,8 @@
 #include "PlatformAnswerCases.h"
 #include "SysUtils.h"
+#include "os/Environment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -233,18 +232,7 @@ TEST(CodePages, ZeroIsTheDefaultCodePageAlsoWhenTheHostSetsOne) {
 
 } // namespace
 
-namespace {
-
-void SetVariable(const char* Name, const char* Utf8Value) {
-#ifdef _WIN32
-    std::u16string N = Utf8ToUnicode(Name), V = Utf8ToUnicode(Utf8Value);
-    _wputenv_s(reinterpret_cast<const wchar_t*>(N.c_str()), reinterpret_cast<const wchar_t*>(V.c_str()));
-#else
-    setenv(Name, Utf8Value, 1);
-#endif
-}
-
-} // namespace
+using TestOs::SetVariable;
 
 TEST(GetEnvironmentVariable, ReadsTheValueAsUnicodeAndGivesEmptyWhenUnset) {
     SetVariable("CR_TEST_ENVIRONMENT", "Key \xE2\x88\x9E \xC3\xA9");

@@ -4,11 +4,10 @@
 
 #include "Forms.h"
 #include "HeadlessWidgetSet.h"
-#include "RecorderScope.h"
+#include "RecordingTest.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@ struct TRecordedException {
 };
 
 // Records messages, reported exceptions and cursor changes; restores the globals it touches.
-class THeadlessTest : public ::testing::Test {
+class THeadlessTest : public TRecordingTest {
 protected:
     void SetUp() override {
         TRecorders R;
@@ -27,17 +26,7 @@ protected:
             Exceptions.push_back({std::string(E.ClassName()), E.Message()});
         };
         R.OnScreenCursorChanged = [this](TCursor C) { Cursors.push_back(C); };
-        FRecorders.emplace(std::move(R));
-        Screen->SetCursor(crDefault);
-        Screen->SetWidth(1024);
-        Screen->SetHeight(768);
-        Cursors.clear();
-    }
-    void TearDown() override {
-        FRecorders.reset();
-        Screen->SetCursor(crDefault);
-        Screen->SetWidth(1024);
-        Screen->SetHeight(768);
+        Record(std::move(R));
     }
 
     // Shows Form modally while a user takes Steps, one per turn of the modal loop.
@@ -50,9 +39,6 @@ protected:
     std::vector<UnicodeString> Messages;
     std::vector<TRecordedException> Exceptions;
     std::vector<TCursor> Cursors;
-
-private:
-    std::optional<TRecorderScope> FRecorders;
 };
 
 // The message of an EUserAction that Action raises, or a note that it raised none.
@@ -63,8 +49,4 @@ template <class F> UnicodeString RefusalOf(F&& Action) {
         return E.Message();
     }
     return u"(no refusal)";
-}
-
-inline std::string U8(std::u16string_view Text) {
-    return UnicodeToUtf8(Text);
 }

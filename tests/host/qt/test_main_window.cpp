@@ -6,7 +6,7 @@
 
 #include "DesignRegistry.h"
 #include "HeadlessWidgetSet.h"
-#include "RecorderScope.h"
+#include "RecordingTest.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ namespace {
 using Host::TDesignPackage;
 using Host::TMainWindow;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TRecordingTest {
 protected:
     // The suite owns its application object, so that it ends before the process does.
     static void SetUpTestSuite() {
@@ -53,9 +53,8 @@ protected:
         R.OnShowException = [this](const Exception& E) {
             Shown.push_back(std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
         };
-        FRecorders.emplace(std::move(R));
+        Record(std::move(R));
     }
-    void TearDown() override { FRecorders.reset(); }
 
     static QList<QToolButton*> PaletteButtons(TMainWindow& Window) {
         return Window.PaletteTabs()->widget(0)->findChildren<QToolButton*>();
@@ -114,9 +113,6 @@ protected:
     static inline QApplication* App = nullptr;
     static inline TDesignPackage* Package = nullptr;
     std::vector<std::string> Shown; // exceptions shown as the IDE shows them
-
-private:
-    std::optional<TRecorderScope> FRecorders;
 };
 
 TEST_F(MainWindow, ThePaletteHasAButtonPerClassWithItsBitmapAndClassName) {

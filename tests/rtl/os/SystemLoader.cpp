@@ -15,6 +15,9 @@
 
 namespace TestOs {
 
+const char* const ProgramName = "test_rtl";
+const bool HoldsOddSizeString = true;
+
 namespace {
 
 // Where the last loadable segment of an ELF image ends in the file.

@@ -1,6 +1,6 @@
-// What the package-loading tests ask the system's loader directly, past the run-time library, and the
-// files it cannot load. One file a system: os/SystemLoader.cpp (Linux, the dynamic loader and ELF
-// files) and os/win32/SystemLoader.cpp (Windows, PE files).
+// What the package-loading tests ask the system's loader directly, past the run-time library, the
+// files it cannot load, and what the test program's image holds. One file a system: os/SystemLoader.cpp
+// (Linux, the dynamic loader and ELF files) and os/win32/SystemLoader.cpp (Windows, PE files).
 #pragma once
 
 #include <filesystem>
@@ -8,6 +8,13 @@
 #include <vector>
 
 namespace TestOs {
+
+// The test program's module name: its file name as built.
+extern const char* const ProgramName;
+
+// Whether the test program carries the STRING resource SODDSIZE, three bytes that are no UTF-16 text.
+// No string table of a Windows image can hold it (tests/rtl/CMakeLists.txt).
+extern const bool HoldsOddSizeString;
 
 // Whether the system's loader holds the module File (a path, or a file name of a module beside the
 // run-time library), whoever loaded it.

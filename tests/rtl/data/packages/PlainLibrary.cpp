@@ -1,9 +1,5 @@
-// A shared object that exports nothing a package loader looks for. (A PE DLL has no hidden
-// visibility; there the function is exported, which no loader asks for either.)
-#ifdef _WIN32
-int PlainLibraryValue() {
-#else
-__attribute__((visibility("hidden"))) int PlainLibraryValue() {
-#endif
+// A shared object that exports nothing a package loader looks for: one function of a name that no
+// loader asks for.
+extern "C" int CrTestPlainValue() {
     return 0;
 }

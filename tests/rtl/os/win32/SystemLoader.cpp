@@ -13,6 +13,9 @@
 
 namespace TestOs {
 
+const char* const ProgramName = "test_rtl.exe";
+const bool HoldsOddSizeString = false;
+
 namespace {
 
 std::wstring Wide(const std::string& Text) {
