@@ -93,6 +93,11 @@ public:
     virtual bool HasParent() const { return false; }
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual void SetParentComponent(TComponent* Value);
+    // The components whose parent component this one is, in the order they lie in it (a windowed
+    // control's controls, the bottom one first). The form writer writes them in that order, so that
+    // the reader, which adds each child on top of those before it, stacks them again the same way.
+    // The default has none.
+    virtual void GetChildren(std::vector<TComponent*>& /*Children*/) const {}
 
     // Called by the reader once every property of the whole tree has been read (csLoading is set
     // until then).

@@ -41,11 +41,14 @@ public:
     explicit TFormWriter(const TComponent& Root) : FRoot(Root) {}
 
     std::string Write() {
-        // Each object's children, found in one pass over the root's components, in creation order.
+        // Each object's children, found in one pass over the root's components, in creation order;
+        // then the children that lie in their container in the order they lie there.
         for (Integer I = 0; I < FRoot.ComponentCount(); ++I) {
             const TComponent* Child = FRoot.Components(I);
             FChildren[Container(*Child)].push_back(Child);
         }
+        for (auto& [Holder, Children] : FChildren)
+            StackOrder(*Holder, Children);
         WriteObject(FRoot, 0, nullptr);
         // The references go children first: a windowed control frees the controls it still holds.
         while (!FReferences.empty())
@@ -73,6 +76,25 @@ private:
         if (Parent && (Parent == &FRoot || Parent->Owner() == &FRoot))
             return Parent;
         return &FRoot;
+    }
+
+    // Puts the children whose parent component is Container into the places they hold among
+    // Children in the order GetChildren gives them; the others (components that are no controls)
+    // keep their places.
+    void StackOrder(const TComponent& Container, std::vector<const TComponent*>& Children) const {
+        std::vector<TComponent*> Stacked;
+        Container.GetChildren(Stacked);
+        std::erase_if(Stacked, [&](const TComponent* C) { return C->Owner() != &FRoot; });
+        std::vector<size_t> Places;
+        for (size_t I = 0; I < Children.size(); ++I)
+            if (Children[I]->GetParentComponent() == &Container)
+                Places.push_back(I);
+        // A container that does not list every component that names it as parent keeps the
+        // creation order.
+        if (Places.size() != Stacked.size())
+            return;
+        for (size_t I = 0; I < Places.size(); ++I)
+            Children[Places[I]] = Stacked[I];
     }
 
     // A property is written when its value differs from the one the reader will have reached when it

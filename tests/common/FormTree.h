@@ -1,13 +1,15 @@
 // A component tree as text, for tests that compare two trees: each component of the root (the root
-// first, then the components it owns, in order) with its class, the component it is nested in, its
-// design position and the value of every published property, the ones the form writer leaves out
+// first, then the components it owns) with its class, the component it is nested in and its place
+// there, its design position and the value of every published property, the ones the form writer leaves out
 // included, sub-objects (Font) as dotted names. Two trees that give the same text are the same as
 // far as a form file can tell.
 #pragma once
 
 #include "Classes.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace FormTreeDetail {
 
@@ -62,20 +64,33 @@ inline void Properties(std::string& Out, const TComponent& Root, const TObject& 
     }
 }
 
-inline void Component(std::string& Out, const TComponent& Root, const TComponent& C) {
+inline std::string Component(const TComponent& Root, const TComponent& C) {
     const TComponent* Parent = C.GetParentComponent();
-    Out += UnicodeToUtf8(C.Name()) + ": " + std::string(C.ClassName()) + " in " +
-           (Parent ? (Parent == &Root ? "(root)" : UnicodeToUtf8(Parent->Name())) : "nothing") + " at " +
-           std::to_string(C.DesignLeft()) + "," + std::to_string(C.DesignTop()) + "\n";
+    std::string Out = UnicodeToUtf8(C.Name()) + ": " + std::string(C.ClassName());
+    if (Parent) {
+        std::vector<TComponent*> Siblings;
+        Parent->GetChildren(Siblings);
+        auto At = std::find(Siblings.begin(), Siblings.end(), &C);
+        Out += " in " + (Parent == &Root ? std::string("(root)") : UnicodeToUtf8(Parent->Name())) + " #" +
+               std::to_string(At - Siblings.begin());
+    }
+    Out += " at " + std::to_string(C.DesignLeft()) + "," + std::to_string(C.DesignTop()) + "\n";
     Properties(Out, Root, C, "");
+    return Out;
 }
 
 } // namespace FormTreeDetail
 
+// The components come in the order of their names: the order in which a reader creates them is the
+// order of the file, while a designer's components come in the order they were dropped. Where they
+// lie in their parent is part of the text (#N among the parent's children).
 inline std::string FormTree(const TComponent& Root) {
-    std::string Out;
-    FormTreeDetail::Component(Out, Root, Root);
+    std::vector<std::string> Owned;
     for (Integer I = 0; I < Root.ComponentCount(); ++I)
-        FormTreeDetail::Component(Out, Root, *Root.Components(I));
+        Owned.push_back(FormTreeDetail::Component(Root, *Root.Components(I)));
+    std::sort(Owned.begin(), Owned.end());
+    std::string Out = FormTreeDetail::Component(Root, Root);
+    for (const std::string& Text : Owned)
+        Out += Text;
     return Out;
 }

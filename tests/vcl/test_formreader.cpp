@@ -309,6 +309,30 @@ TEST_F(FormResource, AWrittenFormReadsBackAsItWasAndWritesTheSameText) {
              Put<TEdit>(F, *Outer, u"Edit1")->SetTabOrder(0);
              F.SetCtl3D(false);
          }},
+        // Controls lie in their parent in the order they entered it, not in the order they were made.
+        {"controls that entered a panel newest first",
+         [](TfrmSmall& F) {
+             TPanel* Panel = Put<TPanel>(F, F, u"Panel1");
+             TButton* Older = Put<TButton>(F, F, u"Button1");
+             Put<TButton>(F, *Panel, u"Button2");
+             Older->SetParent(Panel);
+         }},
+        // Read one by one, the bar's width and then Visible: aligned in between, the width is lost.
+        {"an aligned bar hidden before its form shrank",
+         [](TfrmSmall& F) {
+             TStatusBar* Bar = Put<TStatusBar>(F, F, u"StatusBar1");
+             F.SetClientWidth(500);
+             Bar->SetVisible(false);
+             F.SetClientWidth(200);
+         }},
+        // A list without an edit box shows an item or nothing, which is what it reads back as.
+        {"a combo box with a typed text made a list",
+         [](TfrmSmall& F) {
+             auto* Combo = Put<TComboBox>(F, F, u"ComboBox1");
+             Combo->Items()->SetStrings({u"one", u"two"});
+             Combo->SetText(u"typed");
+             Combo->SetStyle(TComboBoxStyle::csDropDownList);
+         }},
     };
     for (const TCase& C : Cases) {
         auto Form = SmallForm();
