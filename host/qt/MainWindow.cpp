@@ -1,5 +1,10 @@
 #include "MainWindow.h"
 
+#include "DesignSurface.h"
+#include "QtClassicStyle.h"
+#include "QtFonts.h"
+#include "QtLook.h"
+
 #include "Codecs.h"
 #include "DesignRegistry.h"
 #include "Graphics.h"
@@ -83,283 +88,29 @@ private:
     QAction& FAction;
 };
 
+// A palette button; while it is down (a drop is pending) it has a frame in the highlight colour, so
+// that a person sees what the next click on the form drops.
+class TPaletteButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QToolButton::paintEvent(Event);
+        if (!isChecked())
+            return;
+        QPainter P(this);
+        P.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        P.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+constexpr const char* FormFilters = "Form files (*.dfm);;All files (*)";
+
 // The host's own entries of a context menu carry negative data; the editor's verbs their index.
 constexpr int DeleteEntry = -1;
 
-constexpr QSize IconSize(84, 52);
-
-bool AddsToSelection(Qt::KeyboardModifiers Modifiers) {
-    return Modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
-}
-
 } // namespace
-
-// A dropped component on the design form: its palette icon with its name under it. A press selects
-// it (Shift or Ctrl adds it to the selection or takes it out), a drag moves the selection, a
-// double-click calls its editor's Edit, a right-click opens its context menu.
-class TComponentIcon : public QWidget {
-public:
-    TComponentIcon(TMainWindow& Window, TComponent& Component, QWidget* Parent)
-        : QWidget(Parent), FWindow(Window), FComponent(&Component) {
-        setFixedSize(IconSize);
-        setToolTip(ClassText(Component.ClassType()));
-    }
-    TComponent& Component() const { return *FComponent; }
-    const TComponent* ComponentAddress() const { return FComponent; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter P(this);
-        bool Selected = FWindow.IsSelected(*FComponent);
-        QRect Box((width() - 28) / 2, 2, 28, 28);
-        P.fillRect(Box, palette().button());
-        P.setPen(palette().color(QPalette::Dark));
-        P.drawRect(Box.adjusted(0, 0, -1, -1));
-        QPixmap Icon = FWindow.PaletteBitmap(FComponent->ClassType());
-        if (!Icon.isNull())
-            P.drawPixmap(Box.x() + 2, Box.y() + 2, Icon);
-        P.setPen(palette().color(QPalette::WindowText));
-        P.drawText(QRect(0, 32, width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
-                   ToQString(FComponent->Name()));
-        if (Selected) {
-            // The designer's grab handles at the corners.
-            P.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
-            P.drawRect(rect().adjusted(0, 0, -1, -1));
-            QColor Handle = palette().color(QPalette::Highlight);
-            for (QPoint Corner : {QPoint(0, 0), QPoint(width() - 5, 0), QPoint(0, height() - 5),
-                                  QPoint(width() - 5, height() - 5)})
-                P.fillRect(QRect(Corner, QSize(5, 5)), Handle);
-        }
-    }
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseMoveEvent(QMouseEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-    void mouseDoubleClickEvent(QMouseEvent* Event) override {
-        if (Event->button() == Qt::LeftButton)
-            FWindow.EditComponent(*FComponent);
-    }
-
-private:
-    TMainWindow& FWindow;
-    TComponent* FComponent;
-    QPoint FPressedAt; // global position of the left press
-    bool FPressed = false;
-    bool FDragging = false;
-};
-
-// The design form: its client area with a dotted grid, as the IDE's form designer draws it, inside a
-// scroller. A click drops the pending palette class; a drag on the empty form draws a rubber band
-// that selects the icons it touches. It has the keyboard focus for Del, Esc, Shift+F10 and the Menu
-// key.
-class TDesignSurface : public QWidget {
-public:
-    explicit TDesignSurface(TMainWindow& Window) : FWindow(Window) {
-        // Its own role, not the scroller's dark one around it: the form stands out from what is no
-        // part of it.
-        setBackgroundRole(QPalette::Window);
-        setAutoFillBackground(true);
-        setFocusPolicy(Qt::StrongFocus);
-        // The designer shows the form in the button-face colour that a new form has.
-        TColor Face = ColorToRGB(clBtnFace);
-        QPalette Colors = palette();
-        Colors.setColor(QPalette::Window, QColor(GetRValue(Face), GetGValue(Face), GetBValue(Face)));
-        setPalette(Colors);
-    }
-    std::vector<TComponentIcon*> Icons() const {
-        // The icon class has no meta-object of its own, so findChildren cannot tell it from the
-        // rubber band; C++ can.
-        std::vector<TComponentIcon*> Out;
-        for (QObject* Child : children())
-            if (auto* Icon = dynamic_cast<TComponentIcon*>(Child))
-                Out.push_back(Icon);
-        return Out;
-    }
-    TComponentIcon* IconOf(const TComponent& Component) const {
-        for (TComponentIcon* Icon : Icons())
-            if (Icon->ComponentAddress() == &Component)
-                return Icon;
-        return nullptr;
-    }
-    // Makes the icons match the form's components: one each, where the component's design position
-    // says, and the surface large enough for the form's client area and every icon.
-    void Sync(TForm& Form) {
-        std::vector<const TComponent*> Present;
-        QSize Extent(Form.ClientWidth(), Form.ClientHeight());
-        for (Integer I = 0; I < Form.ComponentCount(); ++I) {
-            TComponent& Component = *Form.Components(I);
-            Present.push_back(&Component);
-            TComponentIcon* Icon = IconOf(Component);
-            if (!Icon) {
-                Icon = new TComponentIcon(FWindow, Component, this);
-                Icon->show();
-            }
-            TPoint At = DesignPosition(Component);
-            Icon->move(At.X, At.Y);
-            Icon->update();
-            Extent = Extent.expandedTo(QSize(At.X + IconSize.width(), At.Y + IconSize.height()));
-        }
-        // An icon whose component is gone; its component is never looked at again.
-        for (TComponentIcon* Icon : Icons())
-            if (std::find(Present.begin(), Present.end(), Icon->ComponentAddress()) == Present.end())
-                delete Icon;
-        resize(Extent);
-    }
-    void Remove(const TComponent& Component) { delete IconOf(Component); }
-    void RemoveIcons() {
-        for (TComponentIcon* Icon : Icons())
-            delete Icon;
-    }
-    void RepaintIcons() {
-        for (TComponentIcon* Icon : Icons())
-            Icon->update();
-    }
-    // Where a group of icons may go: the offset Delta, shortened so that none of them leaves the
-    // surface.
-    QPoint ClampDelta(const std::vector<QRect>& Boxes, QPoint Delta) const {
-        for (const QRect& Box : Boxes) {
-            Delta.setX(std::clamp(Delta.x(), -Box.left(), width() - 1 - Box.right()));
-            Delta.setY(std::clamp(Delta.y(), -Box.top(), height() - 1 - Box.bottom()));
-        }
-        return Delta;
-    }
-    // A point at which an icon lies wholly on the surface, as near to Position as can be.
-    QPoint Inside(QPoint Position) const {
-        return {std::clamp(Position.x(), 0, std::max(0, width() - IconSize.width())),
-                std::clamp(Position.y(), 0, std::max(0, height() - IconSize.height()))};
-    }
-    void ShowMenuOfSelection() {
-        if (FWindow.Selection().empty())
-            return;
-        TComponent& Component = *FWindow.Selection().front();
-        TComponentIcon* Icon = IconOf(Component);
-        QPoint At =
-            Icon ? Icon->mapToGlobal(QPoint(Icon->width() / 2, Icon->height() / 2)) : mapToGlobal(QPoint());
-        FWindow.ShowContextMenu(Component, At);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter P(this);
-        P.setPen(palette().color(QPalette::Dark));
-        for (int Y = 0; Y < height(); Y += 8)
-            for (int X = 0; X < width(); X += 8)
-                P.drawPoint(X, Y);
-    }
-    void mousePressEvent(QMouseEvent* Event) override {
-        setFocus(Qt::MouseFocusReason);
-        if (Event->button() != Qt::LeftButton)
-            return;
-        QPoint At = Event->position().toPoint();
-        if (TClass Class = FWindow.PendingClass()) {
-            FWindow.ClearPendingClass();
-            FWindow.DropAt(Class, At);
-            return;
-        }
-        FBandOrigin = At;
-        FBandAdds = AddsToSelection(Event->modifiers());
-        FBanding = true;
-        if (!FBandAdds)
-            FWindow.Select(nullptr);
-    }
-    void mouseMoveEvent(QMouseEvent* Event) override {
-        if (!FBanding)
-            return;
-        if (!FBand)
-            FBand = new QRubberBand(QRubberBand::Rectangle, this);
-        FBand->setGeometry(QRect(FBandOrigin, Event->position().toPoint()).normalized());
-        FBand->show();
-    }
-    void mouseReleaseEvent(QMouseEvent* Event) override {
-        if (!FBanding || Event->button() != Qt::LeftButton)
-            return;
-        FBanding = false;
-        QRect Band = QRect(FBandOrigin, Event->position().toPoint()).normalized();
-        if (FBand)
-            FBand->hide();
-        if (Band.width() < 2 && Band.height() < 2)
-            return;
-        std::vector<TComponent*> Touched = FBandAdds ? FWindow.Selection() : std::vector<TComponent*>{};
-        for (TComponentIcon* Icon : Icons())
-            if (Icon->geometry().intersects(Band) && !FWindow.IsSelected(Icon->Component()))
-                Touched.push_back(&Icon->Component());
-        FWindow.SelectOnly(Touched);
-    }
-    void keyPressEvent(QKeyEvent* Event) override {
-        const bool ShiftF10 = Event->key() == Qt::Key_F10 && (Event->modifiers() & Qt::ShiftModifier);
-        if (Event->key() == Qt::Key_Delete) {
-            FWindow.DeleteSelection();
-        } else if (Event->key() == Qt::Key_Escape) {
-            FWindow.ClearPendingClass();
-        } else if (Event->key() == Qt::Key_Menu || ShiftF10) {
-            ShowMenuOfSelection();
-        } else {
-            QWidget::keyPressEvent(Event);
-            return;
-        }
-        Event->accept();
-    }
-    void contextMenuEvent(QContextMenuEvent* Event) override {
-        // The Menu key, where the platform turns it into a context-menu event of its own.
-        if (Event->reason() == QContextMenuEvent::Keyboard)
-            ShowMenuOfSelection();
-    }
-
-private:
-    TMainWindow& FWindow;
-    QRubberBand* FBand = nullptr;
-    QPoint FBandOrigin;
-    bool FBandAdds = false;
-    bool FBanding = false;
-};
-
-void TComponentIcon::mousePressEvent(QMouseEvent* Event) {
-    parentWidget()->setFocus(Qt::MouseFocusReason);
-    if (Event->button() == Qt::LeftButton) {
-        if (AddsToSelection(Event->modifiers()))
-            FWindow.ToggleSelected(*FComponent);
-        else if (!FWindow.IsSelected(*FComponent))
-            FWindow.Select(FComponent);
-        FPressed = FWindow.IsSelected(*FComponent);
-        FDragging = false;
-        FPressedAt = Event->globalPosition().toPoint();
-    } else if (Event->button() == Qt::RightButton) {
-        if (!FWindow.IsSelected(*FComponent))
-            FWindow.Select(FComponent);
-        FWindow.ShowContextMenu(*FComponent, Event->globalPosition().toPoint());
-    }
-}
-
-void TComponentIcon::mouseMoveEvent(QMouseEvent* Event) {
-    if (!FPressed || !(Event->buttons() & Qt::LeftButton))
-        return;
-    QPoint Delta = Event->globalPosition().toPoint() - FPressedAt;
-    if (!FDragging && Delta.manhattanLength() < QApplication::startDragDistance())
-        return;
-    FDragging = true;
-    // The icons follow the mouse; the components move when the button is released.
-    auto* Surface = static_cast<TDesignSurface*>(parentWidget());
-    std::vector<QRect> Boxes;
-    for (TComponent* C : FWindow.Selection()) {
-        TPoint At = DesignPosition(*C);
-        Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
-    }
-    Delta = Surface->ClampDelta(Boxes, Delta);
-    for (TComponent* C : FWindow.Selection())
-        if (TComponentIcon* Icon = Surface->IconOf(*C)) {
-            TPoint At = DesignPosition(*C);
-            Icon->move(At.X + Delta.x(), At.Y + Delta.y());
-        }
-}
-
-void TComponentIcon::mouseReleaseEvent(QMouseEvent* Event) {
-    if (Event->button() != Qt::LeftButton || !FPressed)
-        return;
-    FPressed = false;
-    if (FDragging) {
-        FDragging = false;
-        FWindow.MoveSelection(Event->globalPosition().toPoint() - FPressedAt);
-    }
-}
 
 TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     auto* Central = new QWidget(this);
@@ -374,6 +125,10 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     FScroller->setBackgroundRole(QPalette::Dark);
     FScroller->setWidgetResizable(false);
     FScroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A click on the grey around the form leaves the keyboard focus with the form, where the design
+    // keys are.
+    FScroller->setFocusPolicy(Qt::NoFocus);
+    FScroller->viewport()->installEventFilter(this);
     FSurface = new TDesignSurface(*this);
     FScroller->setWidget(FSurface);
     Splitter->addWidget(FInspector);
@@ -388,7 +143,8 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     FDesigner.OnModified = [this] { FormChanged(); };
     FDesigner.OnDeleting = [this](TComponent& Component) {
         bool WasShown = Selected() == &Component;
-        FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), &Component), FSelection.end());
+        if (FSelected.erase(&Component))
+            FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), &Component), FSelection.end());
         if (WasShown || FSelection.empty())
             FRowEditors.clear();
         FSurface->Remove(Component);
@@ -396,12 +152,16 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     FDesigner.OnFormReplacing = [this] {
         FRowEditors.clear();
         FSelection.clear();
+        FSelected.clear();
         FSurface->RemoveIcons();
     };
     FormChanged();
 
-    QString Description = ToQString(Package.Description());
-    statusBar()->showMessage(Description.isEmpty() ? FileText(Package.FileName()) : Description);
+    // A permanent part of the status bar: the menus' status tips replace only its message.
+    FStatus = new QLabel(StatusText(), this);
+    statusBar()->addWidget(FStatus, 1);
+    // A modal dialog that a window manager lets be minimised takes nothing with it for good.
+    qApp->installEventFilter(this);
     resize(900, 560);
 }
 
@@ -411,10 +171,46 @@ TMainWindow::~TMainWindow() {
     FDesigner.OnModified = nullptr;
     FDesigner.OnDeleting = nullptr;
     FDesigner.OnFormReplacing = nullptr;
+    qApp->removeEventFilter(this);
     FRowEditors.clear();
     FSelection.clear();
+    FSelected.clear();
     FSurface->RemoveIcons();
     FDesigner.Clear();
+}
+
+QString TMainWindow::StatusText() const {
+    QString Description = ToQString(FPackage.Description());
+    return Description.isEmpty() ? FileText(FPackage.FileName()) : Description;
+}
+
+TMainWindow::TUserAction::~TUserAction() {
+    if (--FWindow.FActionDepth == 0 && FWindow.FChangePending) {
+        FWindow.FChangePending = false;
+        FWindow.FormChanged();
+    }
+}
+
+bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FScroller->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        FSurface->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (Event->type() == QEvent::WindowStateChange) {
+        // A window manager that minimises a modal dialog also minimises the windows it is transient
+        // for; both come back, since the dialog blocks everything until it closes.
+        auto* Widget = qobject_cast<QWidget*>(Watched);
+        if (Widget && Widget->isWindow() && Widget->isMinimized() && QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(
+                Widget,
+                [Widget] {
+                    if (Widget->isMinimized() && QApplication::activeModalWidget())
+                        Widget->setWindowState((Widget->windowState() & ~Qt::WindowMinimized) |
+                                               Qt::WindowActive);
+                },
+                Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainWindow::BuildMenus() {
@@ -427,10 +223,9 @@ void TMainWindow::BuildMenus() {
     File->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
     QMenu* Component = menuBar()->addMenu(QStringLiteral("&Component"));
     Component->addAction(QStringLiteral("&Install Package..."), this, [this] {
-        QString Name = ChooseFile
-                           ? ChooseFile(false)
-                           : QFileDialog::getOpenFileName(this, QStringLiteral("Install Package"), {},
-                                                          QStringLiteral("Packages (*.bpl);;All files (*)"));
+        QString Name = ChooseFile ? ChooseFile(false)
+                                  : AskForFile(false, QStringLiteral("Install Package"),
+                                               QStringLiteral("Packages (*.bpl);;All files (*)"));
         if (!Name.isEmpty())
             InstallPackage(FileBytes(Name));
     });
@@ -477,7 +272,7 @@ QWidget* TMainWindow::IconOf(const TComponent& Component) const {
 }
 
 int TMainWindow::IconCount() const {
-    return static_cast<int>(FSurface->Icons().size());
+    return FSurface->IconCount();
 }
 
 void TMainWindow::BuildPalette() {
@@ -497,7 +292,7 @@ void TMainWindow::BuildPalette() {
         Row->setContentsMargins(2, 2, 2, 2);
         Row->setSpacing(2);
         for (TClass Class : Page.Classes) {
-            auto* Button = new QToolButton(Tab);
+            auto* Button = new TPaletteButton(Tab);
             Button->setCheckable(true);
             Button->setToolTip(ClassText(Class));
             QPixmap Icon = PaletteBitmap(Class);
@@ -541,6 +336,7 @@ void TMainWindow::ClearPendingClass() {
 }
 
 TComponent* TMainWindow::DropAt(TClass Class, QPoint Position) {
+    TUserAction Action(*this);
     TComponent* Component = nullptr;
     AsTheIde([&] {
         Component = FDesigner.Drop(Class);
@@ -553,11 +349,12 @@ TComponent* TMainWindow::DropAt(TClass Class, QPoint Position) {
 }
 
 void TMainWindow::DropEachPaletteClass(const std::function<void(const std::string&)>& OnError) {
-    const int Columns = std::max(1, (FSurface->width() - 8) / (IconSize.width() + 8));
+    TUserAction Action(*this);
+    const int Columns = std::max(1, (FSurface->width() - GridStep) / (IconSize.width() + GridStep));
     int Index = 0;
     for (TClass Class : FPaletteClasses) {
-        QPoint At(8 + (Index % Columns) * (IconSize.width() + 8),
-                  8 + (Index / Columns) * (IconSize.height() + 8));
+        QPoint At(GridStep + (Index % Columns) * (IconSize.width() + GridStep),
+                  GridStep + (Index / Columns) * (IconSize.height() + GridStep + 2));
         try {
             TComponent* Component = FDesigner.Drop(Class);
             QPoint Inside = FSurface->Inside(At);
@@ -572,55 +369,138 @@ void TMainWindow::DropEachPaletteClass(const std::function<void(const std::strin
 }
 
 void TMainWindow::Select(TComponent* Component) {
-    SelectOnly(Component ? std::vector<TComponent*>{Component} : std::vector<TComponent*>{});
+    if (!Component || IsForm(*Component))
+        SelectForm();
+    else
+        SelectOnly({Component});
+}
+
+void TMainWindow::SelectForm() {
+    SelectOnly({&FDesigner.Form()});
+}
+
+void TMainWindow::RepaintSelection(const std::vector<TComponent*>& Components) {
+    for (TComponent* C : Components)
+        if (IsForm(*C)) {
+            for (const QRect& Handle : FSurface->FormHandles())
+                FSurface->update(Handle);
+        } else if (QWidget* Icon = FSurface->IconOf(*C)) {
+            Icon->update();
+        }
 }
 
 void TMainWindow::SelectOnly(const std::vector<TComponent*>& Components) {
-    FSelection = Components;
-    FSurface->RepaintIcons();
+    // Only what was or is selected is drawn again: a form of many components stays cheap to click.
+    std::vector<TComponent*> Before = std::move(FSelection);
+    FSelection.clear();
+    FSelected.clear();
+    for (TComponent* C : Components)
+        if (FSelected.insert(C).second)
+            FSelection.push_back(C);
+    // The form is selected alone.
+    if (FSelection.size() > 1 && FSelected.count(&FDesigner.Form())) {
+        FSelected.erase(&FDesigner.Form());
+        FSelection.erase(std::find(FSelection.begin(), FSelection.end(), &FDesigner.Form()));
+    }
+    RepaintSelection(Before);
+    RepaintSelection(FSelection);
     RefreshInspector();
 }
 
 void TMainWindow::ToggleSelected(TComponent& Component) {
-    std::vector<TComponent*> Next = FSelection;
-    auto It = std::find(Next.begin(), Next.end(), &Component);
-    if (It == Next.end())
+    std::vector<TComponent*> Next;
+    for (TComponent* C : FSelection)
+        if (!IsForm(*C) && C != &Component)
+            Next.push_back(C);
+    if (!IsSelected(Component))
         Next.push_back(&Component);
+    if (Next.empty())
+        SelectForm();
     else
-        Next.erase(It);
-    SelectOnly(Next);
-}
-
-bool TMainWindow::IsSelected(const TComponent& Component) const {
-    return std::find(FSelection.begin(), FSelection.end(), &Component) != FSelection.end();
+        SelectOnly(Next);
 }
 
 void TMainWindow::DeleteSelection() {
-    std::vector<TComponent*> Doomed = FSelection;
-    SelectOnly({});
+    TUserAction Action(*this);
+    std::vector<TComponent*> Doomed;
+    for (TComponent* C : FSelection)
+        if (!IsForm(*C))
+            Doomed.push_back(C);
+    if (Doomed.empty())
+        return;
+    SelectForm();
+    // A component that an earlier one freed with itself is gone already: the form's list says which
+    // are left, looked at again only when a deletion took more than the one component.
+    TForm& Form = FDesigner.Form();
+    std::unordered_set<const TComponent*> OnForm;
+    auto Gather = [&] {
+        OnForm.clear();
+        for (Integer I = 0; I < Form.ComponentCount(); ++I)
+            OnForm.insert(Form.Components(I));
+    };
+    Gather();
     for (TComponent* Component : Doomed) {
-        // A component that an earlier one freed with itself is gone already.
-        TForm& Form = FDesigner.Form();
-        bool OnForm = false;
-        for (Integer I = 0; I < Form.ComponentCount() && !OnForm; ++I)
-            OnForm = Form.Components(I) == Component;
-        if (OnForm)
-            AsTheIde([&] { FDesigner.Delete(*Component); });
+        if (!OnForm.count(Component))
+            continue;
+        const Integer Before = Form.ComponentCount();
+        AsTheIde([&] { FDesigner.Delete(*Component); });
+        if (Form.ComponentCount() != Before - 1)
+            Gather();
+        else
+            OnForm.erase(Component);
     }
 }
 
-void TMainWindow::MoveSelection(QPoint Delta) {
+QPoint TMainWindow::SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, bool Snap) const {
+    if (Snap) {
+        TPoint At = DesignPosition(Grabbed);
+        Delta = QPoint(SnapToGrid(At.X + Delta.x()) - At.X, SnapToGrid(At.Y + Delta.y()) - At.Y);
+    }
     std::vector<QRect> Boxes;
-    for (TComponent* C : FSelection) {
-        TPoint At = DesignPosition(*C);
-        Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
-    }
+    for (TComponent* C : FSelection)
+        if (!IsForm(*C)) {
+            TPoint At = DesignPosition(*C);
+            Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
+        }
+    return FSurface->ClampDelta(Boxes, Delta);
+}
+
+void TMainWindow::MoveSelection(QPoint Delta) {
+    TUserAction Action(*this);
+    std::vector<QRect> Boxes;
+    for (TComponent* C : FSelection)
+        if (!IsForm(*C)) {
+            TPoint At = DesignPosition(*C);
+            Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
+        }
+    if (Boxes.empty())
+        return;
+    // The icons are put where their components are afterwards, also when a drag took them where
+    // the group cannot go.
+    FChangePending = true;
     Delta = FSurface->ClampDelta(Boxes, Delta);
-    for (TComponent* C : FSelection) {
-        TPoint At = DesignPosition(*C);
-        AsTheIde([&] { FDesigner.Move(*C, At.X + Delta.x(), At.Y + Delta.y()); });
-    }
-    FormChanged();
+    for (TComponent* C : FSelection)
+        if (!IsForm(*C)) {
+            TPoint At = DesignPosition(*C);
+            AsTheIde([&] { FDesigner.Move(*C, At.X + Delta.x(), At.Y + Delta.y()); });
+        }
+}
+
+void TMainWindow::ResizeSelection(QSize Delta) {
+    if (!IsSelected(FDesigner.Form()))
+        return;
+    TForm& Form = FDesigner.Form();
+    ResizeForm(QSize(Form.ClientWidth(), Form.ClientHeight()) + Delta);
+}
+
+void TMainWindow::ResizeForm(QSize ClientSize) {
+    TUserAction Action(*this);
+    TForm& Form = FDesigner.Form();
+    AsTheIde([&] {
+        Form.SetClientWidth(std::max(GridStep, ClientSize.width()));
+        Form.SetClientHeight(std::max(GridStep, ClientSize.height()));
+        FDesigner.SetModified();
+    });
 }
 
 TOwned<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
@@ -664,6 +544,8 @@ void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition) 
     }
     if (Editor)
         AsTheIde([&] { Editor->ExecuteVerb(Entry); });
+    // A verb may rename any component.
+    FSurface->RepaintIcons();
     RefreshInspector();
 }
 
@@ -679,7 +561,7 @@ bool TMainWindow::AsTheIde(const std::function<void()>& Call) {
     } catch (const Exception& E) {
         Application->HandleException(E);
     } catch (const std::exception& E) {
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(E.what()));
+        MessageBox(TBoxKind::bkError, QString::fromUtf8(E.what()), QMessageBox::Ok, QMessageBox::Ok);
     }
     return false;
 }
@@ -695,6 +577,10 @@ QString TMainWindow::TitleText() const {
 }
 
 void TMainWindow::FormChanged() {
+    if (FActionDepth > 0) {
+        FChangePending = true;
+        return;
+    }
     FSurface->Sync(FDesigner.Form());
     setWindowTitle(TitleText());
     ScheduleRefresh();
@@ -707,10 +593,12 @@ bool TMainWindow::MaySpoilChanges() {
     if (AskToSave) {
         Answer = AskToSave();
     } else {
-        auto Button = QMessageBox::question(
-            this, windowTitle(),
-            QStringLiteral("Save changes to %1?").arg(ToQString(FDesigner.Form().Name())),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        QString Name = FDesigner.FileName().empty()
+                           ? ToQString(FDesigner.Form().Name())
+                           : FileText(std::filesystem::path(FDesigner.FileName()).filename().string());
+        auto Button =
+            MessageBox(TBoxKind::bkQuestion, QStringLiteral("Save changes to %1?").arg(Name),
+                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         Answer = Button == QMessageBox::Save      ? TSaveAnswer::saSave
                  : Button == QMessageBox::Discard ? TSaveAnswer::saDiscard
                                                   : TSaveAnswer::saCancel;
@@ -738,8 +626,7 @@ bool TMainWindow::OpenForm() {
         return false;
     QString Name = ChooseFile
                        ? ChooseFile(false)
-                       : QFileDialog::getOpenFileName(this, QStringLiteral("Open Form"), {},
-                                                      QStringLiteral("Form files (*.dfm);;All files (*)"));
+                       : AskForFile(false, QStringLiteral("Open Form"), QString::fromLatin1(FormFilters));
     if (Name.isEmpty())
         return false;
     return OpenFormFile(FileBytes(Name));
@@ -749,7 +636,57 @@ void TMainWindow::ReportError(const QString& Text) {
     if (ShowError)
         ShowError(Text);
     else
-        QMessageBox::critical(this, windowTitle(), Text);
+        MessageBox(TBoxKind::bkError, Text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton TMainWindow::MessageBox(TBoxKind Kind, const QString& Text,
+                                                    QMessageBox::StandardButtons Buttons,
+                                                    QMessageBox::StandardButton Default) {
+    QMessageBox Box(Kind == TBoxKind::bkError ? QMessageBox::Critical : QMessageBox::Question,
+                    QStringLiteral("designhost"), Text, Buttons, this);
+    Box.setDefaultButton(Default);
+    // The package's dialogs' look: the classic style on every part, their font and colours.
+    TOwned<TFont> Font = Create<TFont>();
+    Box.setFont(Cr::QtBackend::ToQFont(*Font));
+    Box.setPalette(Cr::QtBackend::MakePalette(clBtnFace, clWindowText));
+    if (QStyle* Classic = Cr::QtBackend::ClassicStyle()) {
+        Box.setStyle(Classic);
+        for (QWidget* Part : Box.findChildren<QWidget*>())
+            Part->setStyle(Classic);
+    }
+    auto Answer = static_cast<QMessageBox::StandardButton>(Box.exec());
+    TakeFocusBack();
+    return Answer;
+}
+
+QString TMainWindow::AskForFile(bool Saving, const QString& Caption, const QString& Filters) {
+    QFileDialog Dialog(this, Caption, {}, Filters);
+    Dialog.setAcceptMode(Saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Dialog.setFileMode(Saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without an extension gets the chosen filter's: "form1" is saved as form1.dfm,
+    // which the Open dialog then shows.
+    auto UseSuffixOf = [&Dialog](const QString& Filter) {
+        int Star = Filter.indexOf(QStringLiteral("(*."));
+        int End = Filter.indexOf(QLatin1Char(')'), Star);
+        QString Suffix = Star < 0 || End < 0 ? QString() : Filter.mid(Star + 3, End - Star - 3);
+        Dialog.setDefaultSuffix(
+            Suffix.contains(QLatin1Char('*')) || Suffix.contains(QLatin1Char(' ')) ? QString() : Suffix);
+    };
+    UseSuffixOf(Dialog.selectedNameFilter());
+    connect(&Dialog, &QFileDialog::filterSelected, &Dialog, UseSuffixOf);
+    QString Chosen = Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty()
+                         ? Dialog.selectedFiles().front()
+                         : QString();
+    TakeFocusBack();
+    return Chosen;
+}
+
+void TMainWindow::TakeFocusBack() {
+    // Without a window manager nobody activates the window again once a dialog closes, and a window
+    // that is not active gets neither its shortcuts (Ctrl+O) nor tool tips.
+    activateWindow();
+    raise();
+    FSurface->setFocus(Qt::OtherFocusReason);
 }
 
 bool TMainWindow::OpenFormFile(const std::string& FileName) {
@@ -777,8 +714,7 @@ bool TMainWindow::SaveForm() {
 bool TMainWindow::SaveFormAs() {
     QString Name = ChooseFile
                        ? ChooseFile(true)
-                       : QFileDialog::getSaveFileName(this, QStringLiteral("Save Form As"), {},
-                                                      QStringLiteral("Form files (*.dfm);;All files (*)"));
+                       : AskForFile(true, QStringLiteral("Save Form As"), QString::fromLatin1(FormFilters));
     if (Name.isEmpty())
         return false;
     try {
@@ -834,13 +770,29 @@ bool TMainWindow::RemovePackage(TDesignPackage& Package) {
         return false;
     }
     // Its components go first, then the inspector's editors (the package's classes among them),
-    // then the package itself.
+    // then the package itself; a person is asked before any component goes.
     const auto& Classes = Package.PaletteClasses();
     std::vector<TComponent*> Doomed;
     TForm& Form = FDesigner.Form();
     for (Integer I = 0; I < Form.ComponentCount(); ++I)
         if (std::find(Classes.begin(), Classes.end(), Form.Components(I)->ClassType()) != Classes.end())
             Doomed.push_back(Form.Components(I));
+    if (!Doomed.empty()) {
+        QString Names;
+        for (size_t I = 0; I < Doomed.size() && I < 10; ++I)
+            Names += (I ? QStringLiteral(", ") : QString()) + ToQString(Doomed[I]->Name());
+        if (Doomed.size() > 10)
+            Names += QStringLiteral(", ...");
+        QString Question = QStringLiteral("Remove %1? Its %2 component(s) on the form will be deleted: %3.")
+                               .arg(FileText(std::filesystem::path(Package.FileName()).filename().string()))
+                               .arg(Doomed.size())
+                               .arg(Names);
+        bool Yes = Confirm ? Confirm(Question)
+                           : MessageBox(TBoxKind::bkQuestion, Question, QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::No) == QMessageBox::Yes;
+        if (!Yes)
+            return false;
+    }
     ClearPendingClass();
     SelectOnly(Doomed);
     DeleteSelection();
@@ -923,7 +875,7 @@ void TMainWindow::ScheduleRefresh() {
         [this] {
             FRefreshScheduled = false;
             RefreshInspector();
-            FSurface->RepaintIcons();
+            RepaintSelection(FSelection);
         },
         Qt::QueuedConnection);
 }

@@ -8,13 +8,16 @@
 #include "Designer.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QButtonGroup;
+class QLabel;
 class QMenu;
 class QScrollArea;
 class QTableWidget;
@@ -42,24 +45,36 @@ public:
 
     // Drops a component of Class at Position on the design surface (moved inside it where the icon
     // would stick out), selects it and returns it; null when its constructor raised, which is shown
-    // as the IDE shows it.
+    // as the IDE shows it. A click on the surface snaps Position to the grid first.
     TComponent* DropAt(TClass Class, QPoint Position);
     // Drops one component of each palette class, in a grid; what cannot be created is reported to
     // OnError and skipped.
     void DropEachPaletteClass(const std::function<void(const std::string&)>& OnError);
 
-    // The selection: Select replaces it (null clears it), ToggleSelected adds or removes one.
+    // The selection: Select replaces it (null selects the form), ToggleSelected adds or removes one
+    // component. The form is selected alone, never together with its components.
     void Select(TComponent* Component);
     void SelectOnly(const std::vector<TComponent*>& Components);
+    void SelectForm();
     void ToggleSelected(TComponent& Component);
-    bool IsSelected(const TComponent& Component) const;
+    bool IsSelected(const TComponent& Component) const { return FSelected.count(&Component) != 0; }
+    bool IsForm(const TComponent& Component) const { return &Component == &FDesigner.Form(); }
     const std::vector<TComponent*>& Selection() const { return FSelection; }
-    // The one selected component, whose properties the inspector shows; null unless exactly one is.
+    // The one selected component or the form, whose properties the inspector shows; null unless
+    // exactly one is selected.
     TComponent* Selected() const { return FSelection.size() == 1 ? FSelection.front() : nullptr; }
-    // Deletes the selected components (the Del key, the context menu's Delete).
+    // Deletes the selected components (the Del key, the context menu's Delete); the form stays.
     void DeleteSelection();
-    // Moves the selected components by (DX, DY), kept inside the design surface as a group.
+    // Moves the selected components by Delta, kept inside the design surface as a group.
     void MoveSelection(QPoint Delta);
+    // The offset by which a drag of Delta moves the selection when Grabbed is the component under
+    // the mouse: with Snap, such that Grabbed lands on the grid; kept inside the surface.
+    QPoint SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, bool Snap) const;
+    // Resizes what of the selection has a size by Delta: the form's client area (the package's
+    // components have none).
+    void ResizeSelection(QSize Delta);
+    // Gives the form's client area that size, at least one grid step each way.
+    void ResizeForm(QSize ClientSize);
 
     // The context menu of a component: its editor's verbs, each item prepared by the editor, then
     // the host's own entries (Delete). Opened by a right-click, Shift+F10 and the Menu key.
@@ -100,6 +115,13 @@ public:
     std::function<QString(bool Saving)> ChooseFile;
     // Shows an error the window reports itself (a file, a package).
     std::function<void(const QString& Text)> ShowError;
+    // Asks a yes-or-no question (whether to remove a package and its components).
+    std::function<bool(const QString& Question)> Confirm;
+    // The message boxes the window shows itself, in the classic look of the package's dialogs.
+    enum class TBoxKind { bkQuestion, bkError };
+    QMessageBox::StandardButton MessageBox(TBoxKind Kind, const QString& Text,
+                                           QMessageBox::StandardButtons Buttons,
+                                           QMessageBox::StandardButton Default);
 
     // Runs a call into the package as the IDE does: an exception it lets through is shown in a
     // message box "CLASS: MESSAGE" (through Application->HandleException) and the window goes on.
@@ -110,6 +132,8 @@ public:
     QTableWidget* Inspector() const { return FInspector; }
     QWidget* DesignSurface() const;
     QScrollArea* SurfaceScroller() const { return FScroller; }
+    // The package's description, which the status bar shows for good.
+    QString StatusText() const;
     // The icon that shows Component on the surface, or null; how many icons there are.
     QWidget* IconOf(const TComponent& Component) const;
     int IconCount() const;
@@ -118,8 +142,25 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // A person's action, during which the designer's changes are gathered into one update of the
+    // surface, the title and the inspector when the outermost one ends.
+    class TUserAction {
+    public:
+        explicit TUserAction(TMainWindow& Window) : FWindow(Window) { ++FWindow.FActionDepth; }
+        ~TUserAction();
+        TUserAction(const TUserAction&) = delete;
+        TUserAction& operator=(const TUserAction&) = delete;
+
+    private:
+        TMainWindow& FWindow;
+    };
+    // A file dialog of the window's own; the window takes the focus back when it closes.
+    QString AskForFile(bool Saving, const QString& Caption, const QString& Filters);
+    void RepaintSelection(const std::vector<TComponent*>& Components);
+    void TakeFocusBack();
     // Shows an error of the window's own through ShowError, or in a message box.
     void ReportError(const QString& Text);
     void BuildMenus();
@@ -139,6 +180,10 @@ private:
     TDesignSurface* FSurface = nullptr;
     QTableWidget* FInspector = nullptr;
     std::vector<TComponent*> FSelection;
+    std::unordered_set<const TComponent*> FSelected;
+    QLabel* FStatus = nullptr;
+    int FActionDepth = 0;
+    bool FChangePending = false;
     // The editors of the inspector's rows; they live as long as the rows.
     std::vector<TOwned<TPropertyEditor>> FRowEditors;
     bool FRefreshing = false;

@@ -56,6 +56,18 @@ constexpr bool AsciiSameText(std::u16string_view A, std::u16string_view B) {
     return Detail::AsciiSameText(A, B);
 }
 
+// Hexadecimal digits as the platform writes them, upper case: HexDigit is the digit of Value's low
+// four bits; AppendHex appends the lowest Digits (1 to 16) digits of Value to Out (a std::string or
+// a std::u16string), the most significant first, leading zeros included.
+constexpr char HexDigit(unsigned Value) {
+    return "0123456789ABCDEF"[Value & 0xF];
+}
+
+template <class TString> void AppendHex(TString& Out, std::uint64_t Value, int Digits) {
+    for (int Shift = 4 * (Digits - 1); Shift >= 0; Shift -= 4)
+        Out += static_cast<typename TString::value_type>(HexDigit(static_cast<unsigned>(Value >> Shift)));
+}
+
 // The value of a hexadecimal digit (either case), or -1.
 constexpr int HexDigitValue(char32_t C) {
     if (C >= U'0' && C <= U'9')

@@ -1,6 +1,7 @@
 // The form writer: a component tree as the classic text form format, through the published tables,
 // the counterpart of the form reader.
 #include "Classes.h"
+#include "Codecs.h"
 
 #include <cstdint>
 #include <string>
@@ -259,15 +260,12 @@ private:
         }
         case TTypeKind::tkBinary: {
             const auto& Bytes = std::get<std::vector<Byte>>(Value);
-            static const char Hex[] = "0123456789ABCDEF";
             Line(Depth, Start + "{");
             // 32 bytes a line, as the platform writes binary data.
             for (size_t I = 0; I < Bytes.size(); I += 32) {
                 std::string Row;
-                for (size_t J = I; J < Bytes.size() && J < I + 32; ++J) {
-                    Row += Hex[Bytes[J] >> 4];
-                    Row += Hex[Bytes[J] & 0xF];
-                }
+                for (size_t J = I; J < Bytes.size() && J < I + 32; ++J)
+                    Cr::Codec::AppendHex(Row, Bytes[J], 2);
                 Line(Depth + 1, Row + (I + 32 >= Bytes.size() ? "}" : ""));
             }
             if (Bytes.empty())

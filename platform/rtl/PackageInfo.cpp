@@ -65,8 +65,9 @@ public:
 
 private:
     static std::string Hex(Byte B) {
-        static const char Digits[] = "0123456789ABCDEF";
-        return {Digits[B >> 4], Digits[B & 0xF]};
+        std::string Text;
+        Cr::Codec::AppendHex(Text, B, 2);
+        return Text;
     }
 
     void Need(size_t Size, const std::string& What) {

@@ -85,15 +85,14 @@ UnicodeString IntToStr(Int64 Value) {
 // Upper-case digits, at least Digits of them; a negative value is written as its 64-bit two's
 // complement, as the platform's Int64 overload does.
 UnicodeString IntToHex(Int64 Value, int Digits) {
-    static constexpr char16_t Hex[] = u"0123456789ABCDEF";
-    std::uint64_t Bits = static_cast<std::uint64_t>(Value);
+    const std::uint64_t Bits = static_cast<std::uint64_t>(Value);
+    int Needed = 1;
+    while (Needed < 16 && Bits >> 4 * Needed != 0)
+        ++Needed;
     UnicodeString Out;
-    do {
-        Out.insert(Out.begin(), Hex[Bits & 0xF]);
-        Bits >>= 4;
-    } while (Bits != 0);
-    if (Digits > 0 && Out.size() < static_cast<size_t>(Digits))
-        Out.insert(0, static_cast<size_t>(Digits) - Out.size(), u'0');
+    if (Digits > Needed)
+        Out.append(static_cast<size_t>(Digits - Needed), u'0');
+    Cr::Codec::AppendHex(Out, Bits, Needed);
     return Out;
 }
 

@@ -13,11 +13,46 @@ namespace {
 
 const char* const BooleanNames[] = {"False", "True"};
 
-template <class F> void ForEachTable(TClass Class, F&& Visit) {
+// Every lookup of a published table walks one kind of entry (Properties, Fields or Methods) of the
+// class and its ancestors. FindEntry gives the most derived entry that Match accepts.
+template <class TEntry, class TMatch>
+const TEntry* FindEntry(TClass Class, std::span<const TEntry> TPublishedTable::*Kind, TMatch&& Match) {
     for (TClass C = Class; C; C = C->ClassParent())
         if (const TPublishedTable* Table = C->Published())
-            if (Visit(*Table))
-                return;
+            for (const TEntry& E : Table->*Kind)
+                if (Match(E))
+                    return &E;
+    return nullptr;
+}
+
+template <class TEntry>
+const TEntry* FindNamedEntry(TClass Class, std::span<const TEntry> TPublishedTable::*Kind,
+                             std::string_view Name) {
+    return FindEntry(Class, Kind, [&](const TEntry& E) { return SameIdent(E.Name, Name); });
+}
+
+// The entries of one kind, ancestors' first, each table in declaration order. With Redeclared, an
+// entry of a descendant that has an ancestor's name replaces that entry in place.
+template <class TEntry>
+std::vector<const TEntry*> ListEntries(TClass Class, std::span<const TEntry> TPublishedTable::*Kind,
+                                       bool Redeclared) {
+    std::vector<TClass> Chain;
+    for (TClass C = Class; C; C = C->ClassParent())
+        Chain.push_back(C);
+    std::vector<const TEntry*> List;
+    for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+        if (const TPublishedTable* Table = (*It)->Published())
+            for (const TEntry& E : Table->*Kind) {
+                auto Same = List.end();
+                if (Redeclared)
+                    Same = std::find_if(List.begin(), List.end(),
+                                        [&](const TEntry* Q) { return SameIdent(Q->Name, E.Name); });
+                if (Same != List.end())
+                    *Same = &E;
+                else
+                    List.push_back(&E);
+            }
+    return List;
 }
 
 } // namespace
@@ -52,86 +87,29 @@ PTypeInfo TypeInfoOf<std::vector<Byte>>::Get() {
 }
 
 const TPropInfo* GetPropInfo(TClass Class, std::string_view Name) {
-    const TPropInfo* Found = nullptr;
-    ForEachTable(Class, [&](const TPublishedTable& T) {
-        for (const TPropInfo& P : T.Properties)
-            if (SameIdent(P.Name, Name)) {
-                Found = &P;
-                return true;
-            }
-        return false;
-    });
-    return Found;
+    return FindNamedEntry(Class, &TPublishedTable::Properties, Name);
 }
 
 std::vector<const TPropInfo*> GetPropList(TClass Class) {
-    std::vector<TClass> Chain;
-    for (TClass C = Class; C; C = C->ClassParent())
-        Chain.push_back(C);
-    std::vector<const TPropInfo*> List;
-    for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
-        if (const TPublishedTable* T = (*It)->Published())
-            for (const TPropInfo& P : T->Properties) {
-                // A redeclaration in a descendant replaces the ancestor's entry in place.
-                auto Same = std::find_if(List.begin(), List.end(),
-                                         [&](const TPropInfo* Q) { return SameIdent(Q->Name, P.Name); });
-                if (Same != List.end())
-                    *Same = &P;
-                else
-                    List.push_back(&P);
-            }
-    return List;
+    return ListEntries(Class, &TPublishedTable::Properties, true);
 }
 
 const TFieldInfo* FindPublishedField(TClass Class, std::string_view Name) {
-    const TFieldInfo* Found = nullptr;
-    ForEachTable(Class, [&](const TPublishedTable& T) {
-        for (const TFieldInfo& F : T.Fields)
-            if (SameIdent(F.Name, Name)) {
-                Found = &F;
-                return true;
-            }
-        return false;
-    });
-    return Found;
+    return FindNamedEntry(Class, &TPublishedTable::Fields, Name);
 }
 
 std::vector<const TFieldInfo*> GetFieldList(TClass Class) {
-    std::vector<TClass> Chain;
-    for (TClass C = Class; C; C = C->ClassParent())
-        Chain.push_back(C);
-    std::vector<const TFieldInfo*> List;
-    for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
-        if (const TPublishedTable* T = (*It)->Published())
-            for (const TFieldInfo& F : T->Fields)
-                List.push_back(&F);
-    return List;
+    return ListEntries(Class, &TPublishedTable::Fields, false);
 }
 
 const TMethodInfo* FindPublishedMethod(TClass Class, std::string_view Name) {
-    const TMethodInfo* Found = nullptr;
-    ForEachTable(Class, [&](const TPublishedTable& T) {
-        for (const TMethodInfo& M : T.Methods)
-            if (SameIdent(M.Name, Name)) {
-                Found = &M;
-                return true;
-            }
-        return false;
-    });
-    return Found;
+    return FindNamedEntry(Class, &TPublishedTable::Methods, Name);
 }
 
 std::string_view MethodName(TClass Class, void (*Code)()) {
-    std::string_view Found;
-    ForEachTable(Class, [&](const TPublishedTable& T) {
-        for (const TMethodInfo& M : T.Methods)
-            if (M.Code == Code) {
-                Found = M.Name;
-                return true;
-            }
-        return false;
-    });
-    return Found;
+    const TMethodInfo* Found =
+        FindEntry(Class, &TPublishedTable::Methods, [&](const TMethodInfo& M) { return M.Code == Code; });
+    return Found ? std::string_view(Found->Name) : std::string_view();
 }
 
 void Cr::Detail::RaiseWrongValueKind(const char* Expected) {

@@ -1,6 +1,7 @@
 #include "Crrsa.h"
 
 #include "Crcipher.h"
+#include "Crutils.h"
 #include "PrimeSearch.h"
 
 #include <algorithm>
@@ -32,17 +33,12 @@ std::vector<Byte> BytesOf(const TNumber* Number) {
 }
 
 UnicodeString HexOf(const TNumber* Number) {
-    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
     std::vector<Byte> Bytes = BytesOf(Number);
-    UnicodeString Text;
-    Text.reserve(2 * Bytes.size());
-    for (Byte B : Bytes) {
-        // Only the first byte can start with a zero digit; it is left out.
-        if (!Text.empty() || B >= 0x10)
-            Text += Digits[B >> 4];
-        Text += Digits[B & 0x0F];
-    }
+    UnicodeString Text = BufferToHex(Bytes.data(), static_cast<Cardinal>(Bytes.size()));
     Cleanse(Bytes.data(), Bytes.size());
+    // Only the first byte can start with a zero digit; it is left out.
+    if (!Text.empty() && Text[0] == u'0')
+        Text.erase(0, 1);
     return Text;
 }
 

@@ -1,5 +1,7 @@
 #include "ComCtrls.h"
 
+#include "UnitScopes.h"
+
 namespace {
 
 const TPropInfo StatusBarProps[] = {
@@ -46,3 +48,10 @@ void TStatusBar::SetSizeGrip(bool Value) {
     FSizeGrip = Value;
     Changed(TControlChange::ccStyle);
 }
+
+// The form reader creates this unit's controls by class name while the class library is loaded.
+namespace {
+
+const TUnitClasses ComCtrlsClasses{TStatusBar::StaticClass()};
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "UnitScopes.h"
 
 #include <algorithm>
 #include <string>
@@ -27,19 +28,6 @@ const char* const ShiftStateNames[] = {"ssShift", "ssAlt",    "ssCtrl",  "ssLeft
 const char* const AlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
 const char* const AlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
 const char* const BorderStyleNames[] = {"bsNone", "bsSingle"};
-
-// Sets a flag for the lifetime of the guard.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 const TPropInfo ControlProps[] = {
     Property<&TControl::Left, &TControl::SetLeft>("Left"),
@@ -330,6 +318,10 @@ UnicodeString TControl::DisplayName() const {
     if (!Name().empty())
         return Name();
     return u"(unnamed " + Utf8ToUnicode(ClassName()) + u")";
+}
+
+bool TControl::AnswersDialogKey(TDialogKey) const {
+    return false;
 }
 
 void TControl::CheckUserAction() const {

@@ -16,6 +16,10 @@
 class TWinControl;
 class TCustomForm;
 
+// The two keys by which a dialog is answered without the mouse: Return for its default action,
+// Escape for its cancel action (TCustomForm::UserPressReturn, UserPressEscape).
+enum class TDialogKey { dkReturn, dkEscape };
+
 // Refusal of a user action: the control is disabled, hidden (itself or a parent), read-only, or has
 // no such item. The message names the control and the reason ("btnGenerate is disabled").
 CR_DECLARE_EXCEPTION(EUserAction, Exception);
@@ -173,6 +177,10 @@ public:
     // The mouse moving over the control, to (X, Y) in its client coordinates, which must lie inside
     // it.
     void UserMouseMove(Integer X, Integer Y, TShiftState Shift = {});
+
+    // Whether the form clicks this control for Key: a default button answers Return, a cancel
+    // button Escape. No other control answers either.
+    virtual bool AnswersDialogKey(TDialogKey Key) const;
 
     // Raises EUserAction unless the control is showing and effectively enabled.
     virtual void CheckUserAction() const;

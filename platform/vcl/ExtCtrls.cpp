@@ -1,5 +1,7 @@
 #include "ExtCtrls.h"
 
+#include "UnitScopes.h"
+
 #include <algorithm>
 
 namespace {
@@ -244,3 +246,10 @@ TRect TImage::DestRect() const {
     Integer Y = FCenter ? (CH - H) / 2 : 0;
     return {X, Y, X + W, Y + H};
 }
+
+// The form reader creates this unit's controls by class name while the class library is loaded.
+namespace {
+
+const TUnitClasses ExtCtrlsClasses{TBevel::StaticClass(), TPanel::StaticClass(), TImage::StaticClass()};
+
+} // namespace

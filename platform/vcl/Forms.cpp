@@ -1,9 +1,7 @@
 #include "Forms.h"
 
 #include "Codecs.h"
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
+#include "UnitScopes.h"
 
 #include <algorithm>
 #include <limits>
@@ -56,19 +54,6 @@ const TPublishedTable FormPublished{FormProps};
 bool FitsInteger(Int64 Value) {
     return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
 }
-
-// Sets a flag for the lifetime of the guard.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 } // namespace
 
@@ -361,18 +346,15 @@ void TCustomForm::Close() {
         Hide();
 }
 
-TButton* TCustomForm::FindButton(bool WantDefault) const {
-    auto Find = [&](auto& Self, const TWinControl* Parent) -> TButton* {
+TControl* TCustomForm::FindDialogKeyControl(TDialogKey Key) const {
+    auto Find = [&](auto& Self, const TWinControl* Parent) -> TControl* {
         for (Integer I = 0; I < Parent->ControlCount(); ++I) {
             TControl* C = Parent->Controls(I);
-            if (C->InheritsFrom(TButton::StaticClass())) {
-                auto* B = static_cast<TButton*>(C);
-                if (WantDefault ? B->Default() : B->Cancel())
-                    return B;
-            } else if (C->InheritsFrom(TWinControl::StaticClass())) {
-                if (TButton* Inner = Self(Self, static_cast<TWinControl*>(C)))
+            if (C->AnswersDialogKey(Key))
+                return C;
+            if (C->InheritsFrom(TWinControl::StaticClass()))
+                if (TControl* Inner = Self(Self, static_cast<TWinControl*>(C)))
                     return Inner;
-            }
         }
         return nullptr;
     };
@@ -381,18 +363,18 @@ TButton* TCustomForm::FindButton(bool WantDefault) const {
 
 void TCustomForm::UserPressReturn() {
     CheckUserAction();
-    TButton* B = FindButton(true);
-    if (!B)
+    TControl* C = FindDialogKeyControl(TDialogKey::dkReturn);
+    if (!C)
         throw EUserAction(DisplayName() + u" has no default button");
-    B->UserClick();
+    C->UserClick();
 }
 
 void TCustomForm::UserPressEscape() {
     CheckUserAction();
-    TButton* B = FindButton(false);
-    if (!B)
+    TControl* C = FindDialogKeyControl(TDialogKey::dkEscape);
+    if (!C)
         throw EUserAction(DisplayName() + u" has no cancel button");
-    B->UserClick();
+    C->UserClick();
 }
 
 void TCustomForm::UserClose() {
@@ -502,26 +484,18 @@ void TScreen::SetHeight(Integer Value) {
     FHeight = Value;
 }
 
-// Attaching the class library's module creates the two global objects and registers the control
-// classes by name for the form reader; detaching undoes both.
+// Attaching the class library's module creates the two global objects, and registers the form
+// class by name for the form reader (every unit registers its own classes); detaching undoes both.
 namespace {
 
-const TClass ControlClasses[] = {
-    TLabel::StaticClass(),  TEdit::StaticClass(),      TComboBox::StaticClass(),
-    TButton::StaticClass(), TBevel::StaticClass(),     TPanel::StaticClass(),
-    TImage::StaticClass(),  TStatusBar::StaticClass(), TForm::StaticClass(),
-};
+const TUnitClasses FormsClasses{TForm::StaticClass()};
 
 struct TClassLibraryModule {
     TClassLibraryModule() {
         Application = Create<TApplication>(nullptr).release();
         Screen = Create<TScreen>(nullptr).release();
-        for (TClass C : ControlClasses)
-            RegisterClass(C);
     }
     ~TClassLibraryModule() {
-        for (TClass C : ControlClasses)
-            UnRegisterClass(C);
         Application->Free();
         Application = nullptr;
         Screen->Free();

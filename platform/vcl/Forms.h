@@ -38,8 +38,6 @@ struct TFrameMetrics {
 };
 TFrameMetrics FrameMetrics(TFormBorderStyle Style);
 
-class TButton;
-
 class TCustomForm : public TWinControl {
     CR_DECLARE_CLASS(TCustomForm, TWinControl)
 public:
@@ -158,7 +156,8 @@ private:
     void ApplyPosition();
     void ControlLeaving(TControl* Control);
     void FocusFirstControl();
-    TButton* FindButton(bool WantDefault) const;
+    // The first control of the form's tree that answers Key, or nullptr.
+    TControl* FindDialogKeyControl(TDialogKey Key) const;
 
     bool FCreateNew = false;
     bool FReadingResource = false;

@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include "Forms.h"
+#include "UnitScopes.h"
 
 namespace {
 
@@ -366,9 +367,21 @@ void TButton::SetDefault(bool Value) {
     Changed(TControlChange::ccStyle);
 }
 
+bool TButton::AnswersDialogKey(TDialogKey Key) const {
+    return Key == TDialogKey::dkReturn ? FDefault : FCancel;
+}
+
 void TButton::Click() {
     if (FModalResult != mrNone)
         if (TCustomForm* Form = GetParentForm(this))
             Form->SetModalResult(FModalResult);
     TWinControl::Click();
 }
+
+// The form reader creates this unit's controls by class name while the class library is loaded.
+namespace {
+
+const TUnitClasses StdCtrlsClasses{TLabel::StaticClass(), TEdit::StaticClass(), TComboBox::StaticClass(),
+                                   TButton::StaticClass()};
+
+} // namespace

@@ -163,6 +163,7 @@ public:
     void SetCancel(bool Value) { FCancel = Value; }
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    bool AnswersDialogKey(TDialogKey Key) const override;
 
 protected:
     void Click() override;

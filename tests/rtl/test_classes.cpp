@@ -58,6 +58,23 @@ TClass TAbstractProbe::StaticClass() {
     return DefineClass<TAbstractProbe>("TAbstractProbe");
 }
 
+// Publishes its ancestor's Size again, named in another case, as a descendant that changes a
+// property's default or editor does.
+class TRepublishingProbe : public TProbe {
+    CR_DECLARE_CLASS(TRepublishingProbe, TProbe)
+public:
+    using TProbe::TProbe;
+};
+
+namespace {
+const TPropInfo RepublishingProbeProps[] = {Property<&TProbe::Size, &TProbe::SetSize>("SIZE")};
+const TPublishedTable RepublishingProbePublished{RepublishingProbeProps};
+} // namespace
+
+TClass TRepublishingProbe::StaticClass() {
+    return DefineClass<TRepublishingProbe>("TRepublishingProbe", &RepublishingProbePublished);
+}
+
 // The root of a hierarchy with a constructor of its own, created by class reference as the editors are.
 class TSizedProbe : public TObject {
     CR_DECLARE_CLASS(TSizedProbe, TObject)
@@ -243,6 +260,18 @@ TEST(PublishedTables, PropertiesAndMethodsAreFoundByNameThroughAncestors) {
     ASSERT_EQ(All.size(), 4u);
     EXPECT_STREQ(All[0]->Name, "Name");
     EXPECT_STREQ(All[3]->Name, "OnPing");
+}
+
+TEST(PublishedTables, ARedeclaredPropertyTakesItsAncestorsPlaceInTheList) {
+    const TClass Class = TRepublishingProbe::StaticClass();
+    const TPropInfo* Size = GetPropInfo(Class, "Size");
+    ASSERT_NE(Size, nullptr);
+    EXPECT_STREQ(Size->Name, "SIZE");
+    std::vector<const TPropInfo*> Ancestors = GetPropList(TProbe::StaticClass());
+    std::vector<const TPropInfo*> All = GetPropList(Class);
+    ASSERT_EQ(All.size(), Ancestors.size());
+    for (size_t I = 0; I < All.size(); ++I)
+        EXPECT_EQ(All[I], SameIdent(Ancestors[I]->Name, "Size") ? Size : Ancestors[I]) << Ancestors[I]->Name;
 }
 
 TEST(StringList, FiresOnChangeOncePerUpdateAndChecksIndexes) {

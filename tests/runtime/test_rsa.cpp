@@ -260,19 +260,32 @@ TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
 
 // The sieve against trial division of every number of two windows, for starts of every word count,
 // starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e.
+// The starts of the 1-mod-e cases are fixed and chosen so that the number 1 mod e has no factor up
+// to the bound: a random one is mostly marked by a small prime anyway, which would hide a missing or
+// misplaced 1-mod-e mark.
 TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
     // An odd start of Bits bits with the top two set (the last bit set cannot carry past the top).
     auto Start = [](int Bits) {
         TBigNumber X = TBigNumber::RandomWithTopTwoBits(Bits);
         return X.IsOdd() ? X : X + 1;
     };
-    // An odd start such that X + 2 * Offset = 1 (mod e).
-    auto OneModEAt = [](int Bits, std::uint32_t Offset) {
-        TBigNumber X = TBigNumber::RandomWithTopTwoBits(Bits);
+    auto HasFactorUpTo = [](const TBigNumber& N, Cardinal Bound) {
+        for (std::uint32_t D = 3; D <= Bound; D += 2)
+            if (N.ModWord(D) == 0)
+                return true;
+        return false;
+    };
+    // The first odd start after 2^(Bits-1) + 2^(Bits-2) for which X + 2 * Offset is 1 mod e and has no
+    // factor up to Bound.
+    auto OneModEAt = [&](int Bits, std::uint32_t Offset, Cardinal Bound) {
         const std::uint32_t E = 65537;
+        TBigNumber X = TBigNumber::PowerOfTwo(Bits - 1) + TBigNumber::PowerOfTwo(Bits - 2);
         const std::uint32_t R = X.ModWord(2 * E); // X + 2 * Offset = 1 (mod 2e) makes it odd too
         const std::uint32_t Target = (1 + 2 * E * 4 - 2 * Offset % (2 * E)) % (2 * E);
-        return X + (Target + 2 * E - R) % (2 * E);
+        X = X + (Target + 2 * E - R) % (2 * E);
+        while (HasFactorUpTo(X + 2 * Offset, Bound))
+            X = X + 2 * E;
+        return X;
     };
     // An odd multiple of 3 * 5 * 7 * 11 * 13.
     auto MultipleOfSmallPrimes = [](int Bits) {
@@ -293,9 +306,10 @@ TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
         {"512-bit start", Start(512), MaxSieveBound, 256},
         {"512-bit start, bound 3", Start(512), 3, 64},
         {"multiple of small primes", MultipleOfSmallPrimes(512), 1 << 10, 256},
-        {"1 mod e first", OneModEAt(128, 0), 1 << 8, 128},
-        {"1 mod e last of the first window", OneModEAt(512, 127), 1 << 8, 128},
-        {"1 mod e in the second window", OneModEAt(256, 200), 1 << 8, 128},
+        {"1 mod e first", OneModEAt(128, 0, 1 << 8), 1 << 8, 128},
+        {"1 mod e last of the first window", OneModEAt(512, 127, 1 << 8), 1 << 8, 128},
+        {"1 mod e in the second window", OneModEAt(256, 200, 1 << 8), 1 << 8, 128},
+        {"1 mod e in the second window, large bound", OneModEAt(512, 300, 1 << 12), 1 << 12, 256},
     };
     std::vector<std::uint32_t> Primes;
     for (std::uint32_t N = 3; N <= MaxSieveBound; N += 2) {

@@ -24,30 +24,70 @@ std::vector<std::uint32_t> OddPrimesUpTo(std::uint32_t Bound) {
     return Primes;
 }
 
+bool HasFactorUpTo(const TNumber* N, Cardinal Bound) {
+    for (std::uint32_t D = 3; D <= Bound; D += 2)
+        if (Bn::ModWord(N, D) == 0)
+            return true;
+    return false;
+}
+
+// A fixed odd start of Bits bits with the top two set, such that X + 2 * Offset is 1 mod e and has no
+// factor up to Bound. A random start would hide a missing or misplaced 1-mod-e mark whenever a small
+// prime marks that number anyway.
+TBignum OneModEAt(int Bits, std::uint32_t Offset, Cardinal Bound) {
+    const std::uint32_t E = RSAPublicExponent;
+    TBignum X = NewBignum(), Candidate = NewBignum();
+    std::vector<Byte> Top(static_cast<std::size_t>(Bits / 8), 0);
+    Top[0] = 0xC0;
+    Bn::FromBytes(X.get(), Top);
+    // X + 2 * Offset = 1 (mod 2e): odd, and 1 mod e.
+    const std::uint32_t R = Bn::ModWord(X.get(), 2 * E);
+    Bn::AddWord(X.get(), (1 + 2 * E - R + 2 * E - 2 * Offset % (2 * E)) % (2 * E));
+    for (;;) {
+        Bn::Copy(Candidate.get(), X.get());
+        Bn::AddWord(Candidate.get(), 2 * Offset);
+        if (!HasFactorUpTo(Candidate.get(), Bound))
+            return X;
+        Bn::AddWord(X.get(), 2 * E);
+    }
+}
+
+TBignum RandomStart(int Bits) {
+    TBignum X = NewBignum();
+    Bn::RandomPrimeStart(X.get(), Bits);
+    EXPECT_EQ(Bn::NumBits(X.get()), Bits);
+    EXPECT_TRUE(Bn::IsBitSet(X.get(), Bits - 2));
+    EXPECT_TRUE(Bn::IsBitSet(X.get(), 0));
+    return X;
+}
+
 } // namespace
 
 TEST(PrimeSearchOnTheBackend, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
     struct TCase {
-        int Bits;
+        const char* Name;
+        TBignum X;
         Cardinal Bound, Window;
     };
-    const TCase Cases[] = {
-        {64, 1 << 10, 256}, {100, 1 << 12, 300}, {256, 1 << 14, 512}, {512, MaxSieveBound, 256}};
+    TCase Cases[] = {
+        {"64-bit random start", RandomStart(64), 1 << 10, 256},
+        {"100-bit random start", RandomStart(100), 1 << 12, 300},
+        {"256-bit random start", RandomStart(256), 1 << 14, 512},
+        {"512-bit random start", RandomStart(512), MaxSieveBound, 256},
+        {"1 mod e in the first window", OneModEAt(256, 40, 1 << 8), 1 << 8, 256},
+        {"1 mod e in the second window", OneModEAt(512, 300, 1 << 10), 1 << 10, 256},
+    };
     const std::vector<std::uint32_t> Primes = OddPrimesUpTo(MaxSieveBound);
+    TBignum Candidate = NewBignum();
     for (const TCase& C : Cases) {
-        SCOPED_TRACE(std::to_string(C.Bits) + "-bit start");
-        TBignum X = NewBignum(), Candidate = NewBignum();
-        Bn::RandomPrimeStart(X.get(), C.Bits);
-        ASSERT_EQ(Bn::NumBits(X.get()), C.Bits);
-        ASSERT_TRUE(Bn::IsBitSet(X.get(), C.Bits - 2));
-        ASSERT_TRUE(Bn::IsBitSet(X.get(), 0));
+        SCOPED_TRACE(C.Name);
         TCandidateSieve Sieve(C.Bound, C.Window);
-        Sieve.Reset(X.get());
+        Sieve.Reset(C.X.get());
         for (int W = 0; W < 2; ++W) {
             if (W == 1)
                 Sieve.NextWindow();
             for (Cardinal I = 0; I < C.Window; ++I) {
-                Bn::Copy(Candidate.get(), X.get());
+                Bn::Copy(Candidate.get(), C.X.get());
                 Bn::AddWord(Candidate.get(), 2 * (Sieve.WindowStart() + I));
                 bool Expected = Bn::ModWord(Candidate.get(), RSAPublicExponent) == 1;
                 for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)

@@ -38,9 +38,9 @@ TEST_F(TRcScriptRun, EveryResourceGoesToTheImageWithTheBytesOfTheTable) {
     const std::string Rc = Read("out.rc");
     // Every UTF-16 unit as a four-digit escape; the strings numbered in the order of the script.
     EXPECT_NE(Rc.find("STRINGTABLE\nBEGIN\n"), std::string::npos) << Rc;
-    EXPECT_NE(Rc.find("  1, L\"\\x0061\\x0022\\x005c\\x00e9\\xd83d\\xde00\"\n"), std::string::npos) << Rc;
+    EXPECT_NE(Rc.find("  1, L\"\\x0061\\x0022\\x005C\\x00E9\\xD83D\\xDE00\"\n"), std::string::npos) << Rc;
     EXPECT_NE(Rc.find("  2, L\"\"\n"), std::string::npos) << Rc;
-    EXPECT_NE(Rc.find("  3, L\"\\x007a\"\n"), std::string::npos) << Rc;
+    EXPECT_NE(Rc.find("  3, L\"\\x007A\"\n"), std::string::npos) << Rc;
     EXPECT_NE(Rc.find(DataLine("BLOB", "RCDATA", 1, ".bin")), std::string::npos) << Rc;
     EXPECT_NE(Rc.find(DataLine("PIC", "BITMAP", 2, ".bmp")), std::string::npos) << Rc;
     EXPECT_EQ(Read("out.rc.1.bin"), std::string("\x00\xFF\x0A", 3));

@@ -79,6 +79,21 @@ public:
     using TForm::TForm;
 };
 
+// A control of no button class that answers Escape, counting its clicks.
+class TEscapeTarget : public TWinControl {
+    CR_DECLARE_CLASS(TEscapeTarget, TWinControl)
+public:
+    using TWinControl::TWinControl;
+    bool AnswersDialogKey(TDialogKey Key) const override { return Key == TDialogKey::dkEscape; }
+    int Clicks = 0;
+
+protected:
+    void Click() override {
+        ++Clicks;
+        TWinControl::Click();
+    }
+};
+
 // Refuses to close from its OnClose handler while Refuse is set.
 struct TCloseGuard : TObject {
     bool Refuse = true;
@@ -99,6 +114,9 @@ struct TExceptionSink : TObject {
 
 TClass TDialogForm::StaticClass() {
     return DefineClass<TDialogForm>("TDialogForm");
+}
+TClass TEscapeTarget::StaticClass() {
+    return DefineClass<TEscapeTarget>("TEscapeTarget");
 }
 TClass TNoResourceForm::StaticClass() {
     return DefineClass<TNoResourceForm>("TNoResourceForm");
@@ -517,6 +535,24 @@ TEST_F(Forms, EscapeClicksTheCancelButton) {
                   F.UserPressEscape();
               }}),
               mrCancel);
+}
+
+// The form asks each control whether it answers the key, nested ones included: a control of any
+// class can be the dialog's cancel control, and a default button answers Return only.
+TEST_F(Forms, ReturnAndEscapeClickTheControlThatAnswersThemWhateverItsClass) {
+    auto Form = Create<TDialogForm>(Application);
+    auto* Panel = new TPanel(Form.get());
+    Panel->SetParent(Form.get());
+    auto* Target = new TEscapeTarget(Form.get());
+    Target->SetParent(Panel);
+    EXPECT_EQ(RunModal(*Form, {[&](TCustomForm& F) {
+                  F.UserPressEscape();
+                  EXPECT_EQ(Target->Clicks, 1);
+                  EXPECT_EQ(F.ModalResult(), mrNone);
+                  F.UserPressReturn();
+                  EXPECT_EQ(Target->Clicks, 1);
+              }}),
+              mrOk);
 }
 
 TEST_F(Forms, ShowingFocusesTheFirstControlInTabOrder) {

@@ -1,5 +1,6 @@
 #include "Emitter.h"
 
+#include "Codecs.h"
 #include "Diagnostics.h"
 
 #include <cstdint>
@@ -56,7 +57,6 @@ std::vector<Cardinal> StringIds(const TScript& Script) {
 
 std::string EmitModuleSource(const TScript& Script, const std::string& ModuleName, const std::string& Origin,
                              bool DataInImage) {
-    static const char Digits[] = "0123456789ABCDEF";
     const std::vector<Cardinal> Ids = StringIds(Script);
     std::string Out;
     // Escaped, so that no line break or other control byte of the path ends the comment.
@@ -71,8 +71,7 @@ std::string EmitModuleSource(const TScript& Script, const std::string& ModuleNam
         for (size_t K = 0; K < Res.Data.size(); ++K) {
             Out += K % 16 == 0 ? "\n    " : " ";
             Out += "0x";
-            Out += Digits[Res.Data[K] >> 4];
-            Out += Digits[Res.Data[K] & 0xF];
+            Cr::Codec::AppendHex(Out, Res.Data[K], 2);
             Out += ",";
         }
         Out += "\n};\n";
@@ -178,7 +177,6 @@ std::string RcPath(const std::string& Path) {
 } // namespace
 
 TRcScript EmitRcScript(const TScript& Script, const std::string& RcFile, const std::string& Origin) {
-    static const char Digits[] = "0123456789abcdef";
     const std::vector<Cardinal> Ids = StringIds(Script);
     TRcScript Rc;
     std::string& Out = Rc.Text;
@@ -201,8 +199,7 @@ TRcScript EmitRcScript(const TScript& Script, const std::string& RcFile, const s
             for (size_t K = 0; K + 1 < Res.Data.size(); K += 2) {
                 const unsigned Unit = Res.Data[K] | Res.Data[K + 1] << 8;
                 Strings += "\\x";
-                for (int Shift = 12; Shift >= 0; Shift -= 4)
-                    Strings += Digits[Unit >> Shift & 0xF];
+                Cr::Codec::AppendHex(Strings, Unit, 4);
             }
             Strings += "\"\n";
             continue;

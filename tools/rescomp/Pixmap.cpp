@@ -178,13 +178,11 @@ std::string MakePictureData(const TPixmap& Pixmap, int Indent) {
     TBytes File = MakeBmpFile(Pixmap);
     TBytes Data;
     PutGraphicData(Data, "TBitmap", File);
-    static const char Digits[] = "0123456789ABCDEF";
     std::string Out = std::string(static_cast<size_t>(Indent), ' ') + "Picture.Data = {";
     for (size_t I = 0; I < Data.size(); ++I) {
         if (I % 32 == 0)
             Out += "\n" + std::string(static_cast<size_t>(Indent) + 2, ' ');
-        Out += Digits[Data[I] >> 4];
-        Out += Digits[Data[I] & 0xF];
+        Cr::Codec::AppendHex(Out, Data[I], 2);
     }
     Out += "}\n";
     return Out;

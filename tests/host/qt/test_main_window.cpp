@@ -2,6 +2,7 @@
 // run on the headless widget set here, driven by a step user.
 #include "../HostProcess.h"
 #include "MainWindow.h"
+#include "QtClassicStyle.h"
 #include "QtWidgetSet.h"
 
 #include "DesignRegistry.h"
@@ -11,16 +12,25 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPicture>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -149,13 +159,16 @@ TEST_F(MainWindow, APaletteClickThenAFormClickDropsAndSelectsAComponent) {
     EXPECT_FALSE(Buttons[0]->isChecked());
     QList<QWidget*> Icons = Window.DesignSurface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(Icons.size(), 1);
-    EXPECT_EQ(Icons[0]->pos(), QPoint(40, 50));
+    // On the grid's nearest point.
+    EXPECT_EQ(Icons[0]->pos(), QPoint(40, 48));
 
-    // A second click on the form with no palette button down drops nothing and clears the selection.
+    // A second click on the form with no palette button down drops nothing and selects the form,
+    // whose properties the inspector then shows.
     ClickAt(Window.DesignSurface(), QPoint(200, 200));
     EXPECT_EQ(Form.ComponentCount(), 1);
-    EXPECT_EQ(Window.Selected(), nullptr);
-    EXPECT_EQ(Window.Inspector()->rowCount(), 0);
+    EXPECT_EQ(Window.Selected(), &Form);
+    EXPECT_NE(RowOf(Window, "Caption"), -1);
+    EXPECT_NE(RowOf(Window, "ClientWidth"), -1);
 }
 
 TEST_F(MainWindow, TheInspectorShowsEachPropertyThroughItsEditor) {
@@ -301,7 +314,7 @@ TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThe
 
     // A band over the top row selects what it touches, and nothing else.
     MouseAt(Surface, QEvent::MouseButtonPress, QPoint(2, 2));
-    EXPECT_TRUE(Window.Selection().empty());
+    EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{&Window.Designer().Form()});
     MouseAt(Surface, QEvent::MouseMove, QPoint(150, 40));
     MouseAt(Surface, QEvent::MouseButtonRelease, QPoint(150, 40));
     EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, B}));
@@ -311,7 +324,7 @@ TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThe
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget2"});
     EXPECT_EQ(Window.IconOf(*C) != nullptr, true);
     EXPECT_EQ(Window.IconCount(), 1);
-    EXPECT_TRUE(Window.Selection().empty());
+    EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{&Window.Designer().Form()});
     EXPECT_TRUE(Window.TitleText().endsWith(" *"));
 }
 
@@ -532,8 +545,23 @@ TEST_F(MainWindow, PackagesInstallWithTheirLoadErrorsAndRemoveWithTheirComponent
     EXPECT_FALSE(Window.RemovePackage(*Window.Packages()[0]));
     EXPECT_EQ(Window.Packages().size(), 2u);
 
-    // Removing it deletes its components, then its page and registrations go.
+    // Removing it asks first, naming the components it would delete; no keeps everything.
+    std::vector<QString> Questions;
+    bool Answer = false;
+    Window.Confirm = [&](const QString& Question) {
+        Questions.push_back(Question);
+        return Answer;
+    };
     Window.Select(Window.Designer().Form().Components(1));
+    EXPECT_FALSE(Window.RemovePackage(*Window.Packages()[1]));
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0], "Remove Cr208vd120.bpl? Its 2 component(s) on the form will be deleted: "
+                            "CrBlowfish1, CrRSA1.");
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "CrBlowfish1", "CrRSA1"}));
+    EXPECT_EQ(Window.Packages().size(), 2u);
+
+    // Yes deletes its components, then its page and registrations go.
+    Answer = true;
     EXPECT_TRUE(Window.RemovePackage(*Window.Packages()[1]));
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
     EXPECT_EQ(Window.Packages().size(), 1u);
@@ -560,6 +588,7 @@ TEST_F(MainWindow, TheInstalledPackagesListShowsDescriptionsAndRemoves) {
     TMainWindow Window(*Package);
     ASSERT_TRUE(Window.InstallPackage(HostBinDir() + "/Cr208vd120.bpl"));
     Window.DropAt(ClassOf("TCrMD5"), QPoint(10, 10));
+    Window.Confirm = [](const QString&) { return true; };
     QStringList Before, After;
     bool StartPackageRemovable = true;
     QTimer::singleShot(0, [&] {
@@ -595,6 +624,334 @@ TEST_F(MainWindow, TheInstalledPackagesListShowsDescriptionsAndRemoves) {
     EXPECT_EQ(After, Before.mid(0, 1));
     EXPECT_TRUE(Names(Window).empty());
     EXPECT_EQ(Window.Packages().size(), 1u);
+}
+
+// Runs Step once the next modal loop (a menu, a dialog) has started.
+void WhenModal(std::function<void()> Step) {
+    QTimer::singleShot(0, std::move(Step));
+}
+
+// Chooses the entry of that text in the open context menu, as a person does with the mouse.
+void ChooseInMenu(const QString& Text) {
+    WhenModal([Text] {
+        auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!Menu) {
+            ADD_FAILURE() << "no menu open";
+            return;
+        }
+        for (QAction* Action : Menu->actions())
+            if (Action->text() == Text) {
+                Menu->setActiveAction(Action);
+                QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(Menu, &Enter);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << Text.toStdString();
+        Menu->close();
+    });
+}
+
+TEST_F(MainWindow, ARightClickThenTheMenusDeleteDeletesTheComponentUnderTheMouse) {
+    TMainWindow Window(*Package);
+    Window.show();
+    TComponent* Gadget = Window.DropAt(ClassOf("TTestGadget"), QPoint(16, 16));
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(120, 16));
+    ASSERT_TRUE(Gadget && Widget);
+    // The icon whose press opened the menu is the one its Delete takes away. Qt still looks at the
+    // icon once its press handler has returned (the sanitizers saw a crash there), so it goes when
+    // the event loop runs again, not before.
+    QPointer<QWidget> Icon = Window.IconOf(*Gadget);
+    ChooseInMenu("Delete");
+    MouseAt(Icon, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_EQ(Window.IconCount(), 1);
+    EXPECT_FALSE(Icon.isNull());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Icon.isNull());
+    EXPECT_EQ(Window.DesignSurface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+    // And again on what is left, released over the menu as a person's click would be.
+    ChooseInMenu("Delete");
+    MouseAt(Window.IconOf(*Widget), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    MouseAt(Window.DesignSurface(), QEvent::MouseButtonRelease, QPoint(125, 21), Qt::RightButton);
+    EXPECT_TRUE(Names(Window).empty());
+    QApplication::processEvents();
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, SaveAsAddsTheFiltersExtensionAndTheWindowTakesTheFocusBack) {
+    TempFolder Dir;
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.activateWindow();
+    QApplication::processEvents();
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    // The host's own file dialog, as a person fills it in: a name without an extension.
+    WhenModal([&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!Dialog) {
+            ADD_FAILURE() << "no file dialog";
+            return;
+        }
+        EXPECT_EQ(Dialog->selectedNameFilter(), "Form files (*.dfm)");
+        Dialog->setDirectory(QString::fromStdString(Dir.File("")));
+        Dialog->selectFile(QStringLiteral("form1"));
+        QMetaObject::invokeMethod(Dialog, "accept");
+    });
+    ASSERT_TRUE(Window.SaveFormAs());
+    QApplication::processEvents();
+    EXPECT_EQ(Window.Designer().FileName(), Dir.File("form1.dfm"));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("form1.dfm")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("form1")));
+    // Without a window manager nothing else would make the window active again, and an inactive
+    // window has no shortcuts (Ctrl+O) and no tool tips.
+    EXPECT_EQ(QApplication::activeWindow(), &Window);
+    EXPECT_EQ(Window.focusWidget(), Window.DesignSurface());
+}
+
+TEST_F(MainWindow, TheHostsMessageBoxesHaveTheClassicLookAndNameTheFile) {
+    TempFolder Dir;
+    TMainWindow Window(*Package);
+    Window.ChooseFile = [&](bool) { return QString::fromStdString(Dir.File("form1.dfm")); };
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_TRUE(Window.SaveForm());
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 100));
+    QString Text;
+    bool Classic = false;
+    WhenModal([&] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!Box) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        Text = Box->text();
+        Classic = Cr::QtBackend::ClassicStyle() && Box->style() == Cr::QtBackend::ClassicStyle() &&
+                  Box->button(QMessageBox::Discard)->style() == Cr::QtBackend::ClassicStyle();
+        Box->button(QMessageBox::Discard)->click();
+    });
+    EXPECT_TRUE(Window.NewForm());
+    EXPECT_EQ(Text, "Save changes to form1.dfm?");
+    EXPECT_TRUE(Classic);
+}
+
+TEST_F(MainWindow, TheGridIsPaintedWhereTheSurfaceIsExposedOnly) {
+    TMainWindow Window(*Package);
+    TComponent* Far = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    Window.Designer().Move(*Far, 3000, 2000);
+    QWidget* Surface = Window.DesignSurface();
+    ASSERT_GE(Surface->width(), 3000);
+    QPicture Picture;
+    const QRect Exposed(100, 100, 64, 48);
+    Surface->render(&Picture, QPoint(), QRegion(Exposed), QWidget::DrawWindowBackground);
+    EXPECT_TRUE(Exposed.contains(Picture.boundingRect()))
+        << Picture.boundingRect().width() << "x" << Picture.boundingRect().height();
+}
+
+TEST_F(MainWindow, ThePackagesDescriptionStaysInTheStatusBar) {
+    TMainWindow Window(*Package);
+    auto StatusTexts = [&] {
+        QStringList Out{Window.statusBar()->currentMessage()};
+        for (QLabel* Label : Window.statusBar()->findChildren<QLabel*>())
+            if (Label->isVisibleTo(&Window))
+                Out << Label->text();
+        return Out;
+    };
+    const QString Description = QString::fromStdU16String(Package->Description());
+    ASSERT_FALSE(Description.isEmpty());
+    EXPECT_TRUE(StatusTexts().contains(Description));
+    // What a menu item sends when the pointer passes over it and leaves.
+    QStatusTipEvent Over(QStringLiteral("Open a form file"));
+    QApplication::sendEvent(&Window, &Over);
+    QStatusTipEvent Left{QString()};
+    QApplication::sendEvent(&Window, &Left);
+    EXPECT_TRUE(StatusTexts().contains(Description)) << StatusTexts().join('|').toStdString();
+}
+
+TEST_F(MainWindow, AClickOnTheGreyAroundTheFormLeavesTheDesignKeysWorking) {
+    TMainWindow Window(*Package);
+    Window.resize(1400, 900);
+    Window.show();
+    Window.activateWindow();
+    QApplication::processEvents();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_NE(Widget, nullptr);
+    Window.Inspector()->setFocus();
+    QWidget* Grey = Window.SurfaceScroller()->viewport();
+    QWidget* Surface = Window.DesignSurface();
+    ClickAt(Grey, QPoint(Surface->width() + 40, Surface->height() + 40));
+    EXPECT_EQ(Window.focusWidget(), Surface);
+    Window.Select(Widget);
+    Key(Window.focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(Names(Window).empty());
+}
+
+TEST_F(MainWindow, AMinimisedModalDialogTakesNothingWithItForGood) {
+    TMainWindow Window(*Package);
+    Window.show();
+    QApplication::processEvents();
+    bool DialogBack = false, WindowBack = false;
+    QDialog Dialog(&Window);
+    WhenModal([&] {
+        // What a window manager does when a person minimises the dialog: both go.
+        Dialog.setWindowState(Qt::WindowMinimized);
+        Window.setWindowState(Qt::WindowMinimized);
+        QApplication::processEvents();
+        DialogBack = !Dialog.isMinimized();
+        WindowBack = !Window.isMinimized();
+        Dialog.reject();
+    });
+    Dialog.exec();
+    EXPECT_TRUE(DialogBack);
+    EXPECT_TRUE(WindowBack);
+    // Without a modal dialog, minimising is the person's choice.
+    Window.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(Window.isMinimized());
+}
+
+TEST_F(MainWindow, ASelectionShowsItsHandlesTheIconIsTheHitAreaAndTheToolTipNamesTheComponent) {
+    TMainWindow Window(*Package);
+    Window.show();
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    auto HandleColour = [&](TComponent& C) { return Window.IconOf(C)->grab().toImage().pixelColor(1, 1); };
+    // Black handles for the one selected component, grey ones for each of several, none otherwise.
+    Window.Select(A);
+    EXPECT_EQ(HandleColour(*A), QColor(Qt::black));
+    EXPECT_NE(HandleColour(*B), QColor(Qt::black));
+    EXPECT_NE(HandleColour(*B), QColor(Qt::gray));
+    Window.SelectOnly({A, B});
+    EXPECT_EQ(HandleColour(*A), QColor(Qt::gray));
+    EXPECT_EQ(HandleColour(*B), QColor(Qt::gray));
+
+    // A press beside the icon, under its name's width, is a press on the form.
+    QWidget* Icon = Window.IconOf(*A);
+    MouseAt(Icon, QEvent::MouseButtonPress, QPoint(60, 10));
+    MouseAt(Icon, QEvent::MouseButtonRelease, QPoint(60, 10));
+    EXPECT_EQ(Window.Selected(), &Window.Designer().Form());
+    MouseAt(Icon, QEvent::MouseButtonPress, QPoint(20, 20));
+    EXPECT_EQ(Window.Selected(), A);
+
+    // The tool tip names the component and its class, after a rename too.
+    A->SetName(u"Renamed");
+    QHelpEvent Help(QEvent::ToolTip, QPoint(10, 10), Icon->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(Icon, &Help);
+    EXPECT_EQ(QToolTip::text(), "Renamed: TTestWidget");
+    QToolTip::hideText();
+}
+
+TEST_F(MainWindow, APendingDropsPaletteButtonIsFramedInTheHighlightColour) {
+    TMainWindow Window(*Package);
+    QToolButton* Button = PaletteButtons(Window)[1];
+    Button->resize(32, 32);
+    const QColor Highlight = Button->palette().color(QPalette::Highlight);
+    EXPECT_NE(Button->grab().toImage().pixelColor(1, 1), Highlight);
+    Button->click();
+    EXPECT_EQ(Button->grab().toImage().pixelColor(1, 1), Highlight);
+}
+
+TEST_F(MainWindow, DropsDragsAndArrowKeysKeepToTheGridUnlessAltOrCtrlSaysOtherwise) {
+    TMainWindow Window(*Package);
+    QList<QToolButton*> Buttons = PaletteButtons(Window);
+    QWidget* Surface = Window.DesignSurface();
+    auto DropWithClick = [&](QPoint Point, Qt::KeyboardModifiers Modifiers) {
+        Buttons[0]->click();
+        MouseAt(Surface, QEvent::MouseButtonPress, Point, Qt::LeftButton, Modifiers);
+        MouseAt(Surface, QEvent::MouseButtonRelease, Point, Qt::LeftButton, Modifiers);
+        return Window.Selected();
+    };
+    TComponent* Snapped = DropWithClick(QPoint(21, 14), Qt::NoModifier);
+    TComponent* Free = DropWithClick(QPoint(138, 114), Qt::AltModifier);
+    ASSERT_TRUE(Snapped && Free && Snapped != Free);
+    EXPECT_EQ(At(*Snapped), QPoint(24, 16));
+    EXPECT_EQ(At(*Free), QPoint(138, 114));
+
+    // A drag puts the grabbed component on the grid; with Alt it goes where the mouse says.
+    Window.Select(Free);
+    Drag(Window.IconOf(*Free), {QPoint(13, 5)}, [] {});
+    EXPECT_EQ(At(*Free), QPoint(152, 120));
+    const QPointF Start = Window.IconOf(*Free)->mapToGlobal(QPointF(5, 5));
+    for (auto [Type, Offset] :
+         {std::pair{QEvent::MouseButtonPress, QPoint()}, std::pair{QEvent::MouseMove, QPoint(3, 7)},
+          std::pair{QEvent::MouseButtonRelease, QPoint(3, 7)}}) {
+        QWidget* Icon = Window.IconOf(*Free);
+        QPointF Global = Start + QPointF(Offset);
+        QMouseEvent Event(Type, Icon->mapFromGlobal(Global), Global, Qt::LeftButton,
+                          Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::AltModifier);
+        QApplication::sendEvent(Icon, &Event);
+    }
+    EXPECT_EQ(At(*Free), QPoint(155, 127));
+
+    // Arrows move the selection by the grid, Ctrl+arrows by one pixel.
+    Window.SelectOnly({Snapped, Free});
+    struct TCase {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        QPoint Moved;
+    };
+    for (TCase Case :
+         {TCase{Qt::Key_Right, Qt::NoModifier, {8, 0}}, TCase{Qt::Key_Down, Qt::NoModifier, {0, 8}},
+          TCase{Qt::Key_Left, Qt::ControlModifier, {-1, 0}},
+          TCase{Qt::Key_Up, Qt::ControlModifier, {0, -1}}}) {
+        QPoint Before = At(*Snapped), FreeBefore = At(*Free);
+        Key(Surface, Case.Key, Case.Modifiers);
+        EXPECT_EQ(At(*Snapped) - Before, Case.Moved) << Case.Key;
+        EXPECT_EQ(At(*Free) - FreeBefore, Case.Moved) << Case.Key;
+        EXPECT_EQ(Window.IconOf(*Free)->pos(), At(*Free));
+    }
+    // Shift resizes what has a size: the form, by the grid or with Ctrl by a pixel; the components
+    // have none and stay.
+    QPoint Before = At(*Snapped);
+    Key(Surface, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(At(*Snapped), Before);
+    TForm& Form = Window.Designer().Form();
+    Key(Surface, Qt::Key_Escape);
+    ASSERT_EQ(Window.Selected(), &Form);
+    const QSize Client(Form.ClientWidth(), Form.ClientHeight());
+    Key(Surface, Qt::Key_Right, Qt::ShiftModifier);
+    Key(Surface, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(QSize(Form.ClientWidth(), Form.ClientHeight()), Client + QSize(8, 1));
+    EXPECT_EQ(Surface->size(), QSize(Form.ClientWidth(), Form.ClientHeight()));
+    EXPECT_TRUE(Window.TitleText().endsWith(" *"));
+}
+
+TEST_F(MainWindow, TheFormIsSelectedByEscOrAClickAndResizedByItsBorderAndHandles) {
+    TMainWindow Window(*Package);
+    QWidget* Surface = Window.DesignSurface();
+    TForm& Form = Window.Designer().Form();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_EQ(Window.Selected(), Widget);
+    // Esc from a component selects its parent, the form, whose handles show.
+    Key(Surface, Qt::Key_Escape);
+    EXPECT_EQ(Window.Selected(), &Form);
+    EXPECT_EQ(Surface->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+    // Esc on the form keeps it selected; Shift-click on a component takes the form's place.
+    Key(Surface, Qt::Key_Escape);
+    EXPECT_EQ(Window.Selected(), &Form);
+    MouseAt(Window.IconOf(*Widget), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton,
+            Qt::ShiftModifier);
+    EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{Widget});
+    EXPECT_NE(Surface->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+
+    // The right border, the bottom border and the corner handle, each dragged to a point on the
+    // grid's nearest step.
+    struct TCase {
+        QPoint Grab;
+        QPoint Release;
+        QSize Client;
+    };
+    const int W = Form.ClientWidth(), H = Form.ClientHeight();
+    for (TCase Case : {TCase{{W - 2, H / 2}, {203, 40}, {200, H}}, TCase{{100, H - 1}, {20, 149}, {200, 152}},
+                       TCase{{198, 150}, {301, 243}, {304, 240}}}) {
+        MouseAt(Surface, QEvent::MouseButtonPress, Case.Grab);
+        EXPECT_EQ(Window.Selected(), &Form);
+        MouseAt(Surface, QEvent::MouseMove, Case.Release);
+        MouseAt(Surface, QEvent::MouseButtonRelease, Case.Release);
+        EXPECT_EQ(QSize(Form.ClientWidth(), Form.ClientHeight()), Case.Client)
+            << Case.Release.x() << "," << Case.Release.y();
+    }
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
 }
 
 } // namespace

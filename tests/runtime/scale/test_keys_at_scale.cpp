@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <set>
 
 using namespace RsaChecks;
@@ -18,6 +19,11 @@ struct TSizeCase {
     TCrAsymKeySize Size;
     int Bits;
 };
+
+// What the test's listing and a failure show of a parameter (gtest would print its bytes).
+void PrintTo(const TSizeCase& C, std::ostream* Out) {
+    *Out << C.Bits << "-bit keys";
+}
 
 class KeysAtScale : public ::testing::TestWithParam<TSizeCase> {};
 
