@@ -40,6 +40,14 @@ std::string StringLiteral(std::u16string_view Text) {
 class TFormWriter {
 public:
     explicit TFormWriter(const TComponent& Root) : FRoot(Root) {}
+    // The references go children first, also when a value is refused half-way: a windowed control
+    // frees the controls it still holds, which would free a child's reference twice.
+    ~TFormWriter() {
+        while (!FReferences.empty())
+            FReferences.pop_back();
+    }
+    TFormWriter(const TFormWriter&) = delete;
+    TFormWriter& operator=(const TFormWriter&) = delete;
 
     std::string Write() {
         // Each object's children, found in one pass over the root's components, in creation order;
@@ -51,9 +59,6 @@ public:
         for (auto& [Holder, Children] : FChildren)
             StackOrder(*Holder, Children);
         WriteObject(FRoot, 0, nullptr);
-        // The references go children first: a windowed control frees the controls it still holds.
-        while (!FReferences.empty())
-            FReferences.pop_back();
         return std::move(FOut);
     }
 

@@ -381,3 +381,21 @@ TEST_F(FormResource, AHandlerTheClassBindsIsNotWrittenAndOneBoundElsewhereIsRefu
                                    "frmResource");
     }
 }
+
+TEST_F(FormResource, AValueRefusedInsideNestedControlsLeavesTheFormWhole) {
+    // Refused while the writer holds its references of the panel and the button inside it.
+    auto Form = SmallForm();
+    TPanel* Panel = Put<TPanel>(*Form, *Form, u"Panel1");
+    TButton* Button = Put<TButton>(*Form, *Panel, u"Button1");
+    auto Other = Create<TfrmResource>(nullptr);
+    Button->SetOnClick(TNotifyEvent::Bind<&TfrmResource::btnCloseClick>(Other.get()));
+    try {
+        WriteComponentToText(*Form);
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& E) {
+        EXPECT_EQ(U8(E.Message()),
+                  "Cannot write Button1.OnClick: its handler is no published method of frmSmall");
+    }
+    EXPECT_EQ(Panel->ControlCount(), 1);
+    EXPECT_EQ(Button->Parent(), Panel);
+}
