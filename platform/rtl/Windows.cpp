@@ -1,7 +1,10 @@
 #include "Windows.h"
 
 #include "TypInfo.h"
+#include "host/WipeObserver.h"
 #include "os/Resources.h"
+
+#include <atomic>
 
 HRSRC FindResource(HMODULE Module, std::string_view Name, std::string_view Type) {
     const TLibModule* Lib = FindModule(Module);
@@ -39,7 +42,22 @@ std::vector<TResourceListing> ListResources(HMODULE Module) {
     return Lib ? Cr::Os::ListResources(Module, *Lib->Resources) : std::vector<TResourceListing>();
 }
 
+namespace {
+
+std::atomic<TWipeObserver*> WipeObserver{nullptr};
+
+} // namespace
+
+TWipeObserverScope::TWipeObserverScope(TWipeObserver Observer)
+    : FObserver(std::move(Observer)), FPrevious(WipeObserver.exchange(&FObserver)) {}
+
+TWipeObserverScope::~TWipeObserverScope() {
+    WipeObserver.store(FPrevious);
+}
+
 void SecureZeroMemory(void* Destination, std::size_t Length) {
+    if (TWipeObserver* Observer = WipeObserver.load(); Observer && *Observer)
+        (*Observer)(std::span<const Byte>(static_cast<const Byte*>(Destination), Length));
     // Stores through a volatile pointer are observable behaviour: none of them is optimised away.
     volatile Byte* Out = static_cast<volatile Byte*>(Destination);
     for (std::size_t I = 0; I < Length; ++I)

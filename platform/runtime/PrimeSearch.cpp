@@ -10,7 +10,9 @@ namespace Cr::Runtime {
 
 namespace {
 
-thread_local TPrimeSearchStats Stats;
+// The process's counts, not a thread's: the runtime is a module that is unloaded, and keeps no
+// thread-local object (the loader frees such storage apart from the module).
+TPrimeSearchStats Stats;
 
 // How many bases' bytes one call of the random generator draws at least.
 constexpr std::size_t PoolBases = 32;

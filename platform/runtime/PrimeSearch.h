@@ -18,8 +18,9 @@ namespace Cr::Runtime {
 // p mod e != 1, which the sieve already excludes.
 inline constexpr std::uint32_t RSAPublicExponent = 65537;
 
-// What the prime search did on the calling thread since it started. The numbers only grow: take the
-// difference across a call to see what that call cost.
+// What the prime search did in this process since it started. The numbers only grow: take the
+// difference across a call to see what that call cost (the IDE makes its keys on one thread at a
+// time; searches on two threads at once would count into one another).
 struct TPrimeSearchStats {
     std::uint64_t ModExps = 0;    // full modular exponentiations, one per Miller-Rabin round
     std::uint64_t Candidates = 0; // odd numbers the search passed over, the sieved-out ones included

@@ -645,6 +645,28 @@ TEST(Designhost, AFormFileThatCannotBeReadIsAScriptErrorWithTheReadersMessage) {
 
 // The package shows generated keys and writes them nowhere: a form saved after both generators ran
 // holds the components and their positions, and no key.
+// Each run loads the package and the runtime it requires, makes keys with both, and unloads them at
+// its end; the process then ends cleanly, also in the sanitizer build, whose leak check at exit scans
+// what each thread holds. Many runs, since what is left of an unloaded module differs from run to
+// run: the modules keep no thread-local object, whose storage the loader frees apart from the module.
+TEST(Designhost, RunsThatMakeKeysEndCleanlyEveryTime) {
+    const std::string Script = "drop TCrRSA\n"
+                               "verb CrRSA1 0\n"
+                               "select cbxKeySize 512\n"
+                               "click btnGenerate\n"
+                               "click btnClose\n"
+                               "drop TCrBlowfish\n"
+                               "verb CrBlowfish1 0\n"
+                               "click btnGenerate\n"
+                               "click btnClose\n";
+    for (int Run = 0; Run < 50; ++Run) {
+        SCOPED_TRACE("run " + std::to_string(Run));
+        THostRun R = RunDesignhost({"run", "-"}, Script);
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        ASSERT_EQ(R.Err, "");
+    }
+}
+
 TEST(Designhost, NoGeneratedKeyReachesASavedForm) {
     TTempFolder Dir;
     std::string Form = Dir.File("keys.dfm");

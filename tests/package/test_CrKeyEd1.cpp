@@ -4,6 +4,7 @@
 
 #include "Crclass.h"
 #include "PackageTestSupport.h"
+#include "WipeObserver.h"
 #include "crypto/CryptoCheck.h"
 
 #include <array>
@@ -46,24 +47,6 @@ protected:
     TOwned<TCrBlowfish> Cipher;
     TOwned<TCrSymmetricKeyEditor> Editor;
 };
-
-TEST_F(SymmetricKeyDialog, EditorOffersOneVerbAndIgnoresOtherIndexes) {
-    EXPECT_EQ(Editor->GetVerbCount(), 1);
-    EXPECT_EQ(Editor->GetVerb(0), u"Generate Symmetric Key");
-    for (Integer Index : {1, 2, -1, 1000})
-        EXPECT_EQ(Editor->GetVerb(Index), u"?") << "index " << Index;
-
-    // Running any other verb opens nothing.
-    for (Integer Index : {1, -1, 7})
-        Editor->ExecuteVerb(Index);
-    EXPECT_TRUE(Opened.empty());
-}
-
-TEST_F(SymmetricKeyDialog, DoubleClickKeepsTheDefaultEditorsActionAndOpensNoDialog) {
-    // A cipher has no events, so the default editor's double-click action has nothing to show.
-    Editor->Edit();
-    EXPECT_TRUE(Opened.empty());
-}
 
 TEST_F(SymmetricKeyDialog, OpensFreshEvenAfterAnEarlierGeneration) {
     // A first dialog generates a 256-bit key and is closed.
@@ -207,6 +190,35 @@ TEST_F(SymmetricKeyDialog, CaseSensitiveTextReachesTheDigestAsTyped) {
     // Still converted to code page 1252: é is E9.
     std::array<Byte, 33> AccentedKey = DerivedKey("caf\xE9");
     EXPECT_EQ(Accented, Hex(AccentedKey.data(), 32));
+}
+
+// The copies of the pass phrase that the dialog makes for the digest are wiped before they are
+// freed: the upper-cased text of a case-blind key, and the 8-bit text of either kind.
+TEST_F(SymmetricKeyDialog, WipesItsCopiesOfThePassPhrase) {
+    struct TCase {
+        const char16_t* KeyType;
+        std::vector<std::string> Wiped; // each copy's bytes, in the order they go
+    };
+    const std::u16string Upper = u"CAF\u00C9 NOIR";
+    const TCase Cases[] = {
+        {u"Text",
+         {"CAF\xC9 NOIR", std::string(reinterpret_cast<const char*>(Upper.data()), 2 * Upper.size())}},
+        {u"Text (Case Sensitive)", {"caf\xE9 noir"}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(U8(C.KeyType));
+        std::vector<std::string> Wiped;
+        TWipeObserverScope Observer([&](std::span<const Byte> Bytes) {
+            Wiped.emplace_back(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+        });
+        RunDialog({
+            [&](TCustomForm& F) { Dlg(F).cbxKeyType->UserSelect(C.KeyType); },
+            [](TCustomForm& F) { Dlg(F).edtPassphrase->UserType(u"caf\u00E9 noir"); },
+            [](TCustomForm& F) { Dlg(F).btnGenerate->UserClick(); },
+            [](TCustomForm& F) { Dlg(F).btnClose->UserClick(); },
+        });
+        EXPECT_EQ(Wiped, C.Wiped);
+    }
 }
 
 TEST_F(SymmetricKeyDialog, SwitchingTheKeyTypeGreysThePassPhraseBoxButKeepsItsText) {

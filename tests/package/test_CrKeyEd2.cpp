@@ -40,17 +40,6 @@ protected:
     TOwned<TCrRSAKeyEditor> Editor;
 };
 
-TEST_F(RSAKeyDialog, EditorOffersOneVerbAndIgnoresOtherIndexes) {
-    EXPECT_EQ(Editor->GetVerbCount(), 1);
-    EXPECT_EQ(Editor->GetVerb(0), u"Generate RSA Key Pair");
-    for (Integer Index : {1, 2, -1, 1000})
-        EXPECT_EQ(Editor->GetVerb(Index), u"?") << "index " << Index;
-    for (Integer Index : {1, -1, 7})
-        Editor->ExecuteVerb(Index);
-    Editor->Edit(); // the default editor's action: the component has no events, so nothing opens
-    EXPECT_TRUE(Opened.empty());
-}
-
 TEST_F(RSAKeyDialog, OpensWithSize128Iterations20AndEmptyBoxes) {
     TComponent* OwnerWhileOpen = nullptr;
     RunDialog({

@@ -43,19 +43,29 @@ inline constexpr TToAnsiCase ToAnsiCases[] = {
     {1252, u"", ""},
     // OEM code page.
     {1, u"\u00E9\u00C9", "\x82\x90"},
+    {1, u"\u00A2\u20A7", "\x9B\x9E"}, // ¢ and ₧: bytes of 437, not of 850
     {437, u"\u00E9\u2591", "\x82\xB0"},
     // Other single-byte code pages.
     {1251, u"\u0416\u0436\u20AC", "\xC6\xE6\x88"},
     {1251, u"\u00E9", "e"},
-    {1253, u"\uF8FA\u03A9", "\xD2\xD9"}, // a private-use unit written back to its byte
+    {1253, u"\uF8FA\u03A9", "\xD2\xD9"},          // a private-use unit written back to its byte
+    {866, u"\u001A\u001C\u007F", "\x1A\x1C\x7F"}, // the control bytes as they read, in an OEM code page
+    {28591, u"\u00E9\u0100\u20AC", "\xE9" "A?"},
     // Multi-byte code pages.
     {932, u"A\u3042", "A\x82\xA0"},
     {932, u"\u00E9\u20AC\u4E2D", "e?\x92\x86"},
     {932, u"\U0001F600", "??"},
     {932, u"a\u200Bb", "a?b"},
     {932, u"\uF8F0", "\xA0"},
+    {932, u"\uF86F", "?"},                                  // private use that 932 does not hold
     {932, u"\u001A\u001C\u007F\u0080", "\x1A\x1C\x7F\x80"}, // single bytes as they read
     {936, u"\u4E2D\u00E9", "\xD6\xD0\xA8\xA6"},
+    {1361, u"A\uAC00", "A\x88\x61"}, // Johab
+    // U+FFFF is no character of any code page, and no lead byte reads as it.
+    {932, u"a\uFFFFb", "a?b"},
+    {936, u"a\uFFFFb", "a?b"},
+    {949, u"a\uFFFFb", "a?b"},
+    {950, u"a\uFFFFb", "a?b"},
     // UTF-8: an unpaired surrogate becomes U+FFFD.
     {65001, u"\u00E9\xD800", "\xC3\xA9\xEF\xBF\xBD"},
     {65001, u"a\xDC00z", "a\xEF\xBF\xBDz"},
@@ -74,11 +84,15 @@ inline constexpr TToUnicodeCase ToUnicodeCases[] = {
     {1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"}, // bytes without a letter
     {0, "\x80", u"\u20AC"},
     {1, "\x82\xB0", u"\u00E9\u2591"},
+    {1, "\x9B\x9E", u"\u00A2\u20A7"},
     {1251, "\xC6", u"\u0416"},
     {1253, "\xD2", u"\uF8FA"}, // a byte 1253 leaves undefined reads as private use
     {932, "\x82\xA0", u"\u3042"},
     {932, "\xA0", u"\uF8F0"},
     {932, "\x1A\x1C\x7F\x80", u"\u001A\u001C\u007F\u0080"},
+    {866, "\x1A\x1C\x7F", u"\u001A\u001C\u007F"},
+    {28591, "\xE9\x80", u"\u00E9\u0080"},
+    {1361, "A\x88\x61", u"A\uAC00"},
     // A lead byte takes the byte after it, except NUL; what the code page leaves undefined reads as
     // its default unit.
     {932, "\x81\x01z", u"\u30FBz"},

@@ -455,6 +455,38 @@ TEST_F(TPackageLoading, AnExceptionOfAPackageOutlivesThePackage) {
     EXPECT_FALSE(IsListed("CrTestFinalizeFails.bpl"));
 }
 
+// What is no Exception at all still arrives, as an EPackageError that names the package, the
+// procedure and, where the object has one, its message.
+TEST_F(TPackageLoading, AnExceptionOfNoRtlClassArrivesWithItsText) {
+    struct TCase {
+        const char* Package;
+        bool InFinalize;
+        std::string Message, Trace;
+    } Cases[] = {
+        {"CrTestStdInitError.bpl", false,
+         "'CrTestStdInitError.bpl' raised an exception in Initialize: the unit cannot start", "Std.Init"},
+        {"CrTestStdFinalizeError.bpl", true,
+         "Module 'CrTestStdFinalizeError.bpl' raised an exception in Finalize: the unit cannot stop",
+         "Std.Init Std.FInit"},
+        {"CrTestUnknownInitError.bpl", false,
+         "'CrTestUnknownInitError.bpl' raised an exception of unknown type in Initialize", "Std.Init"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Package);
+        try {
+            HMODULE Module = LoadPackage(C.Package);
+            ASSERT_TRUE(C.InFinalize) << "loaded";
+            UnloadPackage(Module);
+            ADD_FAILURE() << "unloaded without the exception";
+        } catch (const EPackageError& E) {
+            EXPECT_EQ(MessageOf(E), C.Message);
+        }
+        EXPECT_EQ(TakeTrace(), C.Trace);
+        EXPECT_FALSE(IsLoaded(C.Package));
+        EXPECT_FALSE(IsListed(C.Package));
+    }
+}
+
 TEST_F(TPackageLoading, ModulesThatLoadPackageDidNotLoad) {
     try {
         UnloadPackage(Program());

@@ -14,10 +14,12 @@
 
 namespace {
 
-// The code pages asked: the platform's ANSI code pages and the two OEM code pages of the Western
-// locales.
-const unsigned CodePages[] = {437,  850,  874,  932,  936,  949,  950,  1250,
-                              1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+// The code pages asked are every code page that the platform offers (IsValidCodePage), except UTF-7
+// and UTF-8, which are no tables, and the multi-byte code pages of the Mac and of EUC: the others'
+// two-byte characters are written out in full, and those six would double the tables. The rtl
+// refuses what is not here.
+constexpr unsigned UTF7 = 65000, UTF8 = 65001;
+const unsigned UnwrittenMultiByte[] = {10001, 10002, 10003, 10008, 20932, 20949};
 
 [[noreturn]] void Fail(const char* What, unsigned A, unsigned B) {
     std::fprintf(stderr, "GenerateTables: %s (%04X, %04X)\n", What, A, B);
@@ -81,11 +83,11 @@ void WriteArray(const char* Type, const char* Name, unsigned CodePage, const std
     Write("};\n");
 }
 
-bool IsSingleByte(unsigned CodePage) {
+unsigned MaxCharSize(unsigned CodePage) {
     CPINFO Info;
     if (!GetCPInfo(CodePage, &Info))
         Fail("GetCPInfo refused a code page", CodePage, 0);
-    return Info.MaxCharSize == 1;
+    return Info.MaxCharSize;
 }
 
 void WriteUnitTable(const char* Name, unsigned CodePage, const wchar_t* Table) {
@@ -103,6 +105,10 @@ void WriteUnitTable(const char* Name, unsigned CodePage, const wchar_t* Table) {
 // otherwise. The plain rule writes a unit as the lowest byte that reads as it, and one that no byte
 // reads as as '?'.
 void WriteSingleByte(unsigned CodePage) {
+    CPINFO Info;
+    if (!GetCPInfo(CodePage, &Info))
+        Fail("GetCPInfo refused a code page", CodePage, 0);
+    const unsigned Missing = static_cast<unsigned char>(Info.DefaultChar[0]);
     wchar_t Table[256];
     for (unsigned Byte = 0; Byte < 256; ++Byte) {
         std::wstring Units = ToUnits(CodePage, Byte);
@@ -112,7 +118,7 @@ void WriteSingleByte(unsigned CodePage) {
     }
     std::vector<TEntry> BestFit;
     for (unsigned Unit = 0; Unit < 0x10000; ++Unit) {
-        unsigned Plain = '?';
+        unsigned Plain = Missing;
         for (unsigned Byte = 0; Byte < 256; ++Byte)
             if (Table[Byte] == static_cast<wchar_t>(Unit)) {
                 Plain = Byte;
@@ -126,18 +132,67 @@ void WriteSingleByte(unsigned CodePage) {
     }
     Write("\n// Code page %u: what each byte reads as.\n", CodePage);
     WriteUnitTable("Bytes", CodePage, Table);
+    Write("// Code page %u writes a unit that no byte reads as, and that has no look-alike, as 0x%02X.\n",
+          CodePage, Missing);
+    Write("inline constexpr unsigned char Missing%u = 0x%02X;\n", CodePage, Missing);
     Write("// Code page %u: the units it writes as a look-alike (best fit).\n", CodePage);
     WriteArray("TBestFit", "BestFit", CodePage, BestFit, " {0x%04X, 0x%02X},");
 }
 
-// A multi-byte code page: what each single byte reads as (0xFFFF for a lead byte), the unit that it
-// reads an undefined sequence as, and the units that it writes as a look-alike: those that it writes
-// neither as the single byte that reads as them nor as bytes that read back as them, nor as '?'.
+// The units of a char16_t string literal, written as the characters themselves in UTF-8 where they
+// are printable, so that a row of the tables reads as the text it decodes to; the others, and a
+// second '?' in a row (no trigraph), as escapes. An escape that a hex digit follows would take the
+// digit in, so the literal is split there.
+struct TLiteral {
+    size_t Count = 0;
+    bool AfterEscape = false, AfterQuestionMark = false;
+
+    void Add(wchar_t Unit) {
+        ++Count;
+        const unsigned U = static_cast<unsigned>(Unit);
+        const bool Hex = (U >= '0' && U <= '9') || (U >= 'A' && U <= 'F') || (U >= 'a' && U <= 'f');
+        if (U == '?' && AfterQuestionMark) {
+            Write("\\?");
+            AfterEscape = AfterQuestionMark = false;
+            return;
+        }
+        AfterQuestionMark = U == '?';
+        if (U < 0x20 || (U >= 0x7F && U < 0xA0) || U == '"' || U == '\\' || (U >= 0xD800 && U < 0xE000) ||
+            U == 0x2028 || U == 0x2029 || U == 0xFEFF || U >= 0xFFF0) {
+            Write("\\x%04X", U);
+            AfterEscape = true;
+            return;
+        }
+        if (AfterEscape && Hex)
+            Write("\" u\"");
+        AfterEscape = false;
+        char Bytes[4];
+        int Length = 0;
+        if (U < 0x80) {
+            Bytes[Length++] = static_cast<char>(U);
+        } else if (U < 0x800) {
+            Bytes[Length++] = static_cast<char>(0xC0 | (U >> 6));
+            Bytes[Length++] = static_cast<char>(0x80 | (U & 0x3F));
+        } else {
+            Bytes[Length++] = static_cast<char>(0xE0 | (U >> 12));
+            Bytes[Length++] = static_cast<char>(0x80 | ((U >> 6) & 0x3F));
+            Bytes[Length++] = static_cast<char>(0x80 | (U & 0x3F));
+        }
+        Out.append(Bytes, static_cast<size_t>(Length));
+    }
+};
+
+// A multi-byte code page: what each single byte reads as (0xFFFF for a lead byte), the unit that
+// it reads an undefined sequence as, what each lead byte reads as with each trail byte, and the units
+// that the plain rule would write otherwise. The plain rule writes a unit as the lowest single byte
+// that reads as it (never a lead byte), else as the lowest pair that reads as it, else as '?'.
 void WriteMultiByte(unsigned CodePage) {
     wchar_t Table[256];
+    std::vector<unsigned> Leads;
     for (unsigned Byte = 0; Byte < 256; ++Byte) {
         if (IsDBCSLeadByteEx(CodePage, static_cast<BYTE>(Byte))) {
             Table[Byte] = 0xFFFF;
+            Leads.push_back(Byte);
             continue;
         }
         std::wstring Units = ToUnits(CodePage, Byte);
@@ -148,32 +203,70 @@ void WriteMultiByte(unsigned CodePage) {
     CPINFOEXW Info;
     if (!GetCPInfoExW(CodePage, 0, &Info))
         Fail("GetCPInfoExW refused a code page", CodePage, 0);
+    const wchar_t Default = Info.UnicodeDefaultChar;
+
+    // Every lead byte with every trail byte but NUL reads as one unit: a character, or Default. The
+    // trail bytes that any pair is defined with span FirstTrail to LastTrail.
+    std::vector<wchar_t> Pairs(Leads.size() * 256, Default);
+    unsigned FirstTrail = 0xFF, LastTrail = 0;
+    for (size_t L = 0; L < Leads.size(); ++L)
+        for (unsigned Trail = 1; Trail < 256; ++Trail) {
+            std::wstring Units = ToUnits(CodePage, Leads[L] * 256 + Trail);
+            if (Units.size() != 1)
+                Fail("a lead byte and a trail byte gave no single unit", CodePage, Leads[L] * 256 + Trail);
+            Pairs[L * 256 + Trail] = Units[0];
+            if (Units[0] != Default) {
+                FirstTrail = Trail < FirstTrail ? Trail : FirstTrail;
+                LastTrail = Trail > LastTrail ? Trail : LastTrail;
+            }
+        }
+    if (Leads.empty() || FirstTrail > LastTrail)
+        Fail("a multi-byte code page without two-byte characters", CodePage, 0);
+
+    // The plain rule's answer for each unit.
+    std::vector<unsigned> Plain(0x10000, '?');
+    std::vector<bool> Decided(0x10000, false);
+    for (unsigned Byte = 0; Byte < 256; ++Byte)
+        if (Table[Byte] != 0xFFFF && !Decided[Table[Byte]]) {
+            Plain[Table[Byte]] = Byte;
+            Decided[Table[Byte]] = true;
+        }
+    for (size_t L = 0; L < Leads.size(); ++L)
+        for (unsigned Trail = FirstTrail; Trail <= LastTrail; ++Trail) {
+            const wchar_t Unit = Pairs[L * 256 + Trail];
+            if (Unit != Default && !Decided[Unit]) {
+                Plain[Unit] = Leads[L] * 256 + Trail;
+                Decided[Unit] = true;
+            }
+        }
     std::vector<TEntry> BestFit;
     for (unsigned Unit = 0; Unit < 0x10000; ++Unit) {
         unsigned Packed = FromUnit(CodePage, static_cast<wchar_t>(Unit));
-        unsigned Single = 0x10000;
-        for (unsigned Byte = 0; Byte < 256 && Single > 0xFF; ++Byte)
-            if (Table[Byte] == static_cast<wchar_t>(Unit))
-                Single = Byte;
-        if (Single <= 0xFF) {
-            if (Packed != Single)
-                BestFit.push_back({Unit, Packed});
-            continue;
-        }
-        if (Packed == '?')
-            continue;
-        std::wstring Back = ToUnits(CodePage, Packed);
-        if (Back.size() != 1 || Back[0] != static_cast<wchar_t>(Unit))
+        if (Packed != Plain[Unit])
             BestFit.push_back({Unit, Packed});
     }
+
     Write("\n// Code page %u: what each single byte reads as, 0xFFFF for a lead byte.\n", CodePage);
     WriteUnitTable("Bytes", CodePage, Table);
     Write("// Code page %u reads an undefined sequence as U+%04X.\n", CodePage,
-          static_cast<unsigned>(Info.UnicodeDefaultChar));
-    Write("inline constexpr char16_t Default%u = 0x%04X;\n", CodePage,
-          static_cast<unsigned>(Info.UnicodeDefaultChar));
-    Write("// Code page %u: the units it does not hold but writes as a look-alike (best fit); one byte as\n"
-          "// itself, two as lead * 256 + trail.\n",
+          static_cast<unsigned>(Default));
+    Write("inline constexpr char16_t Default%u = 0x%04X;\n", CodePage, static_cast<unsigned>(Default));
+    Write("// Code page %u: what each lead byte reads as with the trail bytes 0x%02X to 0x%02X, lead byte\n"
+          "// after lead byte; any other trail byte but NUL gives the default unit.\n",
+          CodePage, FirstTrail, LastTrail);
+    Write("inline constexpr TPairRows Pairs%u{0x%02X, 0x%02X,\n    u\"", CodePage, FirstTrail, LastTrail);
+    TLiteral Literal;
+    for (size_t L = 0; L < Leads.size(); ++L)
+        for (unsigned Trail = FirstTrail; Trail <= LastTrail; ++Trail) {
+            if (Literal.Count == 32) {
+                Write("\"\n    u\"");
+                Literal = {};
+            }
+            Literal.Add(Pairs[L * 256 + Trail]);
+        }
+    Write("\"};\n");
+    Write("// Code page %u: the units it writes otherwise than as the lowest single byte or pair that reads\n"
+          "// as them, or as '?' (best fit); one byte as itself, two as lead * 256 + trail.\n",
           CodePage);
     WriteArray("TBestFit", "BestFit", CodePage, BestFit, " {0x%04X, 0x%04X},");
 }
@@ -241,19 +334,28 @@ int main() {
         "#include \"os/PlatformTableTypes.h\"\n\n"
         "namespace Cr::Os::Tables {\n");
     std::vector<unsigned> Single, Multi;
-    for (unsigned CodePage : CodePages)
-        (IsSingleByte(CodePage) ? Single : Multi).push_back(CodePage);
+    for (unsigned CodePage = 1; CodePage < 0x10000; ++CodePage) {
+        if (CodePage == UTF7 || CodePage == UTF8 || !IsValidCodePage(CodePage))
+            continue;
+        const unsigned Size = MaxCharSize(CodePage);
+        bool Unwritten = Size > 2;
+        for (unsigned Left : UnwrittenMultiByte)
+            Unwritten = Unwritten || Left == CodePage;
+        if (!Unwritten)
+            (Size == 1 ? Single : Multi).push_back(CodePage);
+    }
     for (unsigned CodePage : Single)
         WriteSingleByte(CodePage);
     for (unsigned CodePage : Multi)
         WriteMultiByte(CodePage);
     Write("\ninline constexpr TSingleByteTables SingleByteTables[] = {\n");
     for (unsigned CodePage : Single)
-        Write("    {%u, Bytes%u, BestFit%u},\n", CodePage, CodePage, CodePage);
+        Write("    {%u, Bytes%u, Missing%u, BestFit%u},\n", CodePage, CodePage, CodePage, CodePage);
     Write("};\n");
     Write("\ninline constexpr TMultiByteTables MultiByteTables[] = {\n");
     for (unsigned CodePage : Multi)
-        Write("    {%u, Bytes%u, Default%u, BestFit%u},\n", CodePage, CodePage, CodePage, CodePage);
+        Write("    {%u, Bytes%u, Default%u, Pairs%u, BestFit%u},\n", CodePage, CodePage, CodePage, CodePage,
+              CodePage);
     Write("};\n");
     WriteUpperCase();
     Write("\n} // namespace Cr::Os::Tables\n");

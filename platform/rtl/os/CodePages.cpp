@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <vector>
 
 namespace Cr::Os {
 
@@ -69,8 +71,8 @@ void AppendPacked(std::string& Out, std::uint16_t Bytes) {
     Out.push_back(static_cast<char>(Bytes & 0xFF));
 }
 
-// A single-byte code page from its tables alone: a unit is its best fit, else the lowest byte that
-// reads as it, else '?'. Each unit of a surrogate pair is a unit of its own.
+// A single-byte code page from its tables: a unit is its best fit, else the lowest byte that reads as
+// it, else the code page's missing byte. Each unit of a surrogate pair is a unit of its own.
 std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T) {
     // The bytes by the unit they read as, the lower byte first where two read alike: a long text
     // looks each unit up in a few steps instead of walking the 256 bytes.
@@ -93,117 +95,83 @@ std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T)
         }
         auto It = std::lower_bound(ByUnit.begin(), ByUnit.end(), Unit,
                                    [](const TByUnit& E, char16_t U) { return E.Unit < U; });
-        Out.push_back(It != ByUnit.end() && It->Unit == Unit ? static_cast<char>(It->Byte) : '?');
+        Out.push_back(static_cast<char>(It != ByUnit.end() && It->Unit == Unit ? It->Byte : T.Missing));
     }
     return Out;
 }
 
-struct TConverterCloser {
-    void operator()(UConverter* Converter) const { ucnv_close(Converter); }
+// What a multi-byte code page writes for each unit without a best fit: the lowest single byte or
+// pair that reads as it, packed as in TBestFit, or 0 for none. Made on the first conversion with the
+// code page (a text in a code page is converted once, a pass phrase, but the tables are large).
+struct TWritten {
+    std::vector<std::uint16_t> Bytes = std::vector<std::uint16_t>(0x10000, 0);
 };
-using TConverter = std::unique_ptr<UConverter, TConverterCloser>;
 
-// Whether a converter of this kind maps each character to a fixed byte sequence, with no shift
-// state carried from one character to the next. Only such code pages are offered: the stateful ones
-// (UTF-7, the ISO-2022 families, HZ, shifted EBCDIC) hold escape sequences whose length depends on
-// the text around each character, which the platform's own conversions of a pass phrase do not
-// produce either.
-bool IsStateless(UConverterType Type) {
-    switch (Type) {
-    case UCNV_SBCS:
-    case UCNV_DBCS:
-    case UCNV_MBCS:
-    case UCNV_LATIN_1:
-    case UCNV_US_ASCII:
-    case UCNV_UTF8:
-        return true;
-    default:
-        return false;
+TWritten MakeWritten(const TMultiByteTables& T) {
+    TWritten W;
+    for (int B = 0; B < 256; ++B) {
+        const char16_t Unit = T.Bytes[B];
+        // A lead byte reads as nothing by itself; LeadByte only marks it.
+        if (Unit != Tables::LeadByte && W.Bytes[Unit] == 0)
+            W.Bytes[Unit] = static_cast<std::uint16_t>(B == 0 ? 0x100 : B);
     }
-}
-
-// The converter library names the platform's code pages "windows-<number>"; 65001 is UTF-8 there.
-// Code pages of 16 or 32-bit units (1200, 12000, ...) are not 8-bit code pages and are refused, and
-// so are the stateful ones.
-TConverter OpenConverter(Cardinal CodePage) {
-    std::string Name = CodePage == CP_UTF8 ? std::string("UTF-8") : "windows-" + std::to_string(CodePage);
-    UErrorCode Status = U_ZERO_ERROR;
-    TConverter Converter(ucnv_open(Name.c_str(), &Status));
-    if (U_FAILURE(Status) || !Converter || ucnv_getMinCharSize(Converter.get()) != 1 ||
-        !IsStateless(ucnv_getType(Converter.get())))
-        return nullptr;
-    return Converter;
-}
-
-TConverter RequireConverter(Cardinal CodePage) {
-    TConverter Converter = OpenConverter(CodePage);
-    if (!Converter)
-        throw EConvertError("No mapping for code page " + std::to_string(CodePage));
-    return Converter;
-}
-
-[[noreturn]] void RaiseFailed(UErrorCode Status, Cardinal CodePage) {
-    throw EConvertError("Conversion with code page " + std::to_string(CodePage) +
-                        " failed: " + u_errorName(Status));
-}
-
-// What the platform writes for each UTF-16 unit that the code page lacks: '?', so a pair gives two, and
-// nothing is dropped (the converter's own callback skips format characters such as U+200B). UTF-8
-// writes an unpaired surrogate as U+FFFD.
-constexpr std::string_view QuestionMark = "?";
-constexpr std::string_view Utf8Replacement = "\xEF\xBF\xBD";
-
-void SubstituteEachUnit(const void* Context, UConverterFromUnicodeArgs* Args, const UChar* /*CodeUnits*/,
-                        int32_t Length, UChar32 /*CodePoint*/, UConverterCallbackReason Reason,
-                        UErrorCode* Status) {
-    if (Reason > UCNV_IRREGULAR)
-        return; // reset, close or clone: nothing to write
-    *Status = U_ZERO_ERROR;
-    const auto* Substitute = static_cast<const std::string_view*>(Context);
-    for (int32_t I = 0; I < Length && U_SUCCESS(*Status); ++I)
-        ucnv_cbFromUWriteBytes(Args, Substitute->data(), static_cast<int32_t>(Substitute->size()), 0, Status);
-}
-
-void ConvertRun(UConverter* Converter, std::u16string_view Run, std::string& Out, Cardinal CodePage) {
-    if (Run.empty())
-        return;
-    std::string Bytes(
-        static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(Run.size(), ucnv_getMaxCharSize(Converter))), '\0');
-    UErrorCode Status = U_ZERO_ERROR;
-    Integer Length = ucnv_fromUChars(Converter, Bytes.data(), static_cast<int32_t>(Bytes.size()), Run.data(),
-                                     static_cast<int32_t>(Run.size()), &Status);
-    if (U_FAILURE(Status))
-        RaiseFailed(Status, CodePage);
-    Out.append(Bytes, 0, static_cast<size_t>(Length));
-}
-
-// The bytes of Unit in a multi-byte code page that its tables decide: a best fit, or the lowest
-// single byte that reads as it. The rest are the converter's.
-bool FromTables(const TMultiByteTables& T, char16_t Unit, std::string& Out) {
-    if (const TBestFit* Fit = FindBestFit(T.BestFit, Unit)) {
-        AppendPacked(Out, Fit->Bytes);
-        return true;
+    const char16_t* Unit = T.Pairs.Units;
+    for (int Lead = 0; Lead < 256; ++Lead) {
+        if (T.Bytes[Lead] != Tables::LeadByte)
+            continue;
+        for (int Trail = T.Pairs.FirstTrail; Trail <= T.Pairs.LastTrail; ++Trail, ++Unit)
+            if (*Unit != T.Default && W.Bytes[*Unit] == 0)
+                W.Bytes[*Unit] = static_cast<std::uint16_t>(Lead * 256 + Trail);
     }
-    if (Unit == Tables::LeadByte)
-        return false;
-    const char16_t* End = T.Bytes + 256;
-    const char16_t* Byte = std::find(T.Bytes, End, Unit);
-    if (Byte == End)
-        return false;
-    Out.push_back(static_cast<char>(Byte - T.Bytes));
-    return true;
+    return W;
+}
+
+const TWritten& WrittenOf(const TMultiByteTables& T) {
+    static std::mutex Lock;
+    static std::vector<std::pair<const TMultiByteTables*, std::unique_ptr<TWritten>>> Made;
+    std::lock_guard Guard(Lock);
+    for (const auto& [Tables, Written] : Made)
+        if (Tables == &T)
+            return *Written;
+    Made.emplace_back(&T, std::make_unique<TWritten>(MakeWritten(T)));
+    return *Made.back().second;
+}
+
+std::string FromMultiByte(std::u16string_view Text, const TMultiByteTables& T) {
+    const TWritten& W = WrittenOf(T);
+    std::string Out;
+    Out.reserve(Text.size());
+    for (char16_t Unit : Text) {
+        if (const TBestFit* Fit = FindBestFit(T.BestFit, Unit)) {
+            AppendPacked(Out, Fit->Bytes);
+            continue;
+        }
+        const std::uint16_t Bytes = W.Bytes[Unit];
+        if (Bytes == 0x100)
+            Out.push_back('\0');
+        else if (Bytes != 0)
+            AppendPacked(Out, Bytes);
+        else
+            Out.push_back('?');
+    }
+    return Out;
 }
 
 // A multi-byte code page read as the platform reads it: single bytes from the tables; a lead byte
-// with the byte after it as one character, the converter's, or the code page's default unit when it
-// defines none; a lead byte at the end or before NUL as the default unit.
-std::u16string ToMultiByte(std::string_view Text, const TMultiByteTables& T, UConverter* Converter) {
+// with the byte after it as one unit of the pairs, or the code page's default unit outside them; a
+// lead byte at the end or before NUL as the default unit.
+std::u16string ToMultiByte(std::string_view Text, const TMultiByteTables& T) {
+    // The row of each lead byte in the pairs.
+    std::array<int, 256> Row{};
+    for (int B = 0, Next = 0; B < 256; ++B)
+        Row[B] = T.Bytes[B] == Tables::LeadByte ? Next++ : -1;
+    const int Width = T.Pairs.LastTrail - T.Pairs.FirstTrail + 1;
     std::u16string Out;
     Out.reserve(Text.size());
     for (size_t I = 0; I < Text.size();) {
-        char16_t Single = T.Bytes[static_cast<unsigned char>(Text[I])];
-        if (Single != Tables::LeadByte) {
-            Out.push_back(Single);
+        const auto Byte = static_cast<unsigned char>(Text[I]);
+        if (Row[Byte] < 0) {
+            Out.push_back(T.Bytes[Byte]);
             ++I;
             continue;
         }
@@ -212,13 +180,80 @@ std::u16string ToMultiByte(std::string_view Text, const TMultiByteTables& T, UCo
             ++I;
             continue;
         }
-        UChar Units[4];
-        UErrorCode Status = U_ZERO_ERROR;
-        int32_t Length = ucnv_toUChars(Converter, Units, 4, Text.data() + I, 2, &Status);
-        Out.push_back(U_SUCCESS(Status) && Length == 1 ? Units[0] : T.Default);
+        const auto Trail = static_cast<unsigned char>(Text[I + 1]);
+        Out.push_back(Trail >= T.Pairs.FirstTrail && Trail <= T.Pairs.LastTrail
+                          ? T.Pairs.Units[Row[Byte] * Width + (Trail - T.Pairs.FirstTrail)]
+                          : T.Default);
         I += 2;
     }
     return Out;
+}
+
+// UTF-8, the one code page without tables, is the converter library's.
+struct TConverterCloser {
+    void operator()(UConverter* Converter) const { ucnv_close(Converter); }
+};
+using TConverter = std::unique_ptr<UConverter, TConverterCloser>;
+
+TConverter OpenUtf8() {
+    UErrorCode Status = U_ZERO_ERROR;
+    TConverter Converter(ucnv_open("UTF-8", &Status));
+    if (U_FAILURE(Status) || !Converter)
+        throw EConvertError("Conversion with code page 65001 failed: " + std::string(u_errorName(Status)));
+    return Converter;
+}
+
+[[noreturn]] void RaiseFailed(UErrorCode Status) {
+    throw EConvertError("Conversion with code page 65001 failed: " + std::string(u_errorName(Status)));
+}
+
+// What the platform writes for an unpaired surrogate in UTF-8: U+FFFD, one for each unit.
+void SubstituteEachUnit(const void* /*Context*/, UConverterFromUnicodeArgs* Args, const UChar* /*CodeUnits*/,
+                        int32_t Length, UChar32 /*CodePoint*/, UConverterCallbackReason Reason,
+                        UErrorCode* Status) {
+    if (Reason > UCNV_IRREGULAR)
+        return; // reset, close or clone: nothing to write
+    *Status = U_ZERO_ERROR;
+    static constexpr char Replacement[] = "\xEF\xBF\xBD";
+    for (int32_t I = 0; I < Length && U_SUCCESS(*Status); ++I)
+        ucnv_cbFromUWriteBytes(Args, Replacement, 3, 0, Status);
+}
+
+std::string FromUtf8Converter(std::u16string_view Text) {
+    if (Text.empty())
+        return {};
+    TConverter Converter = OpenUtf8();
+    UErrorCode Status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(Converter.get(), SubstituteEachUnit, nullptr, nullptr, nullptr, &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status);
+    std::string Bytes(static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(Text.size(), 3)), '\0');
+    Integer Length = ucnv_fromUChars(Converter.get(), Bytes.data(), static_cast<int32_t>(Bytes.size()),
+                                     Text.data(), static_cast<int32_t>(Text.size()), &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status);
+    Bytes.resize(static_cast<size_t>(Length));
+    return Bytes;
+}
+
+// What does not decode reads as U+FFFD, one for each maximal subpart of an ill-formed sequence.
+std::u16string ToUtf8Converter(std::string_view Text) {
+    if (Text.empty())
+        return {};
+    TConverter Converter = OpenUtf8();
+    UErrorCode Status = U_ZERO_ERROR;
+    // One byte never yields more than two UTF-16 units (a four-byte sequence yields two).
+    std::u16string Out(Text.size() * 2, u'\0');
+    Integer Length = ucnv_toUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()), Text.data(),
+                                   static_cast<int32_t>(Text.size()), &Status);
+    if (U_FAILURE(Status))
+        RaiseFailed(Status);
+    Out.resize(static_cast<size_t>(Length));
+    return Out;
+}
+
+[[noreturn]] void RaiseNoMapping(Cardinal CodePage) {
+    throw EConvertError("No mapping for code page " + std::to_string(CodePage));
 }
 
 } // namespace
@@ -229,35 +264,18 @@ Cardinal SystemAnsiCodePage() {
 
 bool CodePageAvailable(Cardinal CodePage) {
     CodePage = Resolve(CodePage);
-    return FindSingleByte(CodePage) || OpenConverter(CodePage) != nullptr;
+    return CodePage == CP_UTF8 || FindSingleByte(CodePage) || FindMultiByte(CodePage);
 }
 
 std::string FromUnicode(std::u16string_view Text, Cardinal CodePage) {
     CodePage = Resolve(CodePage);
     if (const TSingleByteTables* T = FindSingleByte(CodePage))
         return FromSingleByte(Text, *T);
-    TConverter Converter = RequireConverter(CodePage);
-    // The converter's tables also hold fallback mappings (a look-alike for a missing character); the
-    // platform's look-alikes are its own, in the tables, so the converter's stay off.
-    ucnv_setFallback(Converter.get(), false);
-    UErrorCode Status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(Converter.get(), SubstituteEachUnit,
-                          CodePage == CP_UTF8 ? &Utf8Replacement : &QuestionMark, nullptr, nullptr, &Status);
-    if (U_FAILURE(Status))
-        RaiseFailed(Status, CodePage);
-    const TMultiByteTables* T = FindMultiByte(CodePage);
-    std::string Out;
-    size_t Start = 0;
-    for (size_t I = 0; I < Text.size(); ++I) {
-        std::string Override;
-        if (!T || !FromTables(*T, Text[I], Override))
-            continue;
-        ConvertRun(Converter.get(), Text.substr(Start, I - Start), Out, CodePage);
-        Out += Override;
-        Start = I + 1;
-    }
-    ConvertRun(Converter.get(), Text.substr(Start), Out, CodePage);
-    return Out;
+    if (const TMultiByteTables* T = FindMultiByte(CodePage))
+        return FromMultiByte(Text, *T);
+    if (CodePage == CP_UTF8)
+        return FromUtf8Converter(Text);
+    RaiseNoMapping(CodePage);
 }
 
 std::u16string ToUnicode(std::string_view Text, Cardinal CodePage) {
@@ -269,25 +287,11 @@ std::u16string ToUnicode(std::string_view Text, Cardinal CodePage) {
             Out.push_back(T->Bytes[static_cast<unsigned char>(Byte)]);
         return Out;
     }
-    TConverter Converter = RequireConverter(CodePage);
-    if (Text.empty())
-        return {};
-    UErrorCode Status = U_ZERO_ERROR;
-    if (const TMultiByteTables* T = FindMultiByte(CodePage)) {
-        // A pair the converter does not define is an error here, so that it reads as the default.
-        ucnv_setToUCallBack(Converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &Status);
-        if (U_FAILURE(Status))
-            RaiseFailed(Status, CodePage);
-        return ToMultiByte(Text, *T, Converter.get());
-    }
-    // One byte never yields more than two UTF-16 units (a four-byte UTF-8 sequence yields two).
-    std::u16string Out(Text.size() * 2, u'\0');
-    Integer Length = ucnv_toUChars(Converter.get(), Out.data(), static_cast<int32_t>(Out.size()), Text.data(),
-                                   static_cast<int32_t>(Text.size()), &Status);
-    if (U_FAILURE(Status))
-        RaiseFailed(Status, CodePage);
-    Out.resize(static_cast<size_t>(Length));
-    return Out;
+    if (const TMultiByteTables* T = FindMultiByte(CodePage))
+        return ToMultiByte(Text, *T);
+    if (CodePage == CP_UTF8)
+        return ToUtf8Converter(Text);
+    RaiseNoMapping(CodePage);
 }
 
 } // namespace Cr::Os

@@ -14,25 +14,34 @@ struct TBestFit {
     std::uint16_t Bytes;
 };
 
-// A single-byte code page in full: Bytes[b] is what byte b reads as. A unit is written as the lowest
-// byte that reads as it, unless BestFit names it; any other unit is written as '?'.
+// A single-byte code page in full: Bytes[b] is what byte b reads as. A unit is written as BestFit
+// names it, else as the lowest byte that reads as it, else as Missing ('?' but in EBCDIC).
 struct TSingleByteTables {
     std::uint32_t CodePage;
     const char16_t* Bytes;
+    unsigned char Missing;
     std::span<const TBestFit> BestFit;
 };
 
-// What a multi-byte code page answers beyond its two-byte characters. Bytes[b] is what the single
-// byte b reads as, or LeadByte. A lead byte and the byte after it (not NUL) read as one character,
-// or as Default when the code page does not define that pair; a lead byte at the end, or before
-// NUL, reads as Default. A unit is written as its best fit if BestFit names it, else as the lowest
-// single byte reading as it, else as the code page's two bytes for it, else as '?'.
+// The two-byte characters of a multi-byte code page: for each lead byte in order, what it reads as
+// with each trail byte from FirstTrail to LastTrail, LastTrail - FirstTrail + 1 units a lead byte.
+struct TPairRows {
+    unsigned char FirstTrail, LastTrail;
+    const char16_t* Units;
+};
+
+// A multi-byte code page in full. Bytes[b] is what the single byte b reads as, or LeadByte. A lead
+// byte and the byte after it (not NUL) read as one unit: Pairs' unit for them, or Default for a
+// trail byte outside Pairs' range; a lead byte at the end, or before NUL, reads as Default. A unit
+// is written as BestFit names it, else as the lowest single byte that reads as it (a lead byte
+// reads as none), else as the lowest pair that reads as it, else as '?'.
 inline constexpr char16_t LeadByte = 0xFFFF;
 
 struct TMultiByteTables {
     std::uint32_t CodePage;
     const char16_t* Bytes;
     char16_t Default;
+    TPairRows Pairs;
     std::span<const TBestFit> BestFit;
 };
 

@@ -120,6 +120,35 @@ TEST_F(SymmetricKeyDialogFake, ChangingSizeTypeOrPassPhraseEmptiesTheKeyAndGener
     }
 }
 
+// The generation follows the key type's index: an index that names no type (no item chosen, or an
+// item that a program added to the list) generates nothing, and the box shows the buffer as it was.
+TEST_F(SymmetricKeyDialogFake, AKeyTypeIndexOutsideTheTypesGeneratesNothing) {
+    struct TCase {
+        const char* What;
+        TStep Choose;
+    };
+    const TCase Cases[] = {
+        {"no item", [](TCustomForm& F) { Dlg(F).cbxKeyType->SetItemIndex(-1); }},
+        {"a fourth item",
+         [](TCustomForm& F) {
+             Dlg(F).cbxKeyType->Items()->Add(u"Other");
+             Dlg(F).cbxKeyType->UserSelect(u"Other");
+         }},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Reset();
+        std::u16string Before, After;
+        RunDialog({Generate(), Read(Before), C.Choose, Generate(), Read(After), Close()});
+        EXPECT_FALSE(Before.empty());
+        EXPECT_EQ(After, Before);
+        // The first generation and its text, then the text alone.
+        ASSERT_EQ(Calls().size(), 3u);
+        EXPECT_EQ(Calls()[0].Routine, TFakeRoutine::frGenerateRandomKey);
+        EXPECT_EQ(Calls()[2].Routine, TFakeRoutine::frBufferToHex);
+    }
+}
+
 TEST_F(SymmetricKeyDialogFake, PassPhraseReachesTheDigestAsAnsiBytes) {
     struct TCase {
         const char16_t* Type;

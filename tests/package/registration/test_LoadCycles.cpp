@@ -5,6 +5,7 @@
 #include "PackageSession.h"
 
 #include "DesignRegistry.h"
+#include "WipeObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,19 @@ TEST(LoadCycles, EachUnloadLeavesNothingOfThePackageAndEachLoadStartsAfresh) {
         ASSERT_FALSE(IsListed("Cr208vd120.bpl"));
         ASSERT_FALSE(IsMapped("/Cr208vd120.bpl"));
     }
+}
+
+// The last key stays in the package's key buffer until the package goes: the unload wipes it, before
+// the pages are unmapped.
+TEST(LoadCycles, TheUnloadWipesTheLastKey) {
+    std::vector<std::vector<Byte>> Wiped;
+    TWipeObserverScope Observer(
+        [&](std::span<const Byte> Bytes) { Wiped.emplace_back(Bytes.begin(), Bytes.end()); });
+    TPackageSessionReport Report = RunPackageSession(CR_PACKAGE_FILE);
+    const std::vector<Byte> LastKey(Report.KeyBufferAfterGeneration.begin(),
+                                    Report.KeyBufferAfterGeneration.end());
+    ASSERT_FALSE(Wiped.empty());
+    EXPECT_EQ(Wiped.back(), LastKey);
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace Cr::Runtime {
 
@@ -40,10 +43,59 @@ void Check(int Ok, const char* What) {
         RaiseBnError(What);
 }
 
-// One context for the temporaries of the calls on this thread.
-BN_CTX* Ctx() {
-    thread_local TBnCtx Context = NewBnCtx();
-    return Context.get();
+// The contexts for the temporaries of OpenSSL's calls, one per call at a time: a call takes one for
+// the time of its full expression (Ctx()) and gives it back, so that a context is reused rather than
+// made again, and never used by two threads at once. They are the module's, not a thread's: a module
+// that is unloaded keeps no thread-local object, whose storage the loader frees apart from the module.
+class TCtxPool {
+public:
+    BN_CTX* Take() {
+        {
+            std::lock_guard Guard(FLock);
+            if (!FFree.empty()) {
+                BN_CTX* Context = FFree.back().release();
+                FFree.pop_back();
+                return Context;
+            }
+        }
+        return NewBnCtx().release();
+    }
+    // Frees the context instead where the pool cannot grow.
+    void Give(BN_CTX* Context) noexcept {
+        TBnCtx Owned(Context);
+        std::lock_guard Guard(FLock);
+        try {
+            FFree.push_back(std::move(Owned));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<TBnCtx> FFree;
+};
+
+TCtxPool& CtxPool() {
+    static TCtxPool Pool;
+    return Pool;
+}
+
+// A context taken from the pool while the object lives; it converts to the context itself, so that
+// Ctx() is an argument of the call that uses it.
+class TCtxLease {
+public:
+    TCtxLease() : FContext(CtxPool().Take()) {}
+    ~TCtxLease() { CtxPool().Give(FContext); }
+    TCtxLease(const TCtxLease&) = delete;
+    TCtxLease& operator=(const TCtxLease&) = delete;
+    operator BN_CTX*() const { return FContext; }
+
+private:
+    BN_CTX* FContext;
+};
+
+TCtxLease Ctx() {
+    return {};
 }
 
 } // namespace

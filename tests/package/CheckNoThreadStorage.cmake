@@ -1,0 +1,31 @@
+# Checks that no module in FOLDERS (its *.bpl files) has thread-local storage: objdump -p lists no TLS
+# program header. The loader keeps a module's thread-local storage apart from the module and frees it
+# on its own schedule, so that what a thread scans at exit (the leak checker does) can point into
+# storage that went with the module; a module that is unloaded keeps none.
+#   cmake -DOBJDUMP=... "-DFOLDERS=bin|bin/fake" -P CheckNoThreadStorage.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" FOLDERS "${FOLDERS}")
+set(modules)
+foreach(folder ${FOLDERS})
+  file(GLOB found ${folder}/*.bpl)
+  list(APPEND modules ${found})
+endforeach()
+if(NOT modules)
+  message(FATAL_ERROR "no module in ${FOLDERS}")
+endif()
+set(failed)
+foreach(module ${modules})
+  execute_process(COMMAND ${OBJDUMP} -p ${module} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${module} failed")
+  endif()
+  if(headers MATCHES "\n *TLS off ")
+    list(APPEND failed ${module})
+  endif()
+endforeach()
+if(failed)
+  list(JOIN failed "\n  " failed)
+  message(FATAL_ERROR "these modules keep thread-local storage:\n  ${failed}")
+endif()
+list(LENGTH modules count)
+message(STATUS "${count} modules, none with thread-local storage")
