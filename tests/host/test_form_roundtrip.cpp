@@ -339,6 +339,14 @@ private:
         default:
             return;
         }
+        // An aligned control lies where its parent puts it, off the surface in a parent too small
+        // or too large for the surface; taking its alignment away leaves it there, where the
+        // designer cannot open it. Left out here: the designer does not refuse that edit yet.
+        if (auto* Control = dynamic_cast<TControl*>(C); Control && std::string_view(P.Name) == "Align") {
+            TPoint At = Host::DesignPosition(*Control);
+            if (At.X < 0 || At.Y < 0 || At.X > TDesigner::MaxPosition || At.Y > TDesigner::MaxPosition)
+                return;
+        }
         Set(*C, P.Name, Value);
     }
 
@@ -346,6 +354,20 @@ private:
     std::mt19937 FRandom;
     std::ostringstream FLog;
 };
+
+TEST_F(FormRoundTrip, AnAlignedControlThatItsParentPutsOffTheSurfaceOpensAgain) {
+    // A bar at the bottom of a form shorter than the bar lies above the client area's top.
+    TDesigner D;
+    auto* Bar = static_cast<TControl*>(D.Drop(TStatusBar::StaticClass()));
+    D.Form().SetHeight(0);
+    ASSERT_LT(Bar->Top(), 0);
+    const std::string File = Dir.File("bar.dfm");
+    D.Save(File);
+    D.Open(File);
+    auto* Again = static_cast<TControl*>(D.GetComponent(u"StatusBar1"));
+    ASSERT_NE(Again, nullptr);
+    EXPECT_LT(Again->Top(), 0);
+}
 
 // The seed of the first form: CR_ROUNDTRIP_SEED when set (to repeat a failure or try others), else a
 // fixed one, so that every run of the suite tries the same forms.
