@@ -3,6 +3,8 @@
 #include "FormTree.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "VclTestSupport.h"
 
 #include <gmock/gmock.h>
