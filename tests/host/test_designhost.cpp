@@ -506,7 +506,9 @@ TEST(Designhost, GuiOpensAFormFile) {
 
     THostRun Refused = RunDesignhost({"gui", TestPackage, Bad, "--screenshot", Folder.File("bad.png")});
     EXPECT_EQ(Refused.Status, 1);
-    EXPECT_EQ(Refused.Err, "error: " + Bad + ", line 2: Class TNoSuchClass not found\n");
+    // Qt may say something about its environment first.
+    EXPECT_TRUE(Refused.Err.ends_with("error: " + Bad + ", line 2: Class TNoSuchClass not found\n"))
+        << Refused.Err;
     EXPECT_FALSE(std::filesystem::exists(Folder.File("bad.png")));
 }
 
