@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include "os/Environment.h"
+#include "os/Files.h"
 
 TClass Exception::StaticClass() {
     return DefineClass<Exception>("Exception");
@@ -47,4 +48,8 @@ const char* Exception::what() const noexcept {
 
 UnicodeString GetEnvironmentVariable(const UnicodeString& Name) {
     return Cr::Os::EnvironmentVariable(Name).value_or(UnicodeString());
+}
+
+bool ReadRegularFile(const std::string& FileName, std::size_t Limit, std::string& Bytes, std::string& Error) {
+    return Cr::Os::ReadRegularFile(FileName, Limit, Bytes, Error);
 }
