@@ -7,11 +7,7 @@
 #include "TypInfo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,10 +31,6 @@ TOwned<TForm1> NewDesignForm() {
     Form->SetCaption(u"Form1");
     Form->SetDesigning(true);
     return Form;
-}
-
-std::string ErrnoText() {
-    return std::strerror(errno);
 }
 
 std::string Number(Integer N) {
@@ -958,17 +950,13 @@ void TDesigner::Save(const std::string& FileName) {
     // The names are UTF-8, which a narrow name on Windows would not be.
     const std::filesystem::path Target = FilePath(FileName), Temporary = FilePath(FileName + ".tmp");
     std::error_code Ignored;
-    {
-        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-        if (!Out)
-            throw EFCreateError("Cannot create file " + FileName + ": " + ErrnoText());
-        Out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-        Out.close();
-        if (Out.fail()) {
-            std::string Cause = ErrnoText();
+    bool Created = false;
+    std::string Cause;
+    if (!WriteWholeFile(FileName + ".tmp", Text, Created, Cause)) {
+        if (Created)
             std::filesystem::remove(Temporary, Ignored);
-            throw EFCreateError("Cannot write file " + FileName + ": " + Cause);
-        }
+        throw EFCreateError((Created ? "Cannot write file " : "Cannot create file ") + FileName + ": " +
+                            Cause);
     }
     std::error_code Error;
     std::filesystem::rename(Temporary, Target, Error);

@@ -53,3 +53,7 @@ UnicodeString GetEnvironmentVariable(const UnicodeString& Name) {
 bool ReadRegularFile(const std::string& FileName, std::size_t Limit, std::string& Bytes, std::string& Error) {
     return Cr::Os::ReadRegularFile(FileName, Limit, Bytes, Error);
 }
+
+bool WriteWholeFile(const std::string& FileName, std::string_view Bytes, bool& Created, std::string& Error) {
+    return Cr::Os::WriteWholeFile(FileName, Bytes, Created, Error);
+}

@@ -85,4 +85,29 @@ bool ReadRegularFile(const std::string& Path, std::size_t Limit, std::string& By
     }
 }
 
+bool WriteWholeFile(const std::string& Path, std::string_view Bytes, bool& Created, std::string& Error) {
+    int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    Created = Fd >= 0;
+    if (Fd < 0) {
+        Error = std::strerror(errno);
+        return false;
+    }
+    while (!Bytes.empty()) {
+        ssize_t Put = write(Fd, Bytes.data(), Bytes.size());
+        if (Put < 0 && errno == EINTR)
+            continue;
+        if (Put <= 0) {
+            Error = std::strerror(Put < 0 ? errno : EIO);
+            close(Fd);
+            return false;
+        }
+        Bytes.remove_prefix(static_cast<size_t>(Put));
+    }
+    if (close(Fd) != 0) {
+        Error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace Cr::Os

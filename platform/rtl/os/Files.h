@@ -1,10 +1,11 @@
-// Reading files whole, as the run-time library does for what a person names (a form file): only a
-// regular file is read at all, so that a named pipe cannot make the caller wait for a writer and a
-// device cannot be read without end. Plain C++ types only.
+// Reading and writing files whole, as the run-time library does for what a person names (a form
+// file), the names in UTF-8 on every platform. Only a regular file is read at all, so that a named pipe
+// cannot make the caller wait for a writer and a device cannot be read without end. Plain C++ types only.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Cr::Os {
 
@@ -13,6 +14,10 @@ namespace Cr::Os {
 // a device, a socket alike), "the file holds more than N bytes", or the system's message for a file
 // that cannot be found, opened or read.
 bool ReadRegularFile(const std::string& Path, std::size_t Limit, std::string& Bytes, std::string& Error);
+
+// Creates the file Path (UTF-8), or empties it, and writes Bytes to it. Returns false with Error set
+// to the system's message, and Created telling whether the file could be opened at all.
+bool WriteWholeFile(const std::string& Path, std::string_view Bytes, bool& Created, std::string& Error);
 
 #ifndef _WIN32
 // Opens Path for reading when it names a regular file, without blocking should it have become a

@@ -76,4 +76,28 @@ bool ReadRegularFile(const std::string& Path, std::size_t Limit, std::string& By
     }
 }
 
+bool WriteWholeFile(const std::string& Path, std::string_view Bytes, bool& Created, std::string& Error) {
+    int Fd = _wopen(W(Win32::Widen(Path)), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    Created = Fd >= 0;
+    if (Fd < 0) {
+        Error = std::strerror(errno);
+        return false;
+    }
+    while (!Bytes.empty()) {
+        const unsigned Chunk = Bytes.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(Bytes.size());
+        int Put = _write(Fd, Bytes.data(), Chunk);
+        if (Put <= 0) {
+            Error = std::strerror(Put < 0 ? errno : EIO);
+            _close(Fd);
+            return false;
+        }
+        Bytes.remove_prefix(static_cast<size_t>(Put));
+    }
+    if (_close(Fd) != 0) {
+        Error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace Cr::Os
