@@ -453,6 +453,18 @@ void TDesigner::Clear() {
     FForm->DestroyComponents();
 }
 
+void TDesigner::DeleteComponentsOf(std::span<const TClass> Classes) {
+    std::vector<TComponent*> Doomed;
+    for (Integer I = 0; I < FForm->ComponentCount(); ++I)
+        if (std::find(Classes.begin(), Classes.end(), FForm->Components(I)->ClassType()) != Classes.end())
+            Doomed.push_back(FForm->Components(I));
+    ClearHistory();
+    if (Doomed.empty())
+        return;
+    FreeComponents(Doomed);
+    SetModified();
+}
+
 void TDesigner::SetModified() {
     FModified = true;
     if (OnModified)

@@ -98,6 +98,10 @@ public:
     // Frees every dropped component and forgets the history, as closing the form in the designer
     // does; the package's classes must not outlive its module.
     void Clear();
+    // Frees every component of one of Classes and forgets the history, whose steps could bring such
+    // components back: what an IDE does before it removes the package that registered the classes.
+    // OnDeleting is called for each; no step is recorded.
+    void DeleteComponentsOf(std::span<const TClass> Classes);
 
     // --- The selection ------------------------------------------------------------------------
     // A set of components on the form, in the order they were selected, or the form alone, or

@@ -85,6 +85,23 @@ TEST_F(Designer, EachPackageKeepsItsOwnRegistrationsWhenAnotherComesOrGoes) {
     Package = new TDesignPackage(HostBinDir() + "/CrTestDesign.bpl");
 }
 
+// Before a package goes, its components go, and with them every step that could bring one back.
+TEST_F(Designer, DeletingTheComponentsOfAPackagesClassesForgetsTheHistory) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    Drop(D, "TTestGadget");
+    Drop(D, "TTestWidget");
+    std::vector<std::string> Deleting;
+    D.OnDeleting = [&](TComponent& C) { Deleting.push_back(UnicodeToUtf8(C.Name())); };
+    const TClass Widget = Palette().FindComponentClass("TTestWidget");
+    D.DeleteComponentsOf(std::span<const TClass>(&Widget, 1));
+    EXPECT_EQ(Components(D), std::vector<std::string>{"TestGadget1 TTestGadget 0,0"});
+    EXPECT_EQ(Deleting, (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{});
+    EXPECT_FALSE(D.CanUndo());
+    EXPECT_TRUE(D.IsModified());
+}
+
 TEST_F(Designer, TheModifiedMarkFollowsChangesAndClearsOnSaveOpenAndNew) {
     TDesigner D;
     int Notified = 0;
