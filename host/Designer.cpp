@@ -23,6 +23,46 @@ TClass EDesignRefusal::StaticClass() {
     return DefineClass<EDesignRefusal>("EDesignRefusal");
 }
 
+void TForm1::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    // A component leaving the form still has its name (its TComponent part is not destroyed yet).
+    if (Operation == TOperation::opRemove && AComponent && AComponent->Owner() == this)
+        NameReleased(AComponent->Name());
+}
+
+void TForm1::ValidateRename(TComponent* AComponent, std::u16string_view CurName,
+                            std::u16string_view NewName) {
+    TForm::ValidateRename(AComponent, CurName, NewName);
+    NameReleased(CurName);
+}
+
+void TForm1::NameReleased(std::u16string_view Name) {
+    // Every way to read the name as a prefix and a number without a leading zero: CrDES12 is number
+    // 12 of CrDES and number 2 of CrDES1.
+    for (size_t Split = Name.size(); Split > 0 && Name[Split - 1] >= u'0' && Name[Split - 1] <= u'9';
+         --Split) {
+        std::u16string_view Digits = Name.substr(Split - 1);
+        if (Digits[0] == u'0' || Digits.size() > 9)
+            continue;
+        auto It = FFirstFree.find(UpperCase(Name.substr(0, Split - 1)));
+        if (It == FFirstFree.end())
+            continue;
+        Integer N = 0;
+        for (char16_t C : Digits)
+            N = N * 10 + (C - u'0');
+        It->second = std::min(It->second, N);
+    }
+}
+
+Integer TForm1::FirstFreeNumber(std::u16string_view Prefix) {
+    Integer& N = FFirstFree.try_emplace(UpperCase(Prefix), 1).first->second;
+    for (;; ++N) {
+        UnicodeString Name = UnicodeString(Prefix) + Utf8ToUnicode(std::to_string(N));
+        if (!SameText(Name, this->Name()) && !FindComponent(Name))
+            return N;
+    }
+}
+
 namespace {
 
 TOwned<TForm1> NewDesignForm() {
@@ -363,33 +403,7 @@ UnicodeString TDesigner::FreeName(std::string_view ClassName) const {
     if (Base.size() > 1 && (Base[0] == 'T' || Base[0] == 't'))
         Base.remove_prefix(1);
     UnicodeString Prefix = Utf8ToUnicode(Base);
-    // One pass over the names: the numbers taken after the prefix, in any letter case. The form and
-    // its N components take at most N + 1 of the numbers 1 .. N + 2, so the first free one is among
-    // them.
-    const Integer Count = FForm->ComponentCount();
-    std::vector<bool> Taken(static_cast<size_t>(Count) + 3, false);
-    auto Take = [&](std::u16string_view Name) {
-        if (Name.size() <= Prefix.size() || !SameText(Name.substr(0, Prefix.size()), Prefix))
-            return;
-        std::u16string_view Digits = Name.substr(Prefix.size());
-        if (Digits[0] == u'0' || Digits.size() > 10)
-            return;
-        Int64 N = 0;
-        for (char16_t C : Digits) {
-            if (C < u'0' || C > u'9')
-                return;
-            N = N * 10 + (C - u'0');
-        }
-        if (N < static_cast<Int64>(Taken.size()))
-            Taken[static_cast<size_t>(N)] = true;
-    };
-    Take(FForm->Name());
-    for (Integer I = 0; I < Count; ++I)
-        Take(FForm->Components(I)->Name());
-    size_t N = 1;
-    while (Taken[N])
-        ++N;
-    return Prefix + Utf8ToUnicode(std::to_string(N));
+    return Prefix + Utf8ToUnicode(std::to_string(FForm->FirstFreeNumber(Prefix)));
 }
 
 void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& NewName) const {
@@ -402,12 +416,9 @@ void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& Ne
     }
     if (!IsForm && SameText(NewName, FForm->Name()))
         throw EDesignRefusal(u"The name " + NewName + u" is the name of the form " + FForm->Name());
-    for (Integer I = 0; I < FForm->ComponentCount(); ++I) {
-        const TComponent* Other = FForm->Components(I);
-        if (Other != &Component && SameText(NewName, Other->Name()))
-            throw EDesignRefusal(u"A component named " + Other->Name() + u" already exists on " +
-                                 FForm->Name());
-    }
+    const TComponent* Other = FForm->FindComponent(NewName);
+    if (Other && Other != &Component)
+        throw EDesignRefusal(u"A component named " + Other->Name() + u" already exists on " + FForm->Name());
 }
 
 void TDesigner::Rename(TComponent& Component, const UnicodeString& NewName) {

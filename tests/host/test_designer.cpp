@@ -252,6 +252,41 @@ TEST_F(Designer, AFailedSaveKeepsTheEarlierFile) {
     EXPECT_TRUE(D.IsModified());
 }
 
+TEST_F(Designer, ADropTakesTheLowestFreeNumberHoweverItCameFree) {
+    // Four widgets, then each change frees or takes a number in its own way, and the next drop
+    // shows which number is the lowest free one.
+    TDesigner D;
+    for (int I = 0; I < 4; ++I)
+        Drop(D, "TTestWidget");
+    auto Named = [&](const char16_t* Name) { return D.Form().FindComponent(Name); };
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        const char16_t* Next;
+    } Steps[] = {
+        {"nothing", [] {}, u"TestWidget5"},
+        {"deleted through the designer", [&] { D.Delete(*Named(u"TestWidget2")); }, u"TestWidget2"},
+        {"freed by other code", [&] { Named(u"TestWidget3")->Free(); }, u"TestWidget3"},
+        {"renamed by other code", [&] { Named(u"TestWidget1")->SetName(u"Other"); }, u"TestWidget1"},
+        {"the form's name taken", [&] { D.Form().SetName(u"TESTWIDGET6"); }, u"TestWidget7"},
+        {"the form renamed back", [&] { D.Form().SetName(u"Form1"); }, u"TestWidget6"},
+        {"taken by a rename in another letter case", [&] { Named(u"Other")->SetName(u"testwidget8"); },
+         u"TestWidget9"},
+        {"a number of two digits freed",
+         [&] {
+             for (int I = 0; I < 3; ++I)
+                 Drop(D, "TTestWidget");
+             Named(u"TestWidget11")->Free();
+         },
+         u"TestWidget11"},
+    };
+    for (const TStep& Step : Steps) {
+        Step.Change();
+        TComponent* Dropped = Drop(D, "TTestWidget");
+        EXPECT_EQ(UnicodeToUtf8(Dropped->Name()), UnicodeToUtf8(Step.Next)) << Step.What;
+    }
+}
+
 TEST_F(Designer, MovingPlacesAComponentAnywhereOnTheSurfaceAndNowhereElse) {
     TDesigner D;
     TComponent& W = *Drop(D, "TTestWidget");
