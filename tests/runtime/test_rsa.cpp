@@ -259,7 +259,8 @@ TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
 // ---------------------------------------------------------------------------------------------------
 
 // The sieve against trial division of every number of two windows, for starts of every word count,
-// starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e.
+// starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e,
+// with the residues computed both ways.
 // The starts of the 1-mod-e cases are fixed and chosen so that the number 1 mod e has no factor up
 // to the bound: a random one is mostly marked by a small prime anyway, which would hide a missing or
 // misplaced 1-mod-e mark.
@@ -319,24 +320,30 @@ TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
         if (Prime)
             Primes.push_back(N);
     }
-    for (TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        ASSERT_TRUE(C.X.IsOdd());
-        TCandidateSieve Sieve(C.Bound, C.Window);
-        Sieve.Reset(C.X.Native());
-        for (int W = 0; W < 2; ++W) {
-            if (W == 1)
-                Sieve.NextWindow();
-            ASSERT_EQ(Sieve.WindowStart(), std::uint64_t(W) * C.Window);
-            for (Cardinal I = 0; I < C.Window; ++I) {
-                const TBigNumber Candidate = C.X + 2 * (Sieve.WindowStart() + I);
-                bool Expected = Candidate.ModWord(65537) == 1;
-                for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)
-                    Expected = Candidate.ModWord(Primes[J]) == 0;
-                ASSERT_EQ(Sieve.IsMarked(I), Expected) << "window " << W << ", offset " << I;
+    // Both ways of computing the residues, whichever this processor would take.
+    struct TRestoreVector {
+        ~TRestoreVector() { UseVectorResidues(true); }
+    } Restore;
+    for (bool Vector : {true, false})
+        for (TCase& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Vector ? ", vector residues" : ", plain residues"));
+            UseVectorResidues(Vector);
+            ASSERT_TRUE(C.X.IsOdd());
+            TCandidateSieve Sieve(C.Bound, C.Window);
+            Sieve.Reset(C.X.Native());
+            for (int W = 0; W < 2; ++W) {
+                if (W == 1)
+                    Sieve.NextWindow();
+                ASSERT_EQ(Sieve.WindowStart(), std::uint64_t(W) * C.Window);
+                for (Cardinal I = 0; I < C.Window; ++I) {
+                    const TBigNumber Candidate = C.X + 2 * (Sieve.WindowStart() + I);
+                    bool Expected = Candidate.ModWord(65537) == 1;
+                    for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)
+                        Expected = Candidate.ModWord(Primes[J]) == 0;
+                    ASSERT_EQ(Sieve.IsMarked(I), Expected) << "window " << W << ", offset " << I;
+                }
             }
         }
-    }
 }
 
 TEST(PrimeSearch, MillerRabinTellsPrimesFromComposites) {
