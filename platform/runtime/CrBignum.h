@@ -56,8 +56,30 @@ void RandomBytes(std::span<Byte> Out);
 // Random bytes that must be unpredictable but guard no secret of their own (the bases of a
 // primality test): from the library's generator for such numbers, which may be much cheaper.
 void RandomPublicBytes(std::span<Byte> Out);
-// A random number of exactly Bits bits with its top two bits set, odd.
-void RandomPrimeStart(TNumber* Out, int Bits);
+
+// The secret random numbers of one key pair: the starts of its prime search, which are as secret as
+// the primes that follow them. Made for one key and dropped after it. The bytes are of the library's
+// level for long-term secrets in the cheapest form that level allows: OpenSSL's private generator is
+// a DRBG that the library seeds and reseeds from the system, asked for each start. libgcrypt's very
+// strong level gathers fresh entropy from the system on every call (about 10 ms under Wine), so one
+// call of it seeds a generator of the key's own, which makes all of that key's starts: an HMAC_DRBG
+// (NIST SP 800-90A, SHA-256, 256-bit strength) instantiated from 32 bytes of the very strong level
+// and a 16-byte nonce from the strong level, its state wiped when the object goes. The first start
+// seeds it; an object that never makes one costs nothing.
+class TSecretRandom {
+public:
+    TSecretRandom();
+    ~TSecretRandom();
+    TSecretRandom(const TSecretRandom&) = delete;
+    TSecretRandom& operator=(const TSecretRandom&) = delete;
+
+    // A random number of exactly Bits bits (at most 512) with its top two bits set, odd.
+    void PrimeStart(TNumber* Out, int Bits);
+
+private:
+    struct TState;
+    TState* FState;
+};
 
 // Arithmetic modulo one odd number W, set once for many operations.
 class TModulus {
@@ -70,7 +92,7 @@ public:
     void Set(const TNumber* W);
     // Y = Base^Exponent mod W, in time that does not depend on the exponent's value.
     void PowConstTime(TNumber* Y, const TNumber* Base, const TNumber* Exponent);
-    // Y = Y^2 mod W.
+    // Y = Y^2 mod W, for Y below W.
     void Square(TNumber* Y);
 
 private:

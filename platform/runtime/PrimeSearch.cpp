@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 #include <string>
 
 namespace Cr::Runtime {
@@ -93,6 +96,51 @@ void ComputeResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, st
     }
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define CR_RESIDUES_AVX2 1
+// The same with the processor's 256-bit integer multiplications: four 32 x 32-bit products at once,
+// which the compiler does not do by itself at the build's optimisation level; it takes about 60% of
+// the plain loop's time. Only called where the processor has AVX2.
+template <std::size_t Words>
+__attribute__((target("avx2"))) void ComputeResiduesAvx2(const TSmallPrimes& Tables,
+                                                         const std::uint32_t* Number, std::size_t Count,
+                                                         std::uint32_t* Residues) {
+    static_assert(Words % 4 == 0);
+    constexpr std::size_t Vectors = Words / 4;
+    __m256i Wide[Vectors]; // the number's words, four to a vector, each in a 64-bit lane
+    for (std::size_t J = 0; J < Vectors; ++J)
+        Wide[J] = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Number + 4 * J)));
+    const std::uint32_t* Powers = Tables.WordPowers.data();
+    for (std::size_t I = 0; I < Count; ++I, Powers += MaxWords) {
+        __m256i Sum = _mm256_setzero_si256();
+        for (std::size_t J = 0; J < Vectors; ++J) {
+            const __m256i Power =
+                _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Powers + 4 * J)));
+            Sum = _mm256_add_epi64(Sum, _mm256_mul_epu32(Wide[J], Power));
+        }
+        alignas(16) std::uint64_t Halves[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Halves),
+                        _mm_add_epi64(_mm256_castsi256_si128(Sum), _mm256_extracti128_si256(Sum, 1)));
+        Residues[I] = Reduce(Halves[0] + Halves[1], Tables.Primes[I], Tables.Reciprocals[I]);
+    }
+}
+
+bool HasAvx2() {
+    static const bool Has = __builtin_cpu_supports("avx2");
+    return Has;
+}
+#endif
+
+template <std::size_t Words>
+void ComputeAllResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, std::size_t Count,
+                        std::uint32_t* Residues) {
+#if defined(CR_RESIDUES_AVX2)
+    if (HasAvx2())
+        return ComputeResiduesAvx2<Words>(Tables, Number, Count, Residues);
+#endif
+    ComputeResidues<Words>(Tables, Number, Count, Residues);
+}
+
 const TSmallPrimes& SmallPrimes() {
     static const TSmallPrimes Tables;
     return Tables;
@@ -135,11 +183,11 @@ Cardinal DefaultSieveBound(Integer Bits) {
         Integer Bits;
         Cardinal Bound;
     };
-    static constexpr TRow Rows[] = {{384, 1 << 16}, {256, 1 << 14}, {128, 1 << 12}};
+    static constexpr TRow Rows[] = {{384, 1 << 17}, {256, 1 << 15}, {128, 1 << 13}};
     for (const TRow& Row : Rows)
         if (Bits >= Row.Bits)
             return Row.Bound;
-    return 1 << 10;
+    return 1 << 12;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -171,16 +219,16 @@ void TCandidateSieve::Reset(const TNumber* X) {
                    std::uint32_t(Bytes[4 * J + 2]) << 16 | std::uint32_t(Bytes[4 * J + 3]) << 24;
     switch ((Bn::NumBits(X) + 127) / 128) {
     case 1:
-        ComputeResidues<4>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        ComputeAllResidues<4>(Tables, Words.data(), FPrimeCount, FResidues.data());
         break;
     case 2:
-        ComputeResidues<8>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        ComputeAllResidues<8>(Tables, Words.data(), FPrimeCount, FResidues.data());
         break;
     case 3:
-        ComputeResidues<12>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        ComputeAllResidues<12>(Tables, Words.data(), FPrimeCount, FResidues.data());
         break;
     default:
-        ComputeResidues<16>(Tables, Words.data(), FPrimeCount, FResidues.data());
+        ComputeAllResidues<16>(Tables, Words.data(), FPrimeCount, FResidues.data());
         break;
     }
     Cleanse(Bytes.data(), Bytes.size());
@@ -332,7 +380,7 @@ TPrimeSearch::TPrimeSearch(Integer Bits, Integer Rounds, TCrProgressEvent Callba
 
 bool TPrimeSearch::Next(TNumber* Prime) {
     for (;;) {
-        Bn::RandomPrimeStart(FStart.get(), FBits);
+        FRandom.PrimeStart(FStart.get(), FBits);
         ++Stats.Starts;
         switch (SearchFrom(FStart.get(), Prime)) {
         case TOutcome::Found:

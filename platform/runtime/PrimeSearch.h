@@ -38,9 +38,9 @@ Integer MinimumMillerRabinRounds(Integer Bits);
 // The sieve bound used for primes of Bits bits, tuned by measurement (bench/README.md): the sieve
 // removes every candidate with a prime factor up to the bound.
 Cardinal DefaultSieveBound(Integer Bits);
-// The largest sieve bound the small-prime tables hold (about 0.9 MB of them), one step past the
+// The largest sieve bound the small-prime tables hold (about 1.7 MB of them), one step past the
 // largest default so that the tuning series show the optimum from both sides.
-inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 17;
+inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 18;
 // The largest prime the search makes, so that a start fits the residue tables.
 inline constexpr Integer MaxPrimeBits = 512;
 
@@ -134,6 +134,7 @@ private:
     TCrProgressEvent FCallback;
     TCandidateSieve FSieve;
     TMillerRabin FTest;
+    Bn::TSecretRandom FRandom; // one generator for the starts of every prime of one key
     TBignum FStart;
 };
 

@@ -54,7 +54,8 @@ TBignum OneModEAt(int Bits, std::uint32_t Offset, Cardinal Bound) {
 
 TBignum RandomStart(int Bits) {
     TBignum X = NewBignum();
-    Bn::RandomPrimeStart(X.get(), Bits);
+    Bn::TSecretRandom Random;
+    Random.PrimeStart(X.get(), Bits);
     EXPECT_EQ(Bn::NumBits(X.get()), Bits);
     EXPECT_TRUE(Bn::IsBitSet(X.get(), Bits - 2));
     EXPECT_TRUE(Bn::IsBitSet(X.get(), 0));
@@ -107,6 +108,24 @@ TEST(PrimeSearchOnTheBackend, AddingAWideWordCarries) {
     EXPECT_EQ(Bn::ToBytes(N.get()), (std::vector<Byte>{0x02, 0x00, 0x00, 0x00, 0x00}));
     Bn::SubWord(N.get(), 1);
     EXPECT_EQ(Bn::ModWord(N.get(), 65537), static_cast<std::uint32_t>(0x1FFFFFFFFull % 65537));
+}
+
+// Each key's generator of secret starts is seeded afresh, and moves on from start to start.
+TEST(PrimeSearchOnTheBackend, SecretStartsDifferFromKeyToKeyAndFromStartToStart) {
+    Bn::TSecretRandom First, Second;
+    TBignum A = NewBignum(), B = NewBignum(), C = NewBignum();
+    First.PrimeStart(A.get(), 512);
+    First.PrimeStart(B.get(), 512);
+    Second.PrimeStart(C.get(), 512);
+    EXPECT_NE(Bn::Compare(A.get(), B.get()), 0);
+    EXPECT_NE(Bn::Compare(A.get(), C.get()), 0);
+    EXPECT_NE(Bn::Compare(B.get(), C.get()), 0);
+    for (int Bits : {64, 100, 511}) {
+        First.PrimeStart(A.get(), Bits);
+        EXPECT_EQ(Bn::NumBits(A.get()), Bits);
+        EXPECT_TRUE(Bn::IsBitSet(A.get(), Bits - 2));
+        EXPECT_TRUE(Bn::IsBitSet(A.get(), 0));
+    }
 }
 
 TEST(PrimeSearchOnTheBackend, FoundPrimesPassTheirRoundsAgainAndAreNotOneModE) {

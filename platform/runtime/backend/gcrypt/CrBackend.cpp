@@ -1,16 +1,20 @@
 // The runtime's big numbers, random bytes and scrypt on libgcrypt (the Windows build). libgcrypt's
 // functions take their inputs as non-const handles but do not change them.
 #include "CrBignum.h"
+#include "CrHmacDrbg.h"
 #include "CrScrypt.h"
 #include "Crcipher.h"
 
 #include <gcrypt.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace Cr::Runtime {
@@ -196,9 +200,27 @@ void RandomPublicBytes(std::span<Byte> Out) {
         gcry_randomize(Out.data(), Out.size(), GCRY_STRONG_RANDOM);
 }
 
-void RandomPrimeStart(TNumber* Out, int Bits) {
+struct TSecretRandom::TState {
+    std::optional<THmacDrbg> Generator;
+};
+
+TSecretRandom::TSecretRandom() : FState(new TState) {}
+
+TSecretRandom::~TSecretRandom() {
+    delete FState;
+}
+
+void TSecretRandom::PrimeStart(TNumber* Out, int Bits) {
+    Initialise();
+    if (!FState->Generator) {
+        std::array<Byte, 48> Seed;
+        RandomBytes(std::span(Seed).first(32));
+        RandomPublicBytes(std::span(Seed).subspan(32));
+        FState->Generator.emplace(std::span(Seed).first(32), std::span(Seed).subspan(32));
+        Cleanse(Seed.data(), Seed.size());
+    }
     std::vector<Byte> Bytes(static_cast<std::size_t>((Bits + 7) / 8));
-    RandomBytes(Bytes);
+    FState->Generator->Generate(Bytes);
     if (Bits % 8)
         Bytes[0] &= static_cast<Byte>(0xFF >> (8 - Bits % 8));
     FromBytes(Out, Bytes);
@@ -233,6 +255,65 @@ void TModulus::Square(TNumber* Y) {
 }
 
 } // namespace Bn
+
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Out = HMAC-SHA-256(Key, the concatenated Parts).
+void Hmac(std::array<Byte, 32>& Out, const std::array<Byte, 32>& Key,
+          std::initializer_list<std::span<const Byte>> Parts) {
+    gcry_buffer_t Buffers[5] = {};
+    Buffers[0].data = const_cast<Byte*>(Key.data());
+    Buffers[0].len = Key.size();
+    int Count = 1;
+    for (std::span<const Byte> Part : Parts) {
+        if (Part.empty())
+            continue;
+        Buffers[Count].data = const_cast<Byte*>(Part.data());
+        Buffers[Count].len = Part.size();
+        ++Count;
+    }
+    std::array<Byte, 32> Digest;
+    if (gcry_error_t Error =
+            gcry_md_hash_buffers(GCRY_MD_SHA256, GCRY_MD_FLAG_HMAC, Digest.data(), Buffers, Count))
+        RaiseBnError("gcry_md_hash_buffers", Error);
+    Out = Digest;
+    Cleanse(Digest.data(), Digest.size());
+}
+
+} // namespace
+
+THmacDrbg::THmacDrbg(std::span<const Byte> Entropy, std::span<const Byte> Nonce) {
+    Initialise();
+    FKey.fill(0x00);
+    FValue.fill(0x01);
+    Update(Entropy, Nonce);
+}
+
+THmacDrbg::~THmacDrbg() {
+    Cleanse(FKey.data(), FKey.size());
+    Cleanse(FValue.data(), FValue.size());
+}
+
+// The update function on the data First || Second.
+void THmacDrbg::Update(std::span<const Byte> First, std::span<const Byte> Second) {
+    static constexpr Byte Zero[1] = {0x00}, One[1] = {0x01};
+    Hmac(FKey, FKey, {FValue, Zero, First, Second});
+    Hmac(FValue, FKey, {FValue});
+    if (First.empty() && Second.empty())
+        return;
+    Hmac(FKey, FKey, {FValue, One, First, Second});
+    Hmac(FValue, FKey, {FValue});
+}
+
+void THmacDrbg::Generate(std::span<Byte> Out) {
+    for (std::size_t Done = 0; Done < Out.size(); Done += FValue.size()) {
+        Hmac(FValue, FKey, {FValue});
+        std::memcpy(Out.data() + Done, FValue.data(), std::min(FValue.size(), Out.size() - Done));
+    }
+    Update({});
+}
 
 // ---------------------------------------------------------------------------------------------------
 
