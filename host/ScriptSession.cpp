@@ -4,6 +4,7 @@
 #include "QtBridge.h"
 #include "RecorderScope.h"
 #include "ScriptLexer.h"
+#include "SessionWidgets.h"
 #include "ShellControl.h"
 #include "StdCtrls.h"
 
@@ -419,30 +420,30 @@ void TScriptSession::Select(const std::vector<std::string>& Args) {
         Listed = Listed || Combo->Items()->Get(I) == Text;
     if (!Listed)
         throw EScriptError("no item " + QuoteBytes(Args[1]) + " in " + Name(*Combo));
-    UserAction([&] { Combo->UserSelect(Text); });
+    UserAction([&] { SessionSelect(*Combo, Text); });
 }
 
 void TScriptSession::Type(const std::vector<std::string>& Args) {
     TControl& Control = DialogControl(Args[0]);
     UnicodeString Text = Utf8ToUnicode(Args[1]);
-    if (auto* Edit = dynamic_cast<TEdit*>(&Control))
-        UserAction([&] { Edit->UserType(Text); });
+    if (dynamic_cast<TEdit*>(&Control))
+        UserAction([&] { SessionType(Control, Text); });
     else if (auto* Combo = dynamic_cast<TComboBox*>(&Control); Combo && Combo->HasEditBox())
-        UserAction([&] { Combo->UserType(Text); });
+        UserAction([&] { SessionType(Control, Text); });
     else
         throw EScriptError(EscapeBytes(Args[0]) + " is no edit box");
 }
 
 void TScriptSession::Click(const std::vector<std::string>& Args) {
     TControl& Control = DialogControl(Args[0]);
-    UserAction([&] { Control.UserClick(); });
+    UserAction([&] { SessionClick(Control); });
 }
 
 void TScriptSession::Mouse(const std::vector<std::string>& Args) {
     TControl& Control = DialogControl(Args[0]);
     Integer X = ParseInteger(Args[1], "X");
     Integer Y = ParseInteger(Args[2], "Y");
-    UserAction([&] { Control.UserMouseMove(X, Y); });
+    UserAction([&] { SessionMouse(Control, X, Y); });
 }
 
 void TScriptSession::Show(const std::vector<std::string>& Args) {
@@ -485,8 +486,13 @@ void TScriptSession::DumpControl(const TControl& Control) {
     Line += " " + std::string(Control.ClassName());
     if (!IsForm && Control.Parent() && Control.Parent() != FDialog)
         Line += " in " + UnicodeToUtf8(Control.Parent()->DisplayName());
-    Line += " " + std::to_string(Control.Left()) + "," + std::to_string(Control.Top()) + "," +
-            std::to_string(Control.Width()) + "," + std::to_string(Control.Height());
+    // Where a widget set shows the control in a window of its own, the bounds and the text are the
+    // window's, so that a dump shows what a person sees.
+    const std::optional<TShownState> Window = ShownState(Control);
+    const TShownState Bounds =
+        Window ? *Window : TShownState{Control.Left(), Control.Top(), Control.Width(), Control.Height(), {}};
+    Line += " " + std::to_string(Bounds.Left) + "," + std::to_string(Bounds.Top) + "," +
+            std::to_string(Bounds.Width) + "," + std::to_string(Bounds.Height);
     if (IsForm)
         Line +=
             " client " + std::to_string(Control.ClientWidth()) + "x" + std::to_string(Control.ClientHeight());
@@ -499,6 +505,10 @@ void TScriptSession::DumpControl(const TControl& Control) {
         if (!GetPropInfo(Control.ClassType(), First))
             continue;
         HasCaption = HasCaption || P == "Caption";
+        if ((P == "Caption" || P == "Text") && Window && Window->Text) {
+            Line += " " + std::string(P) + "=" + QuoteText(*Window->Text);
+            continue;
+        }
         TPropertyRef Ref = ResolveProperty(const_cast<TControl*>(&Control), P);
         Line += " " + std::string(P) + "=" + FormatProperty(Ref);
     }
@@ -507,7 +517,8 @@ void TScriptSession::DumpControl(const TControl& Control) {
 
 void TScriptSession::Screenshot(const std::vector<std::string>& Args) {
     try {
-        SaveFormScreenshot(*FDialog, Args[0]);
+        if (!SaveSessionScreenshot(*FDialog, Args[0]))
+            SaveFormScreenshot(*FDialog, Args[0]);
     } catch (const std::exception& E) {
         throw EScriptError("cannot save a screenshot of " + Name(*FDialog) + " to " + QuoteBytes(Args[0]) +
                            ": " + E.what());

@@ -6,6 +6,7 @@
 #include "InfoReport.h"
 #include "QtBridge.h"
 #include "ScriptSession.h"
+#include "SessionWidgets.h"
 #include "Transcript.h"
 
 #include "Windows.h"
@@ -94,6 +95,7 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
     }
     TDesignPackage Package(File);
     TQtSessionScope Qt;
+    TSessionWidgets Widgets;
     TScriptSession Session(ScriptName == "-" ? std::cin : ScriptFile, Out);
     return Session.Run();
 }

@@ -7,8 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace Host {
+class TDesignPackage;
+}
 
 namespace DesignerBench {
 
@@ -17,6 +22,12 @@ inline constexpr int Sizes[] = {1000, 10000, 40000};
 // How many components the move and delete series select on a form of any size (all of a smaller
 // form).
 inline constexpr int Selected = 1000;
+
+// The package itself, loaded for the whole run, for the parts that need it whole (the Qt window).
+Host::TDesignPackage& LoadedPackage();
+// Release runs before the package is unloaded at the end of the run: what a part keeps that holds
+// components of the package's classes must go first.
+void BeforePackageUnload(std::function<void()> Release);
 
 // The package's palette classes, in palette order; the drops cycle through them.
 const std::vector<TClass>& PaletteClasses();

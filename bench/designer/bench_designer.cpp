@@ -22,6 +22,8 @@ namespace DesignerBench {
 namespace {
 
 std::unique_ptr<Host::TDesignPackage> Package;
+// What the parts release before the package goes, in the order they registered.
+std::vector<std::function<void()>> Releases;
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path Path = [] {
@@ -33,6 +35,14 @@ const std::filesystem::path& Folder() {
 }
 
 } // namespace
+
+Host::TDesignPackage& LoadedPackage() {
+    return *Package;
+}
+
+void BeforePackageUnload(std::function<void()> Release) {
+    Releases.push_back(std::move(Release));
+}
 
 const std::vector<TClass>& PaletteClasses() {
     return Package->PaletteClasses();
@@ -177,6 +187,8 @@ int main(int argc, char** argv) {
         Status = 1;
     }
     benchmark::Shutdown();
+    for (auto It = DesignerBench::Releases.rbegin(); It != DesignerBench::Releases.rend(); ++It)
+        (*It)();
     DesignerBench::Package.reset();
     std::error_code Ignored;
     std::filesystem::remove_all(DesignerBench::TemporaryFile(""), Ignored);

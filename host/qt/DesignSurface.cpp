@@ -52,124 +52,6 @@ int SnapToGrid(int Value) {
     return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
 }
 
-// TComponentIcon
-
-TComponentIcon::TComponentIcon(TMainWindow& Window, TComponent& Component, QWidget* Parent)
-    : QWidget(Parent), FWindow(Window), FComponent(&Component) {
-    setFixedSize(IconSize);
-}
-
-QString TComponentIcon::ToolTipText() const {
-    if (!FComponent)
-        return {};
-    std::string_view Class = FComponent->ClassName();
-    return ToQString(FComponent->Name()) + QStringLiteral(": ") +
-           QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size()));
-}
-
-void TComponentIcon::Detach() {
-    FComponent = nullptr;
-    hide();
-    deleteLater();
-}
-
-bool TComponentIcon::event(QEvent* Event) {
-    if (Event->type() == QEvent::ToolTip) {
-        // Asked for when shown, so that a rename shows at once; only the icon's box has one.
-        auto* Help = static_cast<QHelpEvent*>(Event);
-        if (FComponent && IconBox.contains(Help->pos()))
-            QToolTip::showText(Help->globalPos(), ToolTipText(), this, IconBox);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(Event);
-}
-
-void TComponentIcon::paintEvent(QPaintEvent*) {
-    if (!FComponent)
-        return;
-    QPainter P(this);
-    P.fillRect(IconBox, palette().button());
-    P.setPen(palette().color(QPalette::Dark));
-    P.drawRect(IconBox.adjusted(0, 0, -1, -1));
-    QPixmap Icon = FWindow.PaletteBitmap(FComponent->ClassType());
-    if (!Icon.isNull())
-        P.drawPixmap(IconBox.x() + 2, IconBox.y() + 2, Icon);
-    P.setPen(palette().color(QPalette::WindowText));
-    QRect Caption(0, IconBox.bottom() + 2, width(), height() - IconBox.bottom() - 2);
-    P.drawText(Caption, Qt::AlignLeft | Qt::AlignTop,
-               P.fontMetrics().elidedText(ToQString(FComponent->Name()), Qt::ElideRight, width()));
-    if (FWindow.IsSelected(*FComponent)) {
-        // The grab handles at the box's corners: black for the one selected component, grey for each
-        // of a multiple selection, as the platform's designer draws them.
-        QColor Handle = FWindow.Selection().size() == 1 ? QColor(Qt::black) : QColor(Qt::gray);
-        QRect B = IconBox;
-        for (QPoint Corner : {B.topLeft(), QPoint(B.right() - 4, B.top()), QPoint(B.left(), B.bottom() - 4),
-                              QPoint(B.right() - 4, B.bottom() - 4)})
-            P.fillRect(QRect(Corner, QSize(5, 5)), Handle);
-    }
-}
-
-void TComponentIcon::mousePressEvent(QMouseEvent* Event) {
-    // Only the box is the component; a press beside it goes to the form under it.
-    if (!FComponent || !IconBox.contains(Event->position().toPoint())) {
-        Event->ignore();
-        return;
-    }
-    parentWidget()->setFocus(Qt::MouseFocusReason);
-    if (Event->button() == Qt::LeftButton) {
-        if (AddsToSelection(Event->modifiers()))
-            FWindow.ToggleSelected(*FComponent);
-        else if (!FWindow.IsSelected(*FComponent))
-            FWindow.Select(FComponent);
-        FPressed = FWindow.IsSelected(*FComponent);
-        FDragging = false;
-        FPressedAt = Event->globalPosition().toPoint();
-    } else if (Event->button() == Qt::RightButton) {
-        if (!FWindow.IsSelected(*FComponent))
-            FWindow.Select(FComponent);
-        // The menu's Delete may free the component and detach this icon; nothing below looks at it.
-        FWindow.ShowContextMenu(*FComponent, Event->globalPosition().toPoint());
-    }
-}
-
-void TComponentIcon::mouseMoveEvent(QMouseEvent* Event) {
-    if (!FComponent || !FPressed || !(Event->buttons() & Qt::LeftButton))
-        return;
-    QPoint Delta = Event->globalPosition().toPoint() - FPressedAt;
-    if (!FDragging && Delta.manhattanLength() < QApplication::startDragDistance())
-        return;
-    FDragging = true;
-    // The icons follow the mouse, on the grid by the one that was grabbed; the components move when
-    // the button is released.
-    Delta = FWindow.SelectionDragDelta(*FComponent, Delta, Snaps(Event->modifiers()));
-    auto* Surface = static_cast<TDesignSurface*>(parentWidget());
-    for (TComponent* C : FWindow.Selection())
-        if (TComponentIcon* Icon = Surface->IconOf(*C))
-            Icon->move(PositionOf(*C) + Delta);
-}
-
-void TComponentIcon::mouseReleaseEvent(QMouseEvent* Event) {
-    if (!FComponent || Event->button() != Qt::LeftButton || !FPressed)
-        return;
-    FPressed = false;
-    if (FDragging) {
-        FDragging = false;
-        QPoint Delta = Event->globalPosition().toPoint() - FPressedAt;
-        FWindow.MoveSelection(FWindow.SelectionDragDelta(*FComponent, Delta, Snaps(Event->modifiers())));
-    }
-}
-
-void TComponentIcon::mouseDoubleClickEvent(QMouseEvent* Event) {
-    if (!FComponent || !IconBox.contains(Event->position().toPoint())) {
-        Event->ignore();
-        return;
-    }
-    if (Event->button() == Qt::LeftButton)
-        FWindow.EditComponent(*FComponent);
-}
-
 // TDesignSurface
 
 TDesignSurface::TDesignSurface(TMainWindow& Window) : FWindow(Window) {
@@ -184,76 +66,185 @@ TDesignSurface::TDesignSurface(TMainWindow& Window) : FWindow(Window) {
     setPalette(Colors);
 }
 
-TComponentIcon* TDesignSurface::IconOf(const TComponent& Component) const {
-    auto It = FIcons.find(&Component);
-    return It == FIcons.end() ? nullptr : It->second;
+QRect TDesignSurface::IconRect(const TComponent& Component) const {
+    auto It = FIndex.find(&Component);
+    if (It == FIndex.end())
+        return {};
+    QRect Rect = FIcons[It->second].Rect;
+    return FDragging && FWindow.IsSelected(Component) ? Rect.translated(FDragDelta) : Rect;
 }
 
-std::vector<TComponentIcon*> TDesignSurface::Icons() const {
-    std::vector<TComponentIcon*> Out;
-    Out.reserve(FIcons.size());
-    for (const auto& [Component, Icon] : FIcons)
-        Out.push_back(Icon);
-    return Out;
+TComponent* TDesignSurface::ComponentAt(QPoint Point) const {
+    for (auto It = FIcons.rbegin(); It != FIcons.rend(); ++It)
+        if (It->Component && IconBox.translated(It->Rect.topLeft()).contains(Point))
+            return It->Component;
+    return nullptr;
 }
 
 void TDesignSurface::Sync(TForm& Form) {
     QSize Extent(Form.ClientWidth(), Form.ClientHeight());
     const QRect NewFormRect(QPoint(0, 0), Extent);
-    const Integer Count = Form.ComponentCount();
-    for (Integer I = 0; I < Count; ++I) {
-        TComponent& Component = *Form.Components(I);
-        TComponentIcon*& Icon = FIcons[&Component];
-        const QPoint At = PositionOf(Component);
-        if (!Icon) {
-            Icon = new TComponentIcon(FWindow, Component, this);
-            Icon->move(At);
-            Icon->show();
-        } else if (Icon->pos() != At) {
-            Icon->move(At);
-        }
-        Extent = Extent.expandedTo(QSize(At.x() + IconSize.width(), At.y() + IconSize.height()));
-    }
-    // An icon whose component went without the designer saying so; its component is never looked at
-    // again. The designer reports every deletion it makes, so this pass is rare.
-    if (FIcons.size() != static_cast<size_t>(Count)) {
-        std::unordered_set<const TComponent*> Present;
-        for (Integer I = 0; I < Count; ++I)
-            Present.insert(Form.Components(I));
-        for (auto It = FIcons.begin(); It != FIcons.end();) {
-            if (Present.count(It->first)) {
-                ++It;
-            } else {
-                It->second->Detach();
-                It = FIcons.erase(It);
+    const size_t Count = static_cast<size_t>(Form.ComponentCount());
+    // What is drawn again: each changed icon's old and new place, or, past a few, everything shown.
+    std::vector<QRect> Dirty;
+    bool AllDirty = false;
+    auto Touch = [&](const QRect& R) {
+        if (AllDirty)
+            return;
+        if (Dirty.size() >= 64)
+            AllDirty = true;
+        else
+            Dirty.push_back(R);
+    };
+    // The common case: the icons are the form's components in its order, with new ones at the end
+    // (a drop, a paste); then only positions are compared. Anything else builds the list anew.
+    const size_t Old = FIcons.size();
+    bool SameOrder = Count >= Old;
+    for (size_t I = 0; SameOrder && I < Old; ++I)
+        SameOrder = FIcons[I].Component == Form.Components(static_cast<Integer>(I));
+    if (SameOrder) {
+        for (size_t I = 0; I < Count; ++I) {
+            TComponent& Component = *Form.Components(static_cast<Integer>(I));
+            const QRect Rect(PositionOf(Component), IconSize);
+            if (I >= Old) {
+                FIcons.push_back({&Component, Rect});
+                FIndex[&Component] = I;
+                ++FLive;
+                Touch(Rect);
+            } else if (FIcons[I].Rect != Rect) {
+                Touch(FIcons[I].Rect);
+                Touch(Rect);
+                FIcons[I].Rect = Rect;
             }
+            Extent = Extent.expandedTo(QSize(Rect.right() + 1, Rect.bottom() + 1));
         }
+    } else {
+        std::vector<TIcon> Next;
+        Next.reserve(Count);
+        std::unordered_map<const TComponent*, size_t> NextIndex;
+        NextIndex.reserve(Count);
+        for (size_t I = 0; I < Count; ++I) {
+            TComponent& Component = *Form.Components(static_cast<Integer>(I));
+            const QRect Rect(PositionOf(Component), IconSize);
+            auto It = FIndex.find(&Component);
+            if (It == FIndex.end()) {
+                Touch(Rect);
+            } else if (FIcons[It->second].Rect != Rect) {
+                Touch(FIcons[It->second].Rect);
+                Touch(Rect);
+            }
+            // Seen: what is left with a component afterwards went without the designer saying so.
+            if (It != FIndex.end())
+                FIcons[It->second].Component = nullptr;
+            Next.push_back({&Component, Rect});
+            NextIndex.emplace(&Component, I);
+            Extent = Extent.expandedTo(QSize(Rect.right() + 1, Rect.bottom() + 1));
+        }
+        for (const TIcon& Gone : FIcons)
+            if (Gone.Component)
+                Touch(Gone.Rect);
+        FIcons = std::move(Next);
+        FIndex = std::move(NextIndex);
+        FLive = static_cast<int>(Count);
     }
     if (NewFormRect != FFormRect) {
-        update(FFormRect.united(NewFormRect).adjusted(-EdgeZone, -EdgeZone, EdgeZone, EdgeZone));
+        Touch(FFormRect.united(NewFormRect).adjusted(-EdgeZone, -EdgeZone, EdgeZone, EdgeZone));
         FFormRect = NewFormRect;
     }
     if (size() != Extent)
         resize(Extent);
+    if (AllDirty)
+        update();
+    else
+        for (const QRect& R : Dirty)
+            update(R);
 }
 
 void TDesignSurface::Remove(const TComponent& Component) {
-    auto It = FIcons.find(&Component);
-    if (It == FIcons.end())
+    auto It = FIndex.find(&Component);
+    if (It == FIndex.end())
         return;
-    It->second->Detach();
-    FIcons.erase(It);
+    TIcon& Icon = FIcons[It->second];
+    update(Icon.Rect);
+    if (FGrabbed == Icon.Component)
+        FGrabbed = nullptr;
+    Icon.Component = nullptr;
+    FIndex.erase(It);
+    --FLive;
 }
 
 void TDesignSurface::RemoveIcons() {
-    for (const auto& [Component, Icon] : FIcons)
-        Icon->Detach();
     FIcons.clear();
+    FIndex.clear();
+    FLive = 0;
+    FGrabbed = nullptr;
+    FDragging = false;
+    update();
 }
 
-void TDesignSurface::RepaintIcons() {
-    for (const auto& [Component, Icon] : FIcons)
-        Icon->update();
+void TDesignSurface::RepaintIcons(const std::vector<TComponent*>& Components) {
+    for (TComponent* C : Components)
+        if (FWindow.IsForm(*C)) {
+            for (const QRect& Handle : FormHandles())
+                update(Handle);
+        } else if (QRect Rect = IconRect(*C); !Rect.isNull()) {
+            update(Rect);
+        }
+}
+
+QRect TDesignSurface::SelectionBounds(QPoint Delta) const {
+    QRect Bounds;
+    for (TComponent* C : FWindow.Selection())
+        if (auto It = FIndex.find(C); It != FIndex.end())
+            Bounds = Bounds.united(FIcons[It->second].Rect.translated(Delta));
+    return Bounds;
+}
+
+void TDesignSurface::SetDragDelta(QPoint Delta) {
+    update(SelectionBounds(FDragDelta).united(SelectionBounds(Delta)));
+    FDragDelta = Delta;
+}
+
+bool TDesignSurface::event(QEvent* Event) {
+    if (Event->type() == QEvent::ToolTip) {
+        // Asked for when shown, so that a rename shows at once; only an icon's box has one.
+        auto* Help = static_cast<QHelpEvent*>(Event);
+        if (TComponent* C = ComponentAt(Help->pos())) {
+            std::string_view Class = C->ClassName();
+            QToolTip::showText(Help->globalPos(),
+                               ToQString(C->Name()) + QStringLiteral(": ") +
+                                   QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size())),
+                               this, IconBox.translated(IconRect(*C).topLeft()));
+        } else {
+            QToolTip::hideText();
+            Event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+void TDesignSurface::PaintIcon(QPainter& P, const TComponent& Component, QRect Rect) {
+    const QRect Box = IconBox.translated(Rect.topLeft());
+    P.fillRect(Box, palette().button());
+    P.setPen(palette().color(QPalette::Dark));
+    P.drawRect(Box.adjusted(0, 0, -1, -1));
+    const QPixmap& Icon = FWindow.PaletteBitmapCached(Component.ClassType());
+    if (!Icon.isNull())
+        P.drawPixmap(Box.x() + 2, Box.y() + 2, Icon);
+    P.setPen(palette().color(QPalette::WindowText));
+    QRect Caption(Rect.left(), Box.bottom() + 2, Rect.width(), Rect.bottom() - Box.bottom() - 1);
+    P.drawText(Caption, Qt::AlignLeft | Qt::AlignTop,
+               P.fontMetrics().elidedText(ToQString(Component.Name()), Qt::ElideRight, Rect.width()));
+    if (FWindow.IsSelected(Component)) {
+        // The grab handles at the box's corners: black for the one selected component, grey for each
+        // of a multiple selection, as the platform's designer draws them.
+        QColor Handle = FWindow.Selection().size() == 1 ? QColor(Qt::black) : QColor(Qt::gray);
+        for (QPoint Corner :
+             {Box.topLeft(), QPoint(Box.right() - 4, Box.top()), QPoint(Box.left(), Box.bottom() - 4),
+              QPoint(Box.right() - 4, Box.bottom() - 4)})
+            P.fillRect(QRect(Corner, QSize(5, 5)), Handle);
+    }
 }
 
 QPoint TDesignSurface::ClampDelta(const std::vector<QRect>& Boxes, QPoint Delta) const {
@@ -278,9 +269,8 @@ void TDesignSurface::ShowMenuOfSelection() {
         }
     if (!Component)
         return;
-    TComponentIcon* Icon = IconOf(*Component);
-    QPoint At = Icon ? Icon->mapToGlobal(IconBox.center()) : mapToGlobal(QPoint());
-    FWindow.ShowContextMenu(*Component, At);
+    FWindow.ShowContextMenu(*Component,
+                            mapToGlobal(IconBox.translated(IconRect(*Component).topLeft()).center()));
 }
 
 std::vector<QRect> TDesignSurface::FormHandles() const {
@@ -328,6 +318,13 @@ void TDesignSurface::paintEvent(QPaintEvent* Event) {
             if (!Line.isEmpty())
                 P.fillRect(Line, palette().color(QPalette::Shadow));
     }
+    for (const TIcon& Icon : FIcons)
+        if (Icon.Component) {
+            QRect Rect = FDragging && FWindow.IsSelected(*Icon.Component) ? Icon.Rect.translated(FDragDelta)
+                                                                          : Icon.Rect;
+            if (Rect.intersects(Exposed))
+                PaintIcon(P, *Icon.Component, Rect);
+        }
     if (FWindow.IsSelected(FWindow.Designer().Form()))
         for (const QRect& Handle : FormHandles())
             if (Handle.intersects(Exposed))
@@ -336,9 +333,32 @@ void TDesignSurface::paintEvent(QPaintEvent* Event) {
 
 void TDesignSurface::mousePressEvent(QMouseEvent* Event) {
     setFocus(Qt::MouseFocusReason);
+    // A press starts afresh, whatever an earlier press without its release had begun.
+    FGrabbed = nullptr;
+    FDragging = false;
+    FResizing = NoEdge;
+    FBanding = false;
+    QPoint At = Event->position().toPoint();
+    TComponent* Hit = FWindow.PendingClass() ? nullptr : ComponentAt(At);
+    if (Hit && Event->button() == Qt::RightButton) {
+        if (!FWindow.IsSelected(*Hit))
+            FWindow.Select(Hit);
+        // The menu's Delete may free the component; nothing below looks at it.
+        FWindow.ShowContextMenu(*Hit, Event->globalPosition().toPoint());
+        return;
+    }
     if (Event->button() != Qt::LeftButton)
         return;
-    QPoint At = Event->position().toPoint();
+    if (Hit) {
+        if (AddsToSelection(Event->modifiers()))
+            FWindow.ToggleSelected(*Hit);
+        else if (!FWindow.IsSelected(*Hit))
+            FWindow.Select(Hit);
+        FGrabbed = FWindow.IsSelected(*Hit) ? Hit : nullptr;
+        FDragging = false;
+        FPressedAt = Event->globalPosition().toPoint();
+        return;
+    }
     if (TClass Class = FWindow.PendingClass()) {
         FWindow.ClearPendingClass();
         FWindow.DropAt(Class, Snaps(Event->modifiers()) ? Snapped(At) : At);
@@ -367,6 +387,16 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
                                                     : Qt::ArrowCursor);
         return;
     }
+    if (FGrabbed) {
+        QPoint Delta = Event->globalPosition().toPoint() - FPressedAt;
+        if (!FDragging && Delta.manhattanLength() < QApplication::startDragDistance())
+            return;
+        // The icons follow the mouse, on the grid by the one that was grabbed; the components move
+        // when the button is released.
+        FDragging = true;
+        SetDragDelta(FWindow.SelectionDragDelta(*FGrabbed, Delta, Snaps(Event->modifiers())));
+        return;
+    }
     if (FResizing) {
         if (Snaps(Event->modifiers()))
             At = Snapped(At);
@@ -393,6 +423,16 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
     if (Event->button() != Qt::LeftButton)
         return;
     QPoint At = Event->position().toPoint();
+    if (TComponent* Grabbed = std::exchange(FGrabbed, nullptr)) {
+        if (FDragging) {
+            QPoint Delta = FWindow.SelectionDragDelta(
+                *Grabbed, Event->globalPosition().toPoint() - FPressedAt, Snaps(Event->modifiers()));
+            SetDragDelta({});
+            FDragging = false;
+            FWindow.MoveSelection(Delta);
+        }
+        return;
+    }
     if (FResizing) {
         const int Edges = std::exchange(FResizing, NoEdge);
         if (FBand)
@@ -417,9 +457,9 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
     if (Band.width() < 2 && Band.height() < 2)
         return;
     std::unordered_set<const TComponent*> Hit;
-    for (const auto& [Component, Icon] : FIcons)
-        if (Icon->HitBox().intersects(Band))
-            Hit.insert(Component);
+    for (const TIcon& Icon : FIcons)
+        if (Icon.Component && IconBox.translated(Icon.Rect.topLeft()).intersects(Band))
+            Hit.insert(Icon.Component);
     // In the form's order, whatever order the map keeps; with Shift or Ctrl after what was selected.
     std::vector<TComponent*> Touched;
     if (FBandAdds)
@@ -434,6 +474,14 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
         FWindow.SelectForm();
     else
         FWindow.SelectOnly(Touched);
+}
+
+void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* Event) {
+    TComponent* Hit = ComponentAt(Event->position().toPoint());
+    if (Hit && Event->button() == Qt::LeftButton && !FWindow.PendingClass())
+        FWindow.EditComponent(*Hit);
+    else
+        mousePressEvent(Event);
 }
 
 void TDesignSurface::keyPressEvent(QKeyEvent* Event) {

@@ -5,7 +5,6 @@
 
 #include "Forms.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <unordered_map>
@@ -20,63 +19,43 @@ class TMainWindow;
 // The grid of the design surface: a dot every GridStep pixels, which drops, drags, the arrow keys
 // and the form's border snap to unless Alt is held.
 constexpr int GridStep = 8;
-// The widget of a component's icon: the palette bitmap's box in its top left corner, the name under
-// it. Only the box is hit by the mouse.
+// What a component's icon takes on the surface: the palette bitmap's box in its top left corner,
+// the name under it. Only the box is hit by the mouse.
 constexpr QSize IconSize(84, 46);
 constexpr QRect IconBox(0, 0, 28, 28);
 
 int SnapToGrid(int Value);
 
-// A dropped component on the design form: its palette icon with its name under it. A press selects
-// it (Shift or Ctrl adds it to the selection or takes it out), a drag moves the selection, a
-// double-click calls its editor's Edit, a right-click opens its context menu.
-class TComponentIcon : public QWidget {
-public:
-    TComponentIcon(TMainWindow& Window, TComponent& Component, QWidget* Parent);
-    TComponent& Component() const { return *FComponent; }
-    // The icon's box in the surface's coordinates: what the mouse and a rubber band hit.
-    QRect HitBox() const { return IconBox.translated(pos()); }
-    // "NAME: CLASS", the tool tip.
-    QString ToolTipText() const;
-    // Forgets the component, which is about to be freed, and goes when control returns to the event
-    // loop: the icon may be the one whose event handler is running (a context menu's Delete).
-    void Detach();
-
-protected:
-    bool event(QEvent* Event) override;
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseMoveEvent(QMouseEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-    void mouseDoubleClickEvent(QMouseEvent* Event) override;
-
-private:
-    TMainWindow& FWindow;
-    TComponent* FComponent;
-    QPoint FPressedAt; // global position of the left press
-    bool FPressed = false;
-    bool FDragging = false;
-};
-
 // The design form: its client area with a dotted grid, as the IDE's form designer draws it, inside a
-// scroller. A click drops the pending palette class or selects the form; a drag on the empty form
-// draws a rubber band that selects the icons it touches; a drag on the form's right or bottom border
-// or on its grab handles resizes it. It has the keyboard focus for the design keys.
+// scroller, and the components' icons, each its palette icon with its name under it, at its design
+// position. The icons are drawn by the surface itself, not made of widgets: a form may hold tens of
+// thousands of components, and Qt's cost of a child widget grows with the number of its siblings.
+//
+// On an icon's box a press selects the component (Shift or Ctrl adds it to the selection or takes it
+// out), a drag moves the selection, a double-click calls its editor's Edit, a right-click opens its
+// context menu. Elsewhere a click drops the pending palette class or selects the form; a drag draws
+// a rubber band that selects the icons it touches; a drag on the form's right or bottom border or on
+// its grab handles resizes it. It has the keyboard focus for the design keys.
 class TDesignSurface : public QWidget {
 public:
     explicit TDesignSurface(TMainWindow& Window);
 
-    // The icons, one a component, found through a map so that a change costs what it touches.
-    TComponentIcon* IconOf(const TComponent& Component) const;
-    int IconCount() const { return static_cast<int>(FIcons.size()); }
-    std::vector<TComponentIcon*> Icons() const;
+    // Where Component's icon is drawn (where a drag shows it while the mouse moves), or a null
+    // rectangle when it has none; how many icons there are.
+    QRect IconRect(const TComponent& Component) const;
+    int IconCount() const { return FLive; }
+    // The topmost icon whose box holds Point, or null.
+    TComponent* ComponentAt(QPoint Point) const;
     // Makes the icons match the form's components: one each, where the component's design position
     // says, and the surface large enough for the form's client area and every icon. One pass over
-    // the components; icons that are already right are not touched.
+    // the components; only what changed is drawn again.
     void Sync(TForm& Form);
+    // Forgets the icon of a component that is about to be freed.
     void Remove(const TComponent& Component);
     void RemoveIcons();
-    void RepaintIcons();
+    // Draws the icons of those components again (a selection or a name changed).
+    void RepaintIcons(const std::vector<TComponent*>& Components);
+    void RepaintIcons() { update(); }
     // Where a group of icons may go: the offset Delta, shortened so that none of them leaves the
     // surface.
     QPoint ClampDelta(const std::vector<QRect>& Boxes, QPoint Delta) const;
@@ -88,10 +67,12 @@ public:
     std::vector<QRect> FormHandles() const;
 
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
@@ -99,15 +80,33 @@ private:
     // Which of the form's edges a point grabs: the right, the bottom, or both (the corner).
     enum TEdges { NoEdge = 0, RightEdge = 1, BottomEdge = 2 };
     int EdgesAt(QPoint Point) const;
+    void PaintIcon(QPainter& P, const TComponent& Component, QRect Rect);
+    // The drag of the selection: the offset the icons are drawn at, and the region to draw again.
+    void SetDragDelta(QPoint Delta);
+    QRect SelectionBounds(QPoint Delta) const;
+
+    struct TIcon {
+        TComponent* Component; // null once removed, until the next Sync
+        QRect Rect;
+    };
 
     TMainWindow& FWindow;
-    std::unordered_map<const TComponent*, TComponentIcon*> FIcons;
+    // The icons in the form's order, which is the order they are drawn in (the last on top), and
+    // where each component's is.
+    std::vector<TIcon> FIcons;
+    std::unordered_map<const TComponent*, size_t> FIndex;
+    int FLive = 0;
     QRect FFormRect;
     QRubberBand* FBand = nullptr;
     QPoint FBandOrigin;
     bool FBandAdds = false;
     bool FBanding = false;
     int FResizing = NoEdge;
+    // The component whose box a left press hit, for a drag of the selection.
+    TComponent* FGrabbed = nullptr;
+    QPoint FPressedAt; // global position of that press
+    bool FDragging = false;
+    QPoint FDragDelta;
 };
 
 } // namespace Host

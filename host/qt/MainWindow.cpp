@@ -187,7 +187,7 @@ QString TMainWindow::StatusText() const {
 TMainWindow::TUserAction::~TUserAction() {
     if (--FWindow.FActionDepth == 0 && FWindow.FChangePending) {
         FWindow.FChangePending = false;
-        FWindow.FormChanged();
+        FWindow.ShowChanges();
     }
 }
 
@@ -267,8 +267,15 @@ QWidget* TMainWindow::DesignSurface() const {
     return FSurface;
 }
 
-QWidget* TMainWindow::IconOf(const TComponent& Component) const {
-    return FSurface->IconOf(Component);
+QRect TMainWindow::IconRect(const TComponent& Component) const {
+    return FSurface->IconRect(Component);
+}
+
+const QPixmap& TMainWindow::PaletteBitmapCached(TClass Class) const {
+    auto It = FBitmaps.find(Class);
+    if (It == FBitmaps.end())
+        It = FBitmaps.emplace(Class, PaletteBitmap(Class)).first;
+    return It->second;
 }
 
 int TMainWindow::IconCount() const {
@@ -284,6 +291,7 @@ void TMainWindow::BuildPalette() {
     }
     delete FPaletteButtons;
     FPaletteClasses.clear();
+    FBitmaps.clear();
     FPaletteButtons = new QButtonGroup(this);
     FPaletteButtons->setExclusive(false);
     for (const TPalettePage& Page : Palette().Pages()) {
@@ -380,13 +388,7 @@ void TMainWindow::SelectForm() {
 }
 
 void TMainWindow::RepaintSelection(const std::vector<TComponent*>& Components) {
-    for (TComponent* C : Components)
-        if (IsForm(*C)) {
-            for (const QRect& Handle : FSurface->FormHandles())
-                FSurface->update(Handle);
-        } else if (QWidget* Icon = FSurface->IconOf(*C)) {
-            Icon->update();
-        }
+    FSurface->RepaintIcons(Components);
 }
 
 void TMainWindow::SelectOnly(const std::vector<TComponent*>& Components) {
@@ -577,13 +579,19 @@ QString TMainWindow::TitleText() const {
 }
 
 void TMainWindow::FormChanged() {
-    if (FActionDepth > 0) {
+    ++FChanges;
+    if (FActionDepth > 0)
         FChangePending = true;
-        return;
-    }
+    else
+        ShowChanges();
+}
+
+void TMainWindow::ShowChanges() {
     FSurface->Sync(FDesigner.Form());
     setWindowTitle(TitleText());
-    ScheduleRefresh();
+    // Rows read since the last change (a drop selects what it dropped) are read again only once.
+    if (FRowsRead != FChanges)
+        ScheduleRefresh();
 }
 
 bool TMainWindow::MaySpoilChanges() {
@@ -884,6 +892,7 @@ void TMainWindow::RefreshInspector() {
     if (FRefreshing)
         return;
     FRefreshing = true;
+    FRowsRead = FChanges;
     FInspector->clearContents();
     FInspector->setRowCount(0);
     FRowEditors.clear();

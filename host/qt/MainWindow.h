@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,7 +27,6 @@ class QTabWidget;
 namespace Host {
 
 class TDesignSurface;
-class TComponentIcon;
 
 class TMainWindow : public QMainWindow {
 public:
@@ -39,6 +39,9 @@ public:
     // The palette bitmap of a class (the BITMAP resource named after it in upper case, from the
     // package that registered it), or a null pixmap when that package has none.
     QPixmap PaletteBitmap(TClass Class) const;
+    // The same, made once per class while the palette stays as it is (the design surface draws it
+    // for every icon).
+    const QPixmap& PaletteBitmapCached(TClass Class) const;
     // The palette class whose button is down, or null.
     TClass PendingClass() const;
     void ClearPendingClass();
@@ -134,8 +137,9 @@ public:
     QScrollArea* SurfaceScroller() const { return FScroller; }
     // The package's description, which the status bar shows for good.
     QString StatusText() const;
-    // The icon that shows Component on the surface, or null; how many icons there are.
-    QWidget* IconOf(const TComponent& Component) const;
+    // Where the icon that shows Component is drawn on the surface, or a null rectangle; how many
+    // icons there are.
+    QRect IconRect(const TComponent& Component) const;
     int IconCount() const;
     // "designhost - FILE" with " *" while the form has unsaved changes.
     QString TitleText() const;
@@ -168,7 +172,10 @@ private:
     void BuildInspector();
     void RefreshInspector();
     void ScheduleRefresh();
+    // The designer reported a change: shown at once, or when the person's action ends.
     void FormChanged();
+    // The surface, the title and (unless read since) the inspector's rows made to match the form.
+    void ShowChanges();
 
     TDesignPackage& FPackage;
     std::vector<std::unique_ptr<TDesignPackage>> FInstalled;
@@ -176,6 +183,7 @@ private:
     QTabWidget* FPaletteTabs = nullptr;
     QButtonGroup* FPaletteButtons = nullptr;
     std::vector<TClass> FPaletteClasses; // by button id
+    mutable std::unordered_map<TClass, QPixmap> FBitmaps;
     QScrollArea* FScroller = nullptr;
     TDesignSurface* FSurface = nullptr;
     QTableWidget* FInspector = nullptr;
@@ -183,6 +191,10 @@ private:
     std::unordered_set<const TComponent*> FSelected;
     QLabel* FStatus = nullptr;
     int FActionDepth = 0;
+    // How many changes the designer reported, and how many there were when the inspector last read
+    // its rows.
+    unsigned FChanges = 0;
+    unsigned FRowsRead = ~0u;
     bool FChangePending = false;
     // The editors of the inspector's rows; they live as long as the rows.
     std::vector<TOwned<TPropertyEditor>> FRowEditors;

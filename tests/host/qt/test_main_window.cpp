@@ -85,15 +85,21 @@ protected:
         QKeyEvent Event(QEvent::KeyPress, KeyCode, Modifiers);
         QApplication::sendEvent(Widget, &Event);
     }
-    // A left-button drag that starts at (5, 5) in Widget and goes through the offsets Steps (global,
-    // as the mouse moves), then Check, then the release at the last offset.
-    static void Drag(QWidget* Widget, std::vector<QPoint> Steps, const std::function<void()>& Check) {
-        const QPointF Start = Widget->mapToGlobal(QPointF(5, 5));
+    // A point on Component's icon, Offset from its top left corner, in the design surface.
+    static QPoint OnIcon(TMainWindow& Window, const TComponent& Component, QPoint Offset = QPoint(5, 5)) {
+        return Window.IconRect(Component).topLeft() + Offset;
+    }
+    // A left-button drag on the design surface that starts at (5, 5) on Component's icon and goes
+    // through the offsets Steps (global, as the mouse moves), then Check, then the release at the
+    // last offset.
+    static void Drag(TMainWindow& Window, const TComponent& Component, std::vector<QPoint> Steps,
+                     const std::function<void()>& Check, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QWidget* Widget = Window.DesignSurface();
+        const QPointF Start = Widget->mapToGlobal(QPointF(OnIcon(Window, Component)));
         auto Send = [&](QEvent::Type Type, QPoint Offset) {
             QPointF Global = Start + QPointF(Offset);
             Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent Event(Type, Widget->mapFromGlobal(Global), Global, Qt::LeftButton, Held,
-                              Qt::NoModifier);
+            QMouseEvent Event(Type, Widget->mapFromGlobal(Global), Global, Qt::LeftButton, Held, Modifiers);
             QApplication::sendEvent(Widget, &Event);
         };
         Send(QEvent::MouseButtonPress, QPoint());
@@ -157,10 +163,9 @@ TEST_F(MainWindow, APaletteClickThenAFormClickDropsAndSelectsAComponent) {
     EXPECT_TRUE(Dropped->ComponentState().Contains(TComponentStateItem::csDesigning));
     EXPECT_EQ(Window.Selected(), Dropped);
     EXPECT_FALSE(Buttons[0]->isChecked());
-    QList<QWidget*> Icons = Window.DesignSurface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(Icons.size(), 1);
+    ASSERT_EQ(Window.IconCount(), 1);
     // On the grid's nearest point.
-    EXPECT_EQ(Icons[0]->pos(), QPoint(40, 48));
+    EXPECT_EQ(Window.IconRect(*Dropped).topLeft(), QPoint(40, 48));
 
     // A second click on the form with no palette button down drops nothing and selects the form,
     // whose properties the inspector then shows.
@@ -280,7 +285,7 @@ TEST_F(MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropped) {
     Window.DropAt(Palette().FindComponentClass("TTestFaulty"), QPoint(10, 10));
     EXPECT_EQ(Shown, std::vector<std::string>{"EInvalidOperation: TTestFaulty cannot be created here"});
     EXPECT_EQ(Window.Designer().Form().ComponentCount(), 0);
-    EXPECT_TRUE(Window.DesignSurface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_EQ(Window.IconCount(), 0);
 }
 
 // The components on the design form, by name.
@@ -301,15 +306,15 @@ TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThe
     QWidget* Surface = Window.DesignSurface();
 
     // A plain click selects one; Ctrl adds, Shift adds, a second Ctrl-click takes one out again.
-    MouseAt(Window.IconOf(*A), QEvent::MouseButtonPress, QPoint(5, 5));
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *A));
     EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{A});
-    MouseAt(Window.IconOf(*B), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
-    MouseAt(Window.IconOf(*C), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ShiftModifier);
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *B), Qt::LeftButton, Qt::ControlModifier);
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *C), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, B, C}));
     // The inspector shows one component's properties, never a mixture.
     EXPECT_EQ(Window.Selected(), nullptr);
     EXPECT_EQ(Window.Inspector()->rowCount(), 0);
-    MouseAt(Window.IconOf(*B), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *B), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, C}));
 
     // A band over the top row selects what it touches, and nothing else.
@@ -322,7 +327,7 @@ TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThe
     // Del on the surface deletes the selection, icons and all.
     Key(Surface, Qt::Key_Delete);
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget2"});
-    EXPECT_EQ(Window.IconOf(*C) != nullptr, true);
+    EXPECT_FALSE(Window.IconRect(*C).isNull());
     EXPECT_EQ(Window.IconCount(), 1);
     EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{&Window.Designer().Form()});
     EXPECT_TRUE(Window.TitleText().endsWith(" *"));
@@ -332,21 +337,21 @@ TEST_F(MainWindow, DraggingMovesTheSelectionAndKeepsItOnTheSurface) {
     TMainWindow Window(*Package);
     TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(40, 30));
     TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(140, 30));
-    MouseAt(Window.IconOf(*A), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
+    MouseAt(Window.DesignSurface(), QEvent::MouseButtonPress, OnIcon(Window, *A), Qt::LeftButton,
+            Qt::ControlModifier);
     ASSERT_EQ(Window.Selection().size(), 2u);
 
     // Both follow the mouse by the same offset; the components move when the button comes up.
-    QWidget* Icon = Window.IconOf(*B);
-    Drag(Icon, {QPoint(20, 10)}, [&] {
+    Drag(Window, *B, {QPoint(20, 10)}, [&] {
         EXPECT_EQ(At(*A), QPoint(40, 30));
-        EXPECT_EQ(Window.IconOf(*A)->pos(), QPoint(60, 40));
+        EXPECT_EQ(Window.IconRect(*A).topLeft(), QPoint(60, 40));
     });
     EXPECT_EQ(At(*A), QPoint(60, 40));
     EXPECT_EQ(At(*B), QPoint(160, 40));
-    EXPECT_EQ(Window.IconOf(*A)->pos(), QPoint(60, 40));
+    EXPECT_EQ(Window.IconRect(*A).topLeft(), QPoint(60, 40));
 
     // Dragged far up and left, the group stops where its first member reaches the form's corner.
-    Drag(Window.IconOf(*B), {QPoint(-200, -100), QPoint(-500, -500)}, [] {});
+    Drag(Window, *B, {QPoint(-200, -100), QPoint(-500, -500)}, [] {});
     EXPECT_EQ(At(*A), QPoint(0, 0));
     EXPECT_EQ(At(*B), QPoint(100, 0));
     EXPECT_TRUE(Window.TitleText().endsWith(" *"));
@@ -377,7 +382,7 @@ TEST_F(MainWindow, EscCancelsAPendingDropAndNothingLandsOutsideTheSurface) {
     // A click near the form's edge drops the component wholly on it.
     ClickAt(Surface, QPoint(Surface->width() - 2, Surface->height() - 2));
     ASSERT_EQ(Names(Window).size(), 1u);
-    QRect Icon = Window.IconOf(*Window.Selected())->geometry();
+    QRect Icon = Window.IconRect(*Window.Selected());
     EXPECT_TRUE(Surface->rect().contains(Icon)) << Icon.x() << "," << Icon.y();
 
     // A component placed further out by its design position makes the surface grow, to scroll to.
@@ -422,7 +427,7 @@ TEST_F(MainWindow, ADoubleClickCallsTheEditorsEdit) {
     TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 10));
     std::vector<UnicodeString> Messages;
     HeadlessWidgetSet().OnShowMessage = [&](const UnicodeString& Text) { Messages.push_back(Text); };
-    MouseAt(Window.IconOf(*Widget), QEvent::MouseButtonDblClick, QPoint(5, 5));
+    MouseAt(Window.DesignSurface(), QEvent::MouseButtonDblClick, OnIcon(Window, *Widget));
     EXPECT_EQ(Messages, std::vector<UnicodeString>{u"Edit of TestWidget1"});
 }
 
@@ -577,8 +582,8 @@ TEST_F(MainWindow, TheScreenshotsFormHoldsOneComponentOfEachPaletteClassWithoutO
     EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestGadget1"}));
     EXPECT_EQ(Errors,
               std::vector<std::string>{"exception EInvalidOperation: TTestFaulty cannot be created here"});
-    QRect First = Window.IconOf(*Window.Designer().Form().Components(0))->geometry();
-    QRect Second = Window.IconOf(*Window.Designer().Form().Components(1))->geometry();
+    QRect First = Window.IconRect(*Window.Designer().Form().Components(0));
+    QRect Second = Window.IconRect(*Window.Designer().Form().Components(1));
     EXPECT_FALSE(First.intersects(Second));
     EXPECT_TRUE(Window.DesignSurface()->rect().contains(First));
     EXPECT_TRUE(Window.DesignSurface()->rect().contains(Second));
@@ -657,22 +662,17 @@ TEST_F(MainWindow, ARightClickThenTheMenusDeleteDeletesTheComponentUnderTheMouse
     TComponent* Gadget = Window.DropAt(ClassOf("TTestGadget"), QPoint(16, 16));
     TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(120, 16));
     ASSERT_TRUE(Gadget && Widget);
-    // The icon whose press opened the menu is the one its Delete takes away. Qt still looks at the
-    // icon once its press handler has returned (the sanitizers saw a crash there), so it goes when
-    // the event loop runs again, not before.
-    QPointer<QWidget> Icon = Window.IconOf(*Gadget);
+    // The component whose press opened the menu is the one its Delete takes away, while the press
+    // is still being handled (the sanitizers saw a crash there when icons were widgets of their own).
+    QWidget* Surface = Window.DesignSurface();
     ChooseInMenu("Delete");
-    MouseAt(Icon, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *Gadget), Qt::RightButton);
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
     EXPECT_EQ(Window.IconCount(), 1);
-    EXPECT_FALSE(Icon.isNull());
     QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(Icon.isNull());
-    EXPECT_EQ(Window.DesignSurface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
     // And again on what is left, released over the menu as a person's click would be.
     ChooseInMenu("Delete");
-    MouseAt(Window.IconOf(*Widget), QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *Widget), Qt::RightButton);
     MouseAt(Window.DesignSurface(), QEvent::MouseButtonRelease, QPoint(125, 21), Qt::RightButton);
     EXPECT_TRUE(Names(Window).empty());
     QApplication::processEvents();
@@ -814,7 +814,9 @@ TEST_F(MainWindow, ASelectionShowsItsHandlesTheIconIsTheHitAreaAndTheToolTipName
     Window.show();
     TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
     TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
-    auto HandleColour = [&](TComponent& C) { return Window.IconOf(C)->grab().toImage().pixelColor(1, 1); };
+    auto HandleColour = [&](TComponent& C) {
+        return Window.DesignSurface()->grab(Window.IconRect(C)).toImage().pixelColor(1, 1);
+    };
     // Black handles for the one selected component, grey ones for each of several, none otherwise.
     Window.Select(A);
     EXPECT_EQ(HandleColour(*A), QColor(Qt::black));
@@ -825,17 +827,18 @@ TEST_F(MainWindow, ASelectionShowsItsHandlesTheIconIsTheHitAreaAndTheToolTipName
     EXPECT_EQ(HandleColour(*B), QColor(Qt::gray));
 
     // A press beside the icon, under its name's width, is a press on the form.
-    QWidget* Icon = Window.IconOf(*A);
-    MouseAt(Icon, QEvent::MouseButtonPress, QPoint(60, 10));
-    MouseAt(Icon, QEvent::MouseButtonRelease, QPoint(60, 10));
+    QWidget* Surface = Window.DesignSurface();
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *A, QPoint(60, 10)));
+    MouseAt(Surface, QEvent::MouseButtonRelease, OnIcon(Window, *A, QPoint(60, 10)));
     EXPECT_EQ(Window.Selected(), &Window.Designer().Form());
-    MouseAt(Icon, QEvent::MouseButtonPress, QPoint(20, 20));
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *A, QPoint(20, 20)));
     EXPECT_EQ(Window.Selected(), A);
 
     // The tool tip names the component and its class, after a rename too.
     A->SetName(u"Renamed");
-    QHelpEvent Help(QEvent::ToolTip, QPoint(10, 10), Icon->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(Icon, &Help);
+    QPoint Over = OnIcon(Window, *A, QPoint(10, 10));
+    QHelpEvent Help(QEvent::ToolTip, Over, Surface->mapToGlobal(Over));
+    QApplication::sendEvent(Surface, &Help);
     EXPECT_EQ(QToolTip::text(), "Renamed: TTestWidget");
     QToolTip::hideText();
 }
@@ -868,19 +871,10 @@ TEST_F(MainWindow, DropsDragsAndArrowKeysKeepToTheGridUnlessAltOrCtrlSaysOtherwi
 
     // A drag puts the grabbed component on the grid; with Alt it goes where the mouse says.
     Window.Select(Free);
-    Drag(Window.IconOf(*Free), {QPoint(13, 5)}, [] {});
+    Drag(Window, *Free, {QPoint(13, 5)}, [] {});
     EXPECT_EQ(At(*Free), QPoint(152, 120));
-    const QPointF Start = Window.IconOf(*Free)->mapToGlobal(QPointF(5, 5));
-    for (auto [Type, Offset] :
-         {std::pair{QEvent::MouseButtonPress, QPoint()}, std::pair{QEvent::MouseMove, QPoint(3, 7)},
-          std::pair{QEvent::MouseButtonRelease, QPoint(3, 7)}}) {
-        QWidget* Icon = Window.IconOf(*Free);
-        QPointF Global = Start + QPointF(Offset);
-        QMouseEvent Event(Type, Icon->mapFromGlobal(Global), Global, Qt::LeftButton,
-                          Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::AltModifier);
-        QApplication::sendEvent(Icon, &Event);
-    }
+    Drag(
+        Window, *Free, {QPoint(3, 7)}, [] {}, Qt::AltModifier);
     EXPECT_EQ(At(*Free), QPoint(155, 127));
 
     // Arrows move the selection by the grid, Ctrl+arrows by one pixel.
@@ -898,7 +892,7 @@ TEST_F(MainWindow, DropsDragsAndArrowKeysKeepToTheGridUnlessAltOrCtrlSaysOtherwi
         Key(Surface, Case.Key, Case.Modifiers);
         EXPECT_EQ(At(*Snapped) - Before, Case.Moved) << Case.Key;
         EXPECT_EQ(At(*Free) - FreeBefore, Case.Moved) << Case.Key;
-        EXPECT_EQ(Window.IconOf(*Free)->pos(), At(*Free));
+        EXPECT_EQ(Window.IconRect(*Free).topLeft(), At(*Free));
     }
     // Shift resizes what has a size: the form, by the grid or with Ctrl by a pixel; the components
     // have none and stay.
@@ -929,8 +923,7 @@ TEST_F(MainWindow, TheFormIsSelectedByEscOrAClickAndResizedByItsBorderAndHandles
     // Esc on the form keeps it selected; Shift-click on a component takes the form's place.
     Key(Surface, Qt::Key_Escape);
     EXPECT_EQ(Window.Selected(), &Form);
-    MouseAt(Window.IconOf(*Widget), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton,
-            Qt::ShiftModifier);
+    MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *Widget), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{Widget});
     EXPECT_NE(Surface->grab().toImage().pixelColor(1, 1), QColor(Qt::black));
 

@@ -1,0 +1,39 @@
+// A session on the headless widget set: the actions are the controls' own user actions.
+#include "SessionWidgets.h"
+
+namespace Host {
+
+struct TSessionWidgets::TState {};
+
+TSessionWidgets::TSessionWidgets() : FOuter(nullptr) {}
+
+TSessionWidgets::~TSessionWidgets() = default;
+
+void SessionClick(TControl& Control) {
+    Control.UserClick();
+}
+
+void SessionType(TControl& Control, const UnicodeString& Text) {
+    if (auto* Edit = dynamic_cast<TEdit*>(&Control))
+        Edit->UserType(Text);
+    else if (auto* Combo = dynamic_cast<TComboBox*>(&Control))
+        Combo->UserType(Text);
+}
+
+void SessionSelect(TComboBox& Combo, const UnicodeString& Item) {
+    Combo.UserSelect(Item);
+}
+
+void SessionMouse(TControl& Control, Integer X, Integer Y) {
+    Control.UserMouseMove(X, Y);
+}
+
+std::optional<TShownState> ShownState(const TControl& /*Control*/) {
+    return std::nullopt;
+}
+
+bool SaveSessionScreenshot(TCustomForm& /*Form*/, const std::string& /*FileName*/) {
+    return false;
+}
+
+} // namespace Host

@@ -1,0 +1,132 @@
+// A session on the Windows widget set: the dialogs are real windows, hidden unless the desktop shows
+// them, and the script acts through them.
+#include "SessionWidgets.h"
+
+#include "HostPaths.h"
+#include "Win32WidgetSet.h"
+#include "os/NativeWindows.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace Host {
+
+namespace {
+
+TSessionWidgets::TState* Current = nullptr;
+
+} // namespace
+
+struct TSessionWidgets::TState {
+    TWin32Application App;
+    TState* Outer = nullptr;
+};
+
+TSessionWidgets::TSessionWidgets() : FState(std::make_unique<TState>()), FOuter(nullptr) {
+    FState->Outer = Current;
+    Current = FState.get();
+}
+
+TSessionWidgets::~TSessionWidgets() {
+    Current = FState->Outer;
+}
+
+namespace {
+
+TWin32WidgetSet* Native() {
+    return Current ? &Current->App.WidgetSet() : nullptr;
+}
+
+} // namespace
+
+void SessionClick(TControl& Control) {
+    if (TWin32WidgetSet* Set = Native())
+        ScriptInput::Click(*Set, Control);
+    else
+        Control.UserClick();
+}
+
+void SessionType(TControl& Control, const UnicodeString& Text) {
+    if (TWin32WidgetSet* Set = Native()) {
+        ScriptInput::Type(*Set, Control, Text);
+        return;
+    }
+    if (auto* Edit = dynamic_cast<TEdit*>(&Control))
+        Edit->UserType(Text);
+    else if (auto* Combo = dynamic_cast<TComboBox*>(&Control))
+        Combo->UserType(Text);
+}
+
+void SessionSelect(TComboBox& Combo, const UnicodeString& Item) {
+    if (TWin32WidgetSet* Set = Native())
+        ScriptInput::Select(*Set, Combo, Item);
+    else
+        Combo.UserSelect(Item);
+}
+
+void SessionMouse(TControl& Control, Integer X, Integer Y) {
+    if (TWin32WidgetSet* Set = Native())
+        ScriptInput::MouseMove(*Set, Control, X, Y);
+    else
+        Control.UserMouseMove(X, Y);
+}
+
+std::optional<TShownState> ShownState(const TControl& Control) {
+    TWin32WidgetSet* Set = Native();
+    void* W = Set ? Set->Window(Control) : nullptr;
+    if (!W)
+        return std::nullopt;
+    TShownState State;
+    if (dynamic_cast<const TCustomForm*>(&Control)) {
+        const Cr::Native::TBox Outer = Cr::Native::WindowBox(W);
+        State.Left = Outer.Left;
+        State.Top = Outer.Top;
+        State.Width = Control.Width();
+        State.Height = Control.Height();
+    } else {
+        const Cr::Native::TBox Box = Cr::Native::WindowBox(W);
+        State.Left = Box.Left;
+        State.Top = Box.Top;
+        State.Width = Box.Width();
+        State.Height = Box.Height();
+    }
+    const std::u16string Class = Cr::Native::ClassName(W);
+    if (Class == u"Edit" || Class == u"Button" || dynamic_cast<const TCustomForm*>(&Control))
+        State.Text = Cr::Native::Text(W);
+    return State;
+}
+
+bool SaveSessionScreenshot(TCustomForm& Form, const std::string& FileName) {
+    TWin32WidgetSet* Set = Native();
+    if (!Set)
+        return false;
+    const std::string Png = EncodePng(Set->Capture(Form));
+    // Written beside the file and renamed over it: a write that fails half-way leaves the old file.
+    const std::filesystem::path Target = FilePath(FileName);
+    std::filesystem::path Temporary = Target;
+    Temporary += ".tmp";
+    {
+        errno = 0;
+        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
+        Out.write(Png.data(), static_cast<std::streamsize>(Png.size()));
+        Out.close();
+        if (!Out) {
+            const std::string Cause = std::strerror(errno ? errno : EIO);
+            std::error_code Ignored;
+            std::filesystem::remove(Temporary, Ignored);
+            throw EFCreateError("Cannot write the screenshot \"" + FileName + "\": " + Cause);
+        }
+    }
+    std::error_code Error;
+    std::filesystem::rename(Temporary, Target, Error);
+    if (Error) {
+        std::filesystem::remove(Temporary, Error);
+        throw EFCreateError("Cannot write the screenshot \"" + FileName + "\": " + Error.message());
+    }
+    return true;
+}
+
+} // namespace Host
