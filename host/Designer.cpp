@@ -1,21 +1,29 @@
 #include "Designer.h"
 
 #include "DesignRegistry.h"
+#include "PropertyText.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Host {
 
 TClass TForm1::StaticClass() {
     return DefineClass<TForm1>("TForm1");
+}
+
+TClass EDesignRefusal::StaticClass() {
+    return DefineClass<EDesignRefusal>("EDesignRefusal");
 }
 
 namespace {
@@ -32,7 +40,304 @@ std::string ErrnoText() {
     return std::strerror(errno);
 }
 
+std::string Number(Integer N) {
+    return std::to_string(N);
+}
+
+bool OnSurface(Int64 X, Int64 Y) {
+    return X >= 0 && Y >= 0 && X <= TDesigner::MaxPosition && Y <= TDesigner::MaxPosition;
+}
+
+bool OnSurface(TPoint At) {
+    return OnSurface(At.X, At.Y);
+}
+
+// "position X,Y is outside ...", as every refusal of a position says it.
+std::string OffSurface(Int64 X, Int64 Y) {
+    return "position " + std::to_string(X) + "," + std::to_string(Y) +
+           " is outside the design surface (0 to " + Number(TDesigner::MaxPosition) + ")";
+}
+
+std::string OffSurface(TPoint At) {
+    return OffSurface(At.X, At.Y);
+}
+
+void Place(TComponent& Component, TPoint At) {
+    if (auto* Control = dynamic_cast<TControl*>(&Component)) {
+        Control->SetLeft(At.X);
+        Control->SetTop(At.Y);
+    } else {
+        Component.SetDesignPosition(static_cast<SmallInt>(At.X), static_cast<SmallInt>(At.Y));
+    }
+}
+
+TClass PaletteClass(std::string_view ClassName) {
+    return Palette().FindComponentClass(ClassName);
+}
+
+// Form text, read line by line, to name the line of what the reader accepted but the designer
+// does not: the line that starts the object named Name, and a property line of that object before
+// its first nested object. 0 when there is none.
+std::string_view Trimmed(std::string_view Line) {
+    while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t'))
+        Line.remove_prefix(1);
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t'))
+        Line.remove_suffix(1);
+    return Line;
+}
+
+std::string_view LeadingWord(std::string_view Line) {
+    size_t End = 0;
+    while (End < Line.size() && (std::isalnum(static_cast<unsigned char>(Line[End])) || Line[End] == '_'))
+        ++End;
+    return Line.substr(0, End);
+}
+
+std::vector<std::string_view> Lines(std::string_view Text) {
+    std::vector<std::string_view> Out;
+    while (!Text.empty()) {
+        size_t End = Text.find('\n');
+        Out.push_back(Trimmed(Text.substr(0, End)));
+        Text = End == std::string_view::npos ? std::string_view() : Text.substr(End + 1);
+    }
+    return Out;
+}
+
+size_t ObjectLine(const std::vector<std::string_view>& Text, std::u16string_view Name) {
+    for (size_t I = 0; I < Text.size(); ++I) {
+        std::string_view Line = Text[I];
+        if (!SameIdent(LeadingWord(Line), "object"))
+            continue;
+        std::string_view Rest = Trimmed(Line.substr(6));
+        std::string_view Word = LeadingWord(Rest);
+        if (Trimmed(Rest.substr(Word.size())).starts_with(':') && SameText(Utf8ToUnicode(Word), Name))
+            return I + 1;
+    }
+    return 0;
+}
+
+size_t PropertyLine(const std::vector<std::string_view>& Text, size_t Object, std::string_view Property) {
+    for (size_t I = Object; Object && I < Text.size(); ++I) {
+        std::string_view Word = LeadingWord(Text[I]);
+        if (SameIdent(Word, "object") || SameIdent(Word, "end"))
+            return 0;
+        if (SameIdent(Word, Property) && Trimmed(Text[I].substr(Word.size())).starts_with('='))
+            return I + 1;
+    }
+    return 0;
+}
+
+std::string At(std::string_view Source, size_t Line) {
+    return std::string(Source) + (Line ? ", line " + std::to_string(Line) : std::string()) + ": ";
+}
+
+// "SOURCE, line N: the component NAME is off ...", the line being the one of the Left or Top that
+// puts it there.
+std::string PositionRefusal(std::string_view Source, const std::vector<std::string_view>& Text,
+                            const TComponent& Component, TPoint Position) {
+    size_t Line = ObjectLine(Text, Component.Name());
+    const bool LeftOff = !OnSurface(Position.X, 0);
+    size_t PropLine = PropertyLine(Text, Line, LeftOff ? "Left" : "Top");
+    return At(Source, PropLine ? PropLine : Line) + "the component " + UnicodeToUtf8(Component.Name()) +
+           " is off the design surface: the " + OffSurface(Position);
+}
+
+// Whether form text is a whole form file of the designer: its first object is a TForm1.
+bool IsWholeForm(std::string_view Text) {
+    for (std::string_view Line : Lines(Text)) {
+        if (Line.empty())
+            continue;
+        if (!SameIdent(LeadingWord(Line), "object"))
+            return false;
+        std::string_view Rest = Trimmed(Line.substr(6));
+        std::string_view Word = LeadingWord(Rest);
+        Rest = Trimmed(Rest.substr(Word.size()));
+        if (Rest.starts_with(':'))
+            Word = LeadingWord(Trimmed(Rest.substr(1)));
+        return SameIdent(Word, TForm1::StaticClass()->ClassName());
+    }
+    return false;
+}
+
+// An image of one property's value, deep enough to put it back: a plain value, a reference to a
+// component of the form by its name (the component may be another object by the time the image is
+// put back), or the published properties of an object the property holds (a Font).
+struct TPropertyImage {
+    std::string Name;
+    TValue Value;
+    bool IsReference = false;
+    bool HasParts = false;
+    std::vector<TPropertyImage> Parts;
+    friend bool operator==(const TPropertyImage&, const TPropertyImage&) = default;
+};
+
+// Objects within objects are followed this deep; no published object nests further.
+constexpr int MaxImageDepth = 8;
+
+TPropertyImage TakeImage(const TComponent& Form, const TObject& Instance, const TPropInfo& Prop,
+                         int Depth = 0) {
+    TPropertyImage Image;
+    Image.Name = Prop.Name;
+    Image.Value = Prop.Get(&Instance);
+    auto* Object = std::get_if<TObject*>(&Image.Value);
+    if (!Object || !*Object)
+        return Image;
+    if ((*Object)->InheritsFrom(TComponent::StaticClass())) {
+        auto* Component = static_cast<TComponent*>(*Object);
+        if (Component == &Form || Component->Owner() == &Form) {
+            Image.IsReference = true;
+            Image.Value = Component->Name();
+        }
+        return Image;
+    }
+    if ((*Object)->InheritsFrom(TPersistent::StaticClass()) && Depth < MaxImageDepth) {
+        Image.HasParts = true;
+        for (const TPropInfo* Part : GetPropList((*Object)->ClassType()))
+            Image.Parts.push_back(TakeImage(Form, **Object, *Part, Depth + 1));
+        Image.Value = std::monostate();
+    }
+    return Image;
+}
+
+// Puts an image back, setting only what differs, so that a setter with side effects runs only for
+// the value that changed.
+void PutImage(TDesigner& Designer, TObject& Instance, const TPropInfo& Prop, const TPropertyImage& Image) {
+    if (Image.HasParts) {
+        TValue Held = Prop.Get(&Instance);
+        auto* Object = std::get_if<TObject*>(&Held);
+        if (!Object || !*Object)
+            return;
+        for (const TPropertyImage& Part : Image.Parts)
+            if (const TPropInfo* PartProp = GetPropInfo((*Object)->ClassType(), Part.Name))
+                PutImage(Designer, **Object, *PartProp, Part);
+        return;
+    }
+    if (!Prop.Set)
+        return;
+    TValue Value = Image.Value;
+    if (Image.IsReference) {
+        const auto& Name = std::get<UnicodeString>(Image.Value);
+        TComponent* Component = Name.empty() ? nullptr : Designer.GetComponent(Name);
+        if (!Component)
+            throw EDesignError(u"The component " + Name + u" that " + Utf8ToUnicode(Prop.Name) +
+                               u" referred to is gone");
+        Value = static_cast<TObject*>(Component);
+    }
+    if (Prop.Get(&Instance) != Value)
+        Prop.Set(&Instance, Value);
+}
+
+TClass PropertyEditorClass(const TComponent& Component, const TPropInfo& Prop) {
+    TClass Class = PropertyEditors().FindEditorClass(Component.ClassType(), Prop);
+    return Class ? Class : DefaultPropertyEditorClass(Prop.Type());
+}
+
+std::string NameText(const TComponent& Component) {
+    return UnicodeToUtf8(Component.Name());
+}
+
 } // namespace
+
+// One change of a step: applied backwards by Undo and forwards by Redo, each adding the names of the
+// components it leaves changed to Touched.
+class TDesigner::TChange {
+public:
+    virtual ~TChange() = default;
+    virtual void Apply(TDesigner& Designer, bool Undoing, std::vector<UnicodeString>& Touched) = 0;
+};
+
+// Components put on the form (Drop, Paste) or taken off it (Delete, Cut). What goes is kept as its own
+// form text, written when it goes, with its places in the form's component order, so that it comes
+// back through the form reader as it was.
+class TInsertChange : public TDesigner::TChange {
+public:
+    TInsertChange(bool Inserted, std::vector<UnicodeString> Names)
+        : FInserted(Inserted), FNames(std::move(Names)) {}
+
+    void Apply(TDesigner& Designer, bool Undoing, std::vector<UnicodeString>& Touched) override {
+        if (Undoing == FInserted) {
+            Remove(Designer);
+            return;
+        }
+        std::vector<TComponent*> Back = Designer.ReadComponents(FText, "the undo history", true);
+        for (size_t I = 0; I < Back.size() && I < FIndexes.size(); ++I)
+            Back[I]->SetComponentIndex(FIndexes[I]);
+        for (TComponent* Component : Back)
+            Touched.push_back(Component->Name());
+    }
+
+    // Takes the components off the form, in the form's order, keeping their text and places.
+    void Remove(TDesigner& Designer) {
+        std::unordered_set<const TComponent*> Going;
+        for (const UnicodeString& Name : FNames)
+            Going.insert(&Designer.Named(Name));
+        std::vector<TComponent*> Ordered;
+        FIndexes.clear();
+        TForm& Form = Designer.Form();
+        for (Integer I = 0; I < Form.ComponentCount() && Ordered.size() < Going.size(); ++I)
+            if (Going.contains(Form.Components(I))) {
+                Ordered.push_back(Form.Components(I));
+                FIndexes.push_back(I);
+            }
+        FText.clear();
+        FNames.clear();
+        for (TComponent* Component : Ordered) {
+            FText += WriteComponentToText(*Component);
+            FNames.push_back(Component->Name());
+        }
+        Designer.FreeComponents(Ordered);
+    }
+
+private:
+    bool FInserted;
+    std::vector<UnicodeString> FNames;
+    std::vector<Integer> FIndexes;
+    std::string FText;
+};
+
+class TMoveChange : public TDesigner::TChange {
+public:
+    struct TEntry {
+        UnicodeString Name;
+        TPoint From, To;
+    };
+    explicit TMoveChange(std::vector<TEntry> Entries) : FEntries(std::move(Entries)) {}
+
+    void Apply(TDesigner& Designer, bool Undoing, std::vector<UnicodeString>& Touched) override {
+        for (const TEntry& E : FEntries) {
+            Place(Designer.Named(E.Name), Undoing ? E.From : E.To);
+            Touched.push_back(E.Name);
+        }
+    }
+
+private:
+    std::vector<TEntry> FEntries;
+};
+
+// A property of one or more components, edited in the inspector: the property's value on each,
+// before and after. A rename is one too, which is why each entry knows the component by both names.
+class TPropertyChange : public TDesigner::TChange {
+public:
+    struct TEntry {
+        UnicodeString NameBefore, NameAfter;
+        TPropertyImage Before, After;
+    };
+    explicit TPropertyChange(std::vector<TEntry> Entries) : FEntries(std::move(Entries)) {}
+
+    void Apply(TDesigner& Designer, bool Undoing, std::vector<UnicodeString>& Touched) override {
+        for (const TEntry& E : FEntries) {
+            TComponent& Component = Designer.Named(Undoing ? E.NameAfter : E.NameBefore);
+            const TPropInfo* Prop = GetPropInfo(Component.ClassType(), E.Before.Name);
+            if (!Prop)
+                throw EDesignError(Component.Name() + u" has no property " + Utf8ToUnicode(E.Before.Name));
+            PutImage(Designer, Component, *Prop, Undoing ? E.Before : E.After);
+            Touched.push_back(Component.Name());
+        }
+    }
+
+private:
+    std::vector<TEntry> FEntries;
+};
 
 TPoint DesignPosition(const TComponent& Component) {
     if (auto* Control = dynamic_cast<const TControl*>(&Component))
@@ -81,19 +386,35 @@ UnicodeString TDesigner::FreeName(std::string_view ClassName) const {
 void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& NewName) const {
     const bool IsForm = &Component == FForm.get();
     if (NewName.empty()) {
-        if (!IsForm)
-            throw EDesignError(u"A component on " + FForm->Name() +
-                               u" needs a name: the designer reaches it by its name");
-        return;
+        if (IsForm)
+            throw EDesignRefusal(u"The form needs a name: the designer reaches it by its name");
+        throw EDesignRefusal(u"A component on " + FForm->Name() +
+                             u" needs a name: the designer reaches it by its name");
     }
     if (!IsForm && SameText(NewName, FForm->Name()))
-        throw EDesignError(u"The name " + NewName + u" is the name of the form " + FForm->Name());
+        throw EDesignRefusal(u"The name " + NewName + u" is the name of the form " + FForm->Name());
     for (Integer I = 0; I < FForm->ComponentCount(); ++I) {
         const TComponent* Other = FForm->Components(I);
         if (Other != &Component && SameText(NewName, Other->Name()))
-            throw EDesignError(u"A component named " + Other->Name() + u" already exists on " +
-                               FForm->Name());
+            throw EDesignRefusal(u"A component named " + Other->Name() + u" already exists on " +
+                                 FForm->Name());
     }
+}
+
+void TDesigner::Rename(TComponent& Component, const UnicodeString& NewName) {
+    CheckOnForm(Component, "rename");
+    CheckRename(Component, NewName);
+    UnicodeString Before = Component.Name();
+    if (Before == NewName)
+        return;
+    const TPropInfo* Prop = GetPropInfo(Component.ClassType(), "Name");
+    TPropertyImage Was = TakeImage(*FForm, Component, *Prop);
+    Component.SetName(NewName);
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::make_unique<TPropertyChange>(std::vector<TPropertyChange::TEntry>{
+        {Before, NewName, std::move(Was), TakeImage(*FForm, Component, *Prop)}}));
+    Record("Rename", std::move(Changes));
+    SetModified();
 }
 
 TComponent* TDesigner::Drop(TClass Class) {
@@ -105,11 +426,29 @@ TComponent* TDesigner::Drop(TClass Class) {
         Control->SetParent(FForm.get());
     // The form owns it from here on.
     TComponent* Dropped = Component.release();
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::make_unique<TInsertChange>(true, std::vector<UnicodeString>{Name}));
+    Record("Drop", std::move(Changes));
+    Select(Dropped);
     SetModified();
     return Dropped;
 }
 
+TComponent* TDesigner::Drop(TClass Class, TPoint At) {
+    if (!OnSurface(At))
+        throw EDesignRefusal("Cannot drop a " + std::string(Class->ClassName()) + " there: the " +
+                             OffSurface(At));
+    TComponent* Dropped = Drop(Class);
+    Place(*Dropped, At);
+    return Dropped;
+}
+
 void TDesigner::Clear() {
+    ClearHistory();
+    if (!FSelection.empty()) {
+        FSelection.clear();
+        SelectionChanged();
+    }
     FForm->DestroyComponents();
 }
 
@@ -119,38 +458,479 @@ void TDesigner::SetModified() {
         OnModified();
 }
 
+void TDesigner::CheckOnForm(const TComponent& Component, const char* What) const {
+    if (&Component != FForm.get() && Component.Owner() != FForm.get())
+        throw EDesignRefusal("Cannot " + std::string(What) + " " + NameText(Component) + ": it is not on " +
+                             NameText(*FForm));
+}
+
+TComponent& TDesigner::Named(const UnicodeString& Name) {
+    TComponent* Component = GetComponent(Name);
+    if (!Component)
+        throw EDesignError(u"The component " + Name + u" is no longer on " + FForm->Name());
+    return *Component;
+}
+
+void TDesigner::FreeComponents(std::span<TComponent* const> Components) {
+    bool WasSelected = false;
+    for (TComponent* Component : Components) {
+        if (OnDeleting)
+            OnDeleting(*Component);
+        auto It = std::find(FSelection.begin(), FSelection.end(), Component);
+        if (It != FSelection.end()) {
+            FSelection.erase(It);
+            WasSelected = true;
+        }
+        TOwned<TComponent> Gone(Component);
+    }
+    if (WasSelected)
+        SelectionChanged();
+}
+
 void TDesigner::Delete(TComponent& Component) {
     if (&Component == FForm.get())
-        throw EDesignError(u"The form " + FForm->Name() + u" cannot be deleted");
-    if (OnDeleting)
-        OnDeleting(Component);
-    TOwned<TComponent> Gone(&Component);
-    Gone.reset();
+        throw EDesignRefusal(u"The form " + FForm->Name() + u" cannot be deleted");
+    CheckOnForm(Component, "delete");
+    auto Change = std::make_unique<TInsertChange>(false, std::vector<UnicodeString>{Component.Name()});
+    Change->Remove(*this);
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::move(Change));
+    Record("Delete", std::move(Changes));
+    SetModified();
+}
+
+void TDesigner::DeleteSelection() {
+    if (FSelection.empty())
+        throw EDesignRefusal("Nothing is selected");
+    if (FSelection.front() == FForm.get())
+        throw EDesignRefusal(u"The form " + FForm->Name() + u" cannot be deleted");
+    std::vector<UnicodeString> Names;
+    for (TComponent* Component : FSelection)
+        Names.push_back(Component->Name());
+    auto Change = std::make_unique<TInsertChange>(false, std::move(Names));
+    Change->Remove(*this);
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::move(Change));
+    Record("Delete", std::move(Changes));
     SetModified();
 }
 
 void TDesigner::Move(TComponent& Component, Integer X, Integer Y) {
     if (&Component == FForm.get())
-        throw EDesignError(u"The form " + FForm->Name() + u" is not on its own design surface");
-    if (X < 0 || Y < 0 || X > MaxPosition || Y > MaxPosition)
-        throw EDesignError(u"The position " + Utf8ToUnicode(std::to_string(X) + "," + std::to_string(Y)) +
-                           u" is outside the design surface (0 to " +
-                           Utf8ToUnicode(std::to_string(MaxPosition)) + u")");
-    if (auto* Control = dynamic_cast<TControl*>(&Component)) {
-        Control->SetLeft(X);
-        Control->SetTop(Y);
-    } else {
-        Component.SetDesignPosition(static_cast<SmallInt>(X), static_cast<SmallInt>(Y));
-    }
+        throw EDesignRefusal(u"The form " + FForm->Name() + u" is not on its own design surface");
+    CheckOnForm(Component, "move");
+    if (!OnSurface({X, Y}))
+        throw EDesignRefusal("The " + OffSurface(X, Y));
+    TPoint From = DesignPosition(Component);
+    Place(Component, {X, Y});
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::make_unique<TMoveChange>(
+        std::vector<TMoveChange::TEntry>{{Component.Name(), From, DesignPosition(Component)}}));
+    Record("Move", std::move(Changes));
     SetModified();
 }
+
+void TDesigner::MoveSelection(Integer DX, Integer DY) {
+    if (FSelection.empty())
+        throw EDesignRefusal("Nothing is selected");
+    if (FSelection.front() == FForm.get())
+        throw EDesignRefusal(u"The form " + FForm->Name() + u" is not on its own design surface");
+    std::vector<TMoveChange::TEntry> Entries;
+    for (TComponent* Component : FSelection) {
+        TPoint From = DesignPosition(*Component);
+        Int64 X = Int64{From.X} + DX, Y = Int64{From.Y} + DY;
+        if (!OnSurface(X, Y))
+            throw EDesignRefusal("Cannot move " + NameText(*Component) + ": the " + OffSurface(X, Y));
+        Entries.push_back({Component->Name(), From, {static_cast<Integer>(X), static_cast<Integer>(Y)}});
+    }
+    for (const TMoveChange::TEntry& E : Entries)
+        Place(Named(E.Name), E.To);
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::make_unique<TMoveChange>(std::move(Entries)));
+    Record("Move", std::move(Changes));
+    SetModified();
+}
+
+// The selection
+
+void TDesigner::SelectionChanged() {
+    if (OnSelectionChanged)
+        OnSelectionChanged();
+}
+
+void TDesigner::Select(std::span<TComponent* const> Components) {
+    std::vector<TComponent*> Next;
+    for (TComponent* Component : Components) {
+        if (!Component)
+            throw EDesignRefusal("Cannot select nil");
+        CheckOnForm(*Component, "select");
+        if (std::find(Next.begin(), Next.end(), Component) == Next.end())
+            Next.push_back(Component);
+    }
+    if (Next.size() > 1 && std::find(Next.begin(), Next.end(), FForm.get()) != Next.end())
+        throw EDesignRefusal(u"The form " + FForm->Name() +
+                             u" cannot be selected together with its components");
+    if (Next == FSelection)
+        return;
+    FSelection = std::move(Next);
+    SelectionChanged();
+}
+
+void TDesigner::Select(TComponent* Component) {
+    if (Component)
+        Select(std::span<TComponent* const>(&Component, 1));
+    else
+        Select(std::span<TComponent* const>());
+}
+
+void TDesigner::ToggleSelected(TComponent& Component) {
+    CheckOnForm(Component, "select");
+    std::vector<TComponent*> Next = FSelection;
+    auto It = std::find(Next.begin(), Next.end(), &Component);
+    if (It != Next.end())
+        Next.erase(It);
+    else if (&Component == FForm.get() || (!Next.empty() && Next.front() == FForm.get()))
+        Next = {&Component};
+    else
+        Next.push_back(&Component);
+    Select(Next);
+}
+
+bool TDesigner::IsSelected(const TComponent& Component) const {
+    return std::find(FSelection.begin(), FSelection.end(), &Component) != FSelection.end();
+}
+
+// The inspector
+
+namespace {
+
+std::optional<TInspectorRow> NoRow() {
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<TInspectorRow> TDesigner::InspectorRows(TInspectorPage Page) {
+    return InspectorRows(FSelection, Page);
+}
+
+std::vector<TInspectorRow> TDesigner::InspectorRows(std::span<TComponent* const> Components,
+                                                    TInspectorPage Page) {
+    std::vector<TInspectorRow> Rows;
+    if (Components.empty())
+        return Rows;
+    for (const TPropInfo* Prop : GetPropList(Components.front()->ClassType())) {
+        const bool IsEvent = Prop->Type()->Kind == TTypeKind::tkMethod;
+        if (IsEvent != (Page == TInspectorPage::ipEvents))
+            continue;
+        if (std::optional<TInspectorRow> Row = TopRow(Components, *Prop))
+            Rows.push_back(std::move(*Row));
+    }
+    return Rows;
+}
+
+std::optional<TInspectorRow> TDesigner::TopRow(std::span<TComponent* const> Components,
+                                               const TPropInfo& Prop) {
+    TInspectorRow Row;
+    Row.FComponents.assign(Components.begin(), Components.end());
+    if (Components.size() == 1) {
+        Row.FChain.push_back(GetPropertyEditor(Components.front(), &Prop, this));
+    } else {
+        // Names are each component's own.
+        if (SameIdent(Prop.Name, "Name"))
+            return NoRow();
+        TClass EditorClass = PropertyEditorClass(*Components.front(), Prop);
+        std::vector<const TPropInfo*> Props;
+        for (TComponent* Component : Components) {
+            const TPropInfo* Own = GetPropInfo(Component->ClassType(), Prop.Name);
+            if (!Own || Own->Type() != Prop.Type() || PropertyEditorClass(*Component, *Own) != EditorClass)
+                return NoRow();
+            Props.push_back(Own);
+        }
+        TOwned<TPropertyEditor> Editor = EditorClass->Create<TPropertyEditor>(
+            static_cast<IDesigner*>(this), static_cast<Integer>(Components.size()));
+        for (size_t I = 0; I < Components.size(); ++I)
+            Editor->SetPropEntry(static_cast<Integer>(I), Components[I], Props[I]);
+        Editor->Initialize();
+        if (!Editor->GetAttributes().Contains(TPropertyAttribute::paMultiSelect))
+            return NoRow();
+        Row.FChain.push_back(std::move(Editor));
+    }
+    Row.FPath = UnicodeToUtf8(Row.Editor().GetName());
+    return Row;
+}
+
+std::string TDesigner::RowTitle(std::span<TComponent* const> Components, const std::string& Path) const {
+    if (Components.size() == 1)
+        return NameText(*Components.front()) + (Path.empty() ? "" : "." + Path);
+    return "the " + std::to_string(Components.size()) + " selected components" +
+           (Path.empty() ? "" : "' " + Path);
+}
+
+TInspectorRow TDesigner::InspectorRow(std::string_view Path) {
+    return InspectorRow(FSelection, Path);
+}
+
+TInspectorRow TDesigner::InspectorRow(std::span<TComponent* const> Components, std::string_view Path) {
+    if (Components.empty())
+        throw EDesignRefusal("Nothing is selected");
+    std::optional<TInspectorRow> Row;
+    std::string_view Rest = Path;
+    while (true) {
+        size_t Dot = Rest.find('.');
+        std::string_view Segment = Rest.substr(0, Dot);
+        if (Segment.empty())
+            throw EDesignRefusal("malformed property path " + QuoteBytes(Path));
+        if (!Row) {
+            const TComponent& First = *Components.front();
+            const TPropInfo* Prop = GetPropInfo(First.ClassType(), Segment);
+            if (Prop)
+                Row = TopRow(Components, *Prop);
+            if (!Row && Components.size() == 1)
+                throw EDesignRefusal(NameText(First) + " (" + std::string(First.ClassName()) +
+                                     ") has no published property " + EscapeBytes(Segment));
+            if (!Row)
+                throw EDesignRefusal(RowTitle(Components, "") + " have no common property " +
+                                     EscapeBytes(Segment));
+        } else {
+            std::shared_ptr<TPropertyEditor> Found;
+            Row->Editor().GetProperties([&](TOwned<TPropertyEditor> Sub) {
+                if (!Found && SameText(Sub->GetName(), Utf8ToUnicode(Segment)))
+                    Found = std::move(Sub);
+            });
+            if (!Found)
+                throw EDesignRefusal("the inspector shows no sub-property " + EscapeBytes(Segment) +
+                                     " under " + RowTitle(Components, Row->FPath));
+            Row->FChain.push_back(std::move(Found));
+            Row->FPath += "." + UnicodeToUtf8(Row->Editor().GetName());
+        }
+        if (Dot == std::string_view::npos)
+            return std::move(*Row);
+        Rest = Rest.substr(Dot + 1);
+    }
+}
+
+std::vector<TInspectorRow> TDesigner::SubRows(const TInspectorRow& Row) {
+    std::vector<TInspectorRow> Rows;
+    if (!Row.HasSubProperties())
+        return Rows;
+    Row.Editor().GetProperties([&](TOwned<TPropertyEditor> Sub) {
+        TInspectorRow Below = Row;
+        Below.FChain.push_back(std::move(Sub));
+        Below.FPath += "." + UnicodeToUtf8(Below.Editor().GetName());
+        Rows.push_back(std::move(Below));
+    });
+    return Rows;
+}
+
+void TDesigner::WriteRow(const TInspectorRow& Row, const std::function<void()>& Change) {
+    const std::string Property = Row.FChain.front()->GetPropInfo()->Name;
+    struct TWas {
+        TComponent* Component;
+        UnicodeString Name;
+        TPropertyImage Image;
+    };
+    std::vector<TWas> Before;
+    for (TComponent* Component : Row.Components())
+        if (const TPropInfo* Prop = GetPropInfo(Component->ClassType(), Property))
+            Before.push_back({Component, Component->Name(), TakeImage(*FForm, *Component, *Prop)});
+    std::exception_ptr Error;
+    try {
+        Change();
+    } catch (...) {
+        Error = std::current_exception();
+    }
+    std::vector<TPropertyChange::TEntry> Entries;
+    for (TWas& Was : Before) {
+        const TPropInfo* Prop = GetPropInfo(Was.Component->ClassType(), Property);
+        TPropertyImage After = TakeImage(*FForm, *Was.Component, *Prop);
+        if (!(After == Was.Image))
+            Entries.push_back({Was.Name, Was.Component->Name(), std::move(Was.Image), std::move(After)});
+    }
+    if (!Entries.empty()) {
+        std::vector<std::unique_ptr<TChange>> Changes;
+        Changes.push_back(std::make_unique<TPropertyChange>(std::move(Entries)));
+        Record(Row.IsName() ? "Rename" : "Change " + Row.Path(), std::move(Changes));
+        SetModified();
+    }
+    if (Error)
+        std::rethrow_exception(Error);
+}
+
+void TDesigner::SetRowValue(const TInspectorRow& Row, const UnicodeString& Value) {
+    if (!Row.CanType())
+        throw EDesignRefusal(RowTitle(Row.Components(), Row.Path()) +
+                             " cannot be typed in the inspector (attributes " +
+                             HexText(Row.Attributes().Bits(), 4) + " include paReadOnly)");
+    if (Row.IsName())
+        CheckRename(*Row.Components().front(), Value);
+    WriteRow(Row, [&] { Row.Editor().SetValue(Value); });
+}
+
+void TDesigner::EditRow(const TInspectorRow& Row) {
+    if (!Row.HasDialog())
+        throw EDesignRefusal(RowTitle(Row.Components(), Row.Path()) + " has no dialog button (attributes " +
+                             HexText(Row.Attributes().Bits(), 4) + " lack paDialog)");
+    WriteRow(Row, [&] { Row.Editor().Edit(); });
+}
+
+// The clipboard
+
+std::string TDesigner::CopySelection() const {
+    if (FSelection.empty())
+        throw EDesignRefusal("Nothing is selected");
+    if (FSelection.front() == FForm.get())
+        throw EDesignRefusal(u"The form " + FForm->Name() +
+                             u" itself cannot be copied; select its components");
+    // In the form's order, as the file has them.
+    std::unordered_set<const TComponent*> Selected(FSelection.begin(), FSelection.end());
+    std::string Text;
+    for (Integer I = 0; I < FForm->ComponentCount(); ++I)
+        if (Selected.contains(FForm->Components(I)))
+            Text += WriteComponentToText(*FForm->Components(I));
+    return Text;
+}
+
+std::string TDesigner::CutSelection() {
+    std::string Text = CopySelection();
+    std::vector<UnicodeString> Names;
+    for (TComponent* Component : FSelection)
+        Names.push_back(Component->Name());
+    auto Change = std::make_unique<TInsertChange>(false, std::move(Names));
+    Change->Remove(*this);
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::move(Change));
+    Record("Cut", std::move(Changes));
+    SetModified();
+    return Text;
+}
+
+std::vector<TComponent*> TDesigner::Paste(std::string_view Text) {
+    std::vector<TComponent*> Pasted = ReadComponents(Text, "clipboard", false);
+    std::vector<UnicodeString> Names;
+    for (TComponent* Component : Pasted)
+        Names.push_back(Component->Name());
+    std::vector<std::unique_ptr<TChange>> Changes;
+    Changes.push_back(std::make_unique<TInsertChange>(true, std::move(Names)));
+    Record("Paste", std::move(Changes));
+    Select(Pasted);
+    SetModified();
+    return Pasted;
+}
+
+std::vector<TComponent*> TDesigner::ReadComponents(std::string_view Text, std::string_view Source,
+                                                   bool KeepNames) {
+    // Read onto a form of their own first, so that a text the reader refuses leaves this one alone.
+    TOwned<TForm1> Carrier = Create<TForm1>(nullptr);
+    Carrier->SetDesigning(true);
+    std::string Whole = IsWholeForm(Text)
+                            ? std::string(Text)
+                            : "object " + std::string(TForm1::StaticClass()->ClassName()) + " " +
+                                  std::string(Text) + (Text.ends_with('\n') ? "" : "\n") + "end\n";
+    ReadComponentFromText(Whole, Carrier.get(), Source, &PaletteClass);
+    if (Carrier->ComponentCount() == 0)
+        throw EDesignRefusal(std::string(Source) + " holds no component");
+    const std::vector<std::string_view> TextLines = Lines(Whole);
+    for (Integer I = 0; I < Carrier->ComponentCount(); ++I) {
+        const TComponent& Component = *Carrier->Components(I);
+        if (Component.Name().empty())
+            throw EDesignRefusal(std::string(Source) + ": a " + std::string(Component.ClassName()) +
+                                 " has no name, and the designer reaches its components by name");
+        if (TPoint Position = DesignPosition(Component); !OnSurface(Position))
+            throw EDesignRefusal(PositionRefusal(Source, TextLines, Component, Position));
+        if (KeepNames &&
+            (SameText(Component.Name(), FForm->Name()) || FForm->FindComponent(Component.Name())))
+            throw EDesignError(u"The name " + Component.Name() + u" is taken on " + FForm->Name());
+    }
+    std::vector<TComponent*> Read;
+    while (Carrier->ComponentCount() > 0) {
+        TComponent* Component = Carrier->Components(0);
+        Carrier->RemoveComponent(Component);
+        if (!KeepNames &&
+            (SameText(Component->Name(), FForm->Name()) || FForm->FindComponent(Component->Name())))
+            Component->SetName(FreeName(Component->ClassName()));
+        FForm->InsertComponent(Component);
+        if (auto* Control = dynamic_cast<TControl*>(Component); Control && Control->Parent() == Carrier.get())
+            Control->SetParent(FForm.get());
+        Component->SetDesigning(true);
+        Read.push_back(Component);
+    }
+    return Read;
+}
+
+// The history
+
+void TDesigner::Record(std::string Name, std::vector<std::unique_ptr<TChange>> Changes) {
+    FUndo.push_back(TStep{std::move(Name), std::move(Changes)});
+    FRedo.clear();
+}
+
+std::string TDesigner::UndoName() const {
+    return FUndo.empty() ? std::string() : FUndo.back().Name;
+}
+
+std::string TDesigner::RedoName() const {
+    return FRedo.empty() ? std::string() : FRedo.back().Name;
+}
+
+void TDesigner::Undo() {
+    Apply(true);
+}
+
+void TDesigner::Redo() {
+    Apply(false);
+}
+
+void TDesigner::ClearHistory() {
+    FUndo.clear();
+    FRedo.clear();
+}
+
+void TDesigner::Apply(bool Undoing) {
+    std::vector<TStep>& From = Undoing ? FUndo : FRedo;
+    std::vector<TStep>& To = Undoing ? FRedo : FUndo;
+    if (From.empty())
+        throw EDesignRefusal(Undoing ? "There is nothing to undo" : "There is nothing to redo");
+    TStep Step = std::move(From.back());
+    From.pop_back();
+    std::vector<UnicodeString> Touched;
+    try {
+        if (Undoing)
+            for (auto It = Step.Changes.rbegin(); It != Step.Changes.rend(); ++It)
+                (*It)->Apply(*this, true, Touched);
+        else
+            for (auto& Change : Step.Changes)
+                Change->Apply(*this, false, Touched);
+    } catch (...) {
+        ClearHistory();
+        SetModified();
+        throw;
+    }
+    To.push_back(std::move(Step));
+    std::vector<TComponent*> Selected;
+    for (const UnicodeString& Name : Touched)
+        if (TComponent* Component = GetComponent(Name))
+            if (std::find(Selected.begin(), Selected.end(), Component) == Selected.end())
+                Selected.push_back(Component);
+    if (Selected.size() > 1)
+        std::erase(Selected, static_cast<TComponent*>(FForm.get()));
+    Select(Selected);
+    SetModified();
+}
+
+// The form's file
 
 void TDesigner::ReplaceForm(TOwned<TForm1> NewForm, const std::string& FileName) {
     if (OnFormReplacing)
         OnFormReplacing();
+    ClearHistory();
+    bool HadSelection = !FSelection.empty();
+    FSelection.clear();
     FForm = std::move(NewForm);
     FFileName = FileName;
     FModified = false;
+    if (HadSelection)
+        SelectionChanged();
     if (OnModified)
         OnModified();
 }
@@ -191,7 +971,7 @@ void TDesigner::Save(const std::string& FileName) {
         OnModified();
 }
 
-void TDesigner::Open(const std::string& FileName) {
+std::string ReadFormFile(const std::string& FileName) {
     std::error_code Ignored;
     if (std::filesystem::is_directory(FileName, Ignored))
         throw EFOpenError("Cannot open file " + FileName + ": " + std::strerror(EISDIR));
@@ -201,16 +981,30 @@ void TDesigner::Open(const std::string& FileName) {
     std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     if (In.bad())
         throw EFOpenError("Cannot read file " + FileName + ": " + ErrnoText());
+    return Text;
+}
+
+void TDesigner::Open(const std::string& FileName) {
+    std::string Text = ReadFormFile(FileName);
     TOwned<TForm1> Form = Create<TForm1>(nullptr);
     // Freed on every error with whatever the reader created on it; the current form stays.
-    ReadComponentFromText(Text, Form.get(), FileName,
-                          [](std::string_view ClassName) { return Palette().FindComponentClass(ClassName); });
-    for (Integer I = 0; I < Form->ComponentCount(); ++I)
-        if (Form->Components(I)->Name().empty())
-            throw EReadError(FileName + ": a " + std::string(Form->Components(I)->ClassName()) +
-                             " has no name, and the designer reaches its components by name");
+    ReadComponentFromText(Text, Form.get(), FileName, &PaletteClass);
     if (Form->Name().empty())
         Form->SetName(u"Form1");
+    const std::vector<std::string_view> TextLines = Lines(Text);
+    for (Integer I = 0; I < Form->ComponentCount(); ++I) {
+        const TComponent& Component = *Form->Components(I);
+        if (Component.Name().empty())
+            throw EReadError(FileName + ": a " + std::string(Component.ClassName()) +
+                             " has no name, and the designer reaches its components by name");
+        size_t Line = ObjectLine(TextLines, Component.Name());
+        if (SameText(Component.Name(), Form->Name()))
+            throw EReadError(At(FileName, Line) + "the component " + NameText(Component) +
+                             " has the name of the form " + NameText(*Form) +
+                             ", and the designer reaches its components by name");
+        if (TPoint Position = DesignPosition(Component); !OnSurface(Position))
+            throw EReadError(PositionRefusal(FileName, TextLines, Component, Position));
+    }
     Form->SetDesigning(true);
     ReplaceForm(std::move(Form), FileName);
 }

@@ -2,7 +2,7 @@
 
 #include "Classes.h"
 #include "Codecs.h"
-#include "ScriptLexer.h"
+#include "ScriptError.h"
 
 #include <cstdio>
 

@@ -2,24 +2,13 @@
 // quoting one argument, '#' starting a comment outside quotes.
 #pragma once
 
-#include <stdexcept>
+#include "ScriptError.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Host {
-
-// A line that the lexer or a command cannot accept. Its text is the cause alone; the script runner
-// adds the line number when it reports it.
-// Text() is the whole message; what() stops at a NUL byte, should the message hold one.
-class EScriptError : public std::runtime_error {
-public:
-    explicit EScriptError(const std::string& Text) : std::runtime_error(Text), FText(Text) {}
-    const std::string& Text() const { return FText; }
-
-private:
-    std::string FText;
-};
 
 // Splits one script line (UTF-8) into its arguments. Blanks (space, tab, carriage return) separate
 // arguments; an argument that starts with '"' runs to the next unescaped '"', with \" standing for a

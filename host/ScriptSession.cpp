@@ -3,6 +3,7 @@
 #include "PropertyText.h"
 #include "QtBridge.h"
 #include "RecorderScope.h"
+#include "ScriptError.h"
 #include "ScriptLexer.h"
 #include "SessionWidgets.h"
 #include "ShellControl.h"
@@ -15,27 +16,36 @@
 
 namespace Host {
 
+// Any number of arguments.
+constexpr size_t Many = std::numeric_limits<size_t>::max();
+
 const TScriptSession::TCommand TScriptSession::CommandTable[] = {
-    {"drop", "CLASS", 1, false, &TScriptSession::Drop},
-    {"verbs", "NAME", 1, false, &TScriptSession::Verbs},
-    {"verb", "NAME I", 2, false, &TScriptSession::Verb},
-    {"property", "NAME PROP", 2, false, &TScriptSession::Property},
-    {"edit", "NAME PROP", 2, false, &TScriptSession::EditProperty},
-    {"set", "NAME PROP VALUE", 3, false, &TScriptSession::SetProperty},
-    {"screen", "W H", 2, false, &TScriptSession::ScreenSize},
-    {"shell", "system|record|fail", 1, false, &TScriptSession::Shell},
-    {"delete", "NAME", 1, false, &TScriptSession::Delete},
-    {"move", "NAME X Y", 3, false, &TScriptSession::Move},
-    {"new", "", 0, false, &TScriptSession::New},
-    {"save", "FILE", 1, false, &TScriptSession::Save},
-    {"open", "FILE", 1, false, &TScriptSession::Open},
-    {"select", "CONTROL TEXT", 2, true, &TScriptSession::Select},
-    {"type", "CONTROL TEXT", 2, true, &TScriptSession::Type},
-    {"click", "CONTROL", 1, true, &TScriptSession::Click},
-    {"mouse", "CONTROL X Y", 3, true, &TScriptSession::Mouse},
-    {"show", "CONTROL PROP", 2, true, &TScriptSession::Show},
-    {"dump", "", 0, true, &TScriptSession::Dump},
-    {"screenshot", "FILE", 1, true, &TScriptSession::Screenshot},
+    {"drop", "CLASS", 1, 1, false, &TScriptSession::Drop},
+    {"verbs", "NAME", 1, 1, false, &TScriptSession::Verbs},
+    {"verb", "NAME I", 2, 2, false, &TScriptSession::Verb},
+    {"property", "NAME PROP", 2, 2, false, &TScriptSession::Property},
+    {"edit", "NAME PROP", 2, 2, false, &TScriptSession::EditProperty},
+    {"set", "NAME PROP VALUE", 3, 3, false, &TScriptSession::SetProperty},
+    {"screen", "W H", 2, 2, false, &TScriptSession::ScreenSize},
+    {"shell", "system|record|fail", 1, 1, false, &TScriptSession::Shell},
+    {"delete", "NAME", 1, 1, false, &TScriptSession::Delete},
+    {"move", "NAME X Y", 3, 3, false, &TScriptSession::Move},
+    {"new", "", 0, 0, false, &TScriptSession::New},
+    {"save", "FILE", 1, 1, false, &TScriptSession::Save},
+    {"open", "FILE", 1, 1, false, &TScriptSession::Open},
+    {"selection", "NAME...", 0, Many, false, &TScriptSession::Selection},
+    {"copy", "", 0, 0, false, &TScriptSession::Copy},
+    {"cut", "", 0, 0, false, &TScriptSession::Cut},
+    {"paste", "[FILE]", 0, 1, false, &TScriptSession::Paste},
+    {"undo", "", 0, 0, false, &TScriptSession::Undo},
+    {"redo", "", 0, 0, false, &TScriptSession::Redo},
+    {"select", "CONTROL TEXT", 2, 2, true, &TScriptSession::Select},
+    {"type", "CONTROL TEXT", 2, 2, true, &TScriptSession::Type},
+    {"click", "CONTROL", 1, 1, true, &TScriptSession::Click},
+    {"mouse", "CONTROL X Y", 3, 3, true, &TScriptSession::Mouse},
+    {"show", "CONTROL PROP", 2, 2, true, &TScriptSession::Show},
+    {"dump", "", 0, 0, true, &TScriptSession::Dump},
+    {"screenshot", "FILE", 1, 1, true, &TScriptSession::Screenshot},
 };
 
 std::span<const TScriptSession::TCommand> TScriptSession::Commands() {
@@ -171,11 +181,15 @@ void TScriptSession::Dispatch(const TLine& Line, TCustomForm* Dialog) {
             Command = &C;
     if (!Command)
         throw EScriptError("unknown command " + QuoteBytes(Name));
-    if (Line.Args.size() - 1 != Command->ArgCount)
-        throw EScriptError("wrong argument count: " + Name + " takes " + std::to_string(Command->ArgCount) +
-                           (Command->ArgCount == 1 ? " argument" : " arguments") +
-                           (Command->ArgCount ? std::string(" (") + Name + " " + Command->Usage + ")" : "") +
-                           ", not " + std::to_string(Line.Args.size() - 1));
+    const size_t Given = Line.Args.size() - 1;
+    if (Given < Command->MinArgs || Given > Command->MaxArgs) {
+        const size_t Min = Command->MinArgs, Max = Command->MaxArgs;
+        std::string Takes = Min == Max ? std::to_string(Min) + (Min == 1 ? " argument" : " arguments")
+                                       : std::to_string(Min) + " or " + std::to_string(Max) + " arguments";
+        throw EScriptError("wrong argument count: " + Name + " takes " + Takes +
+                           (Max ? std::string(" (") + Name + " " + Command->Usage + ")" : "") + ", not " +
+                           std::to_string(Given));
+    }
     if (Command->OnDialog && !Dialog)
         throw EScriptError(Name + " acts on a dialog, and no dialog is open");
     if (!Command->OnDialog && Dialog)
@@ -190,6 +204,9 @@ template <class F> void TScriptSession::AsTheIde(F&& Body) {
         Body();
     } catch (const EScriptError&) {
         throw;
+    } catch (const EDesignRefusal& E) {
+        // The designer's own refusal is the script's fault, not the package's.
+        throw EScriptError(UnicodeToUtf8(E.Message()));
     } catch (const std::exception& E) {
         ReportException(E);
     }
@@ -249,42 +266,9 @@ void TScriptSession::Verb(const std::vector<std::string>& Args) {
     });
 }
 
-struct TScriptSession::TInspectorRow {
-    std::vector<TOwned<TPropertyEditor>> Chain; // the last one edits the row
-    std::string Path;                           // as the inspector names it: Font.Color
-    TPropertyEditor& Editor() const { return *Chain.back(); }
-};
-
-TScriptSession::TInspectorRow TScriptSession::InspectorRow(TComponent& Component, const std::string& Path) {
-    TInspectorRow Row;
-    std::string_view Rest = Path;
-    while (true) {
-        size_t Dot = Rest.find('.');
-        std::string Segment(Rest.substr(0, Dot));
-        if (Segment.empty())
-            throw EScriptError("malformed property path " + QuoteBytes(Path));
-        if (Row.Chain.empty()) {
-            const TPropInfo* Prop = GetPropInfo(Component.ClassType(), Segment);
-            if (!Prop)
-                throw EScriptError(Name(Component) + " (" + std::string(Component.ClassName()) +
-                                   ") has no published property " + EscapeBytes(Segment));
-            Row.Chain.push_back(GetPropertyEditor(&Component, Prop, &FDesigner));
-        } else {
-            TOwned<TPropertyEditor> Found;
-            Row.Editor().GetProperties([&](TOwned<TPropertyEditor> Sub) {
-                if (!Found && SameText(Sub->GetName(), Utf8ToUnicode(Segment)))
-                    Found = std::move(Sub);
-            });
-            if (!Found)
-                throw EScriptError("the inspector shows no sub-property " + EscapeBytes(Segment) + " under " +
-                                   Name(Component) + "." + Row.Path);
-            Row.Chain.push_back(std::move(Found));
-        }
-        Row.Path += (Row.Path.empty() ? "" : ".") + UnicodeToUtf8(Row.Editor().GetName());
-        if (Dot == std::string_view::npos)
-            return Row;
-        Rest = Rest.substr(Dot + 1);
-    }
+TInspectorRow TScriptSession::InspectorRow(TComponent& Component, const std::string& Path) {
+    TComponent* One = &Component;
+    return FDesigner.InspectorRow(std::span<TComponent* const>(&One, 1), Path);
 }
 
 void TScriptSession::Property(const std::vector<std::string>& Args) {
@@ -292,44 +276,33 @@ void TScriptSession::Property(const std::vector<std::string>& Args) {
     // An unknown property is a script error; what the editors themselves raise is the package's.
     AsTheIde([&] {
         TInspectorRow Row = InspectorRow(Component, Args[1]);
-        std::string Prefix = Name(Component) + "." + Row.Path;
-        UnicodeString Value = Row.Editor().GetValue();
+        std::string Prefix = Name(Component) + "." + Row.Path();
+        UnicodeString Value = Row.Value();
         FOut.Line(Prefix + " = " + QuoteText(Value));
-        FOut.Line(Prefix + " attributes = " + HexText(Row.Editor().GetAttributes().Bits(), 4));
+        FOut.Line(Prefix + " attributes = " + HexText(Row.Attributes().Bits(), 4));
     });
 }
 
 void TScriptSession::EditProperty(const std::vector<std::string>& Args) {
     TComponent& Component = DesignComponent(Args[0]);
-    AsTheIde([&] {
-        TInspectorRow Row = InspectorRow(Component, Args[1]);
-        TPropertyAttributes Attributes = Row.Editor().GetAttributes();
-        if (!Attributes.Contains(TPropertyAttribute::paDialog))
-            throw EScriptError(Name(Component) + "." + Row.Path + " has no dialog button (attributes " +
-                               HexText(Attributes.Bits(), 4) + " lack paDialog)");
-        Row.Editor().Edit();
-    });
+    AsTheIde([&] { FDesigner.EditRow(InspectorRow(Component, Args[1])); });
 }
 
 void TScriptSession::SetProperty(const std::vector<std::string>& Args) {
     TComponent& Component = DesignComponent(Args[0]);
     AsTheIde([&] {
         TInspectorRow Row = InspectorRow(Component, Args[1]);
-        TPropertyAttributes Attributes = Row.Editor().GetAttributes();
-        if (Attributes.Contains(TPropertyAttribute::paReadOnly))
-            throw EScriptError(Name(Component) + "." + Row.Path +
-                               " cannot be typed in the inspector (attributes " +
-                               HexText(Attributes.Bits(), 4) + " include paReadOnly)");
         UnicodeString Value = Utf8ToUnicode(Args[2]);
-        if (Row.Chain.size() == 1 && Row.Path == "Name") {
-            try {
-                FDesigner.CheckRename(Component, Value);
-            } catch (const EDesignError& E) {
-                throw EScriptError("cannot rename " + Name(Component) + " to " + QuoteBytes(Args[2]) + ": " +
-                                   UnicodeToUtf8(E.Message()));
-            }
+        if (!Row.IsName() || !Row.CanType()) {
+            FDesigner.SetRowValue(Row, Value);
+            return;
         }
-        Row.Editor().SetValue(Value);
+        try {
+            FDesigner.SetRowValue(Row, Value);
+        } catch (const EDesignRefusal& E) {
+            throw EScriptError("cannot rename " + Name(Component) + " to " + QuoteBytes(Args[2]) + ": " +
+                               UnicodeToUtf8(E.Message()));
+        }
     });
 }
 
@@ -406,6 +379,93 @@ void TScriptSession::Open(const std::vector<std::string>& Args) {
         FOut.Line("  " + Name(Component) + " " + std::string(Component.ClassName()) + " at " +
                   std::to_string(At.X) + "," + std::to_string(At.Y));
     }
+}
+
+namespace {
+
+// The names of components, blank-separated, or "nothing".
+std::string NameList(std::span<TComponent* const> Components) {
+    std::string Out;
+    for (const TComponent* Component : Components)
+        Out += (Out.empty() ? "" : " ") + Name(*Component);
+    return Out.empty() ? "nothing" : Out;
+}
+
+} // namespace
+
+void TScriptSession::Selection(const std::vector<std::string>& Args) {
+    std::vector<TComponent*> Components;
+    for (const std::string& Arg : Args)
+        Components.push_back(&DesignComponent(Arg));
+    try {
+        FDesigner.Select(Components);
+    } catch (const EDesignRefusal& E) {
+        throw EScriptError("cannot select " + NameList(Components) + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("selected " + NameList(FDesigner.Selection()));
+}
+
+void TScriptSession::Copy(const std::vector<std::string>& /*Args*/) {
+    try {
+        FClipboard = FDesigner.CopySelection();
+    } catch (const Exception& E) {
+        throw EScriptError("cannot copy: " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("copied " + NameList(FDesigner.Selection()));
+}
+
+void TScriptSession::Cut(const std::vector<std::string>& /*Args*/) {
+    std::string Names = NameList(FDesigner.Selection());
+    try {
+        FClipboard = FDesigner.CutSelection();
+    } catch (const Exception& E) {
+        throw EScriptError("cannot cut: " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("cut " + Names);
+}
+
+void TScriptSession::Paste(const std::vector<std::string>& Args) {
+    std::string Text = FClipboard;
+    if (!Args.empty()) {
+        try {
+            Text = ReadFormFile(Args[0]);
+        } catch (const Exception& E) {
+            throw EScriptError("cannot paste " + QuoteBytes(Args[0]) + ": " + UnicodeToUtf8(E.Message()));
+        }
+    } else if (Text.empty()) {
+        throw EScriptError("cannot paste: the clipboard is empty");
+    }
+    std::vector<TComponent*> Pasted;
+    try {
+        Pasted = FDesigner.Paste(Text);
+    } catch (const Exception& E) {
+        throw EScriptError("cannot paste: " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("pasted " + NameList(Pasted));
+}
+
+void TScriptSession::Undo(const std::vector<std::string>& /*Args*/) {
+    std::string Step = FDesigner.UndoName();
+    if (Step.empty())
+        throw EScriptError("nothing to undo");
+    try {
+        FDesigner.Undo();
+    } catch (const Exception& E) {
+        throw EScriptError("cannot undo " + Step + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("undone " + Step);
+}
+
+void TScriptSession::Redo(const std::vector<std::string>& /*Args*/) {
+    std::string Step = FDesigner.RedoName();
+    if (Step.empty())
+        throw EScriptError("nothing to redo");
+    try {
+        FDesigner.Redo();
+    } catch (const Exception& E) {
+        throw EScriptError("cannot redo " + Step + ": " + UnicodeToUtf8(E.Message()));
+    }
+    FOut.Line("redone " + Step);
 }
 
 // Dialog commands

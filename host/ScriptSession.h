@@ -39,7 +39,8 @@ public:
     struct TCommand {
         const char* Name;
         const char* Usage; // the arguments, as the error messages and README name them
-        size_t ArgCount;   // arguments after the command's name
+        size_t MinArgs;    // arguments after the command's name: from MinArgs to MaxArgs
+        size_t MaxArgs;
         bool OnDialog;
         void (TScriptSession::*Run)(const std::vector<std::string>& Args);
     };
@@ -67,6 +68,12 @@ private:
     void New(const std::vector<std::string>& Args);
     void Save(const std::vector<std::string>& Args);
     void Open(const std::vector<std::string>& Args);
+    void Selection(const std::vector<std::string>& Args);
+    void Copy(const std::vector<std::string>& Args);
+    void Cut(const std::vector<std::string>& Args);
+    void Paste(const std::vector<std::string>& Args);
+    void Undo(const std::vector<std::string>& Args);
+    void Redo(const std::vector<std::string>& Args);
     // Dialog commands.
     void Select(const std::vector<std::string>& Args);
     void Type(const std::vector<std::string>& Args);
@@ -83,15 +90,15 @@ private:
 
     TComponent& DesignComponent(const std::string& Name);
     TControl& DialogControl(const std::string& Name);
-    // The editor of a property path (Font.Color) of Component, as the inspector reaches it: the
-    // property's editor, then the sub-property editors that its GetProperties offers.
-    struct TInspectorRow;
+    // The inspector's row of a property path (Font.Color) of Component.
     TInspectorRow InspectorRow(TComponent& Component, const std::string& Path);
     void DumpControl(const TControl& Control);
 
     std::istream& FScript;
     TTranscript& FOut;
     TDesigner FDesigner;
+    // What copy and cut put on the session's clipboard, for paste.
+    std::string FClipboard;
     TCustomForm* FDialog = nullptr; // the dialog the current line acts on
     int FLineNumber = 0;            // the last line read
     class THooks;

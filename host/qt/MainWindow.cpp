@@ -142,15 +142,15 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     BuildInspector();
     FDesigner.OnModified = [this] { FormChanged(); };
     FDesigner.OnDeleting = [this](TComponent& Component) {
-        bool WasShown = Selected() == &Component;
-        if (FSelected.erase(&Component))
+        // The inspector's rows edit every selected component: none may outlive one of them.
+        if (FSelected.erase(&Component)) {
             FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), &Component), FSelection.end());
-        if (WasShown || FSelection.empty())
-            FRowEditors.clear();
+            FRows.clear();
+        }
         FSurface->Remove(Component);
     };
     FDesigner.OnFormReplacing = [this] {
-        FRowEditors.clear();
+        FRows.clear();
         FSelection.clear();
         FSelected.clear();
         FSurface->RemoveIcons();
@@ -172,7 +172,7 @@ TMainWindow::~TMainWindow() {
     FDesigner.OnDeleting = nullptr;
     FDesigner.OnFormReplacing = nullptr;
     qApp->removeEventFilter(this);
-    FRowEditors.clear();
+    FRows.clear();
     FSelection.clear();
     FSelected.clear();
     FSurface->RemoveIcons();
@@ -805,7 +805,7 @@ bool TMainWindow::RemovePackage(TDesignPackage& Package) {
     SelectOnly(Doomed);
     DeleteSelection();
     SelectOnly({});
-    FRowEditors.clear();
+    FRows.clear();
     FInstalled.erase(It);
     BuildPalette();
     return true;
@@ -859,15 +859,8 @@ void TMainWindow::BuildInspector() {
         if (FRefreshing || Item->column() != 1)
             return;
         size_t Row = static_cast<size_t>(Item->row());
-        if (Row < FRowEditors.size())
-            AsTheIde([&] {
-                TPropertyEditor& Editor = *FRowEditors[Row];
-                UnicodeString Value = FromQString(Item->text());
-                if (Selected() && Editor.GetName() == u"Name")
-                    FDesigner.CheckRename(*Selected(), Value);
-                Editor.SetValue(Value);
-                FDesigner.SetModified();
-            });
+        if (Row < FRows.size())
+            AsTheIde([&] { FDesigner.SetRowValue(FRows[Row], FromQString(Item->text())); });
         ScheduleRefresh();
     });
 }
@@ -895,25 +888,22 @@ void TMainWindow::RefreshInspector() {
     FRowsRead = FChanges;
     FInspector->clearContents();
     FInspector->setRowCount(0);
-    FRowEditors.clear();
-    if (TComponent* Shown = Selected()) {
-        AsTheIde([&] {
-            for (const TPropInfo* Prop : GetPropList(Shown->ClassType()))
-                if (Prop->Type()->Kind != TTypeKind::tkMethod)
-                    FRowEditors.push_back(GetPropertyEditor(Shown, Prop, &FDesigner));
-        });
-        FInspector->setRowCount(static_cast<int>(FRowEditors.size()));
-        for (size_t I = 0; I < FRowEditors.size(); ++I) {
-            TPropertyEditor& Editor = *FRowEditors[I];
+    FRows.clear();
+    if (!FSelection.empty()) {
+        AsTheIde([&] { FRows = FDesigner.InspectorRows(FSelection); });
+        FInspector->setRowCount(static_cast<int>(FRows.size()));
+        for (size_t I = 0; I < FRows.size(); ++I) {
+            const TInspectorRow& InspectorRow = FRows[I];
             int Row = static_cast<int>(I);
             QString Name, Value;
             TPropertyAttributes Attributes;
+            bool ReadOnly = true;
             AsTheIde([&] {
-                Name = ToQString(Editor.GetName());
-                Value = ToQString(Editor.GetValue());
-                Attributes = Editor.GetAttributes();
+                Name = ToQString(InspectorRow.Name());
+                Value = ToQString(InspectorRow.Value());
+                Attributes = InspectorRow.Attributes();
+                ReadOnly = !InspectorRow.CanType();
             });
-            bool ReadOnly = Attributes.Contains(TPropertyAttribute::paReadOnly);
             auto* NameItem = new QTableWidgetItem(Name);
             NameItem->setFlags(Qt::ItemIsEnabled);
             FInspector->setItem(Row, 0, NameItem);
@@ -926,11 +916,13 @@ void TMainWindow::RefreshInspector() {
             if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
                 auto* Values = new QComboBox(FInspector);
                 AsTheIde([&] {
-                    Editor.GetValues([&](const UnicodeString& V) { Values->addItem(ToQString(V)); });
+                    for (const UnicodeString& V : InspectorRow.Values())
+                        Values->addItem(ToQString(V));
                 });
                 Values->setCurrentText(Value);
-                connect(Values, &QComboBox::textActivated, this, [this, &Editor](const QString& Text) {
-                    AsTheIde([&] { Editor.SetValue(FromQString(Text)); });
+                connect(Values, &QComboBox::textActivated, this, [this, I](const QString& Text) {
+                    if (I < FRows.size())
+                        AsTheIde([&] { FDesigner.SetRowValue(FRows[I], FromQString(Text)); });
                     ScheduleRefresh();
                 });
                 FInspector->setCellWidget(Row, 1, Values);
@@ -938,8 +930,9 @@ void TMainWindow::RefreshInspector() {
             if (Attributes.Contains(TPropertyAttribute::paDialog)) {
                 auto* Button = new QToolButton(FInspector);
                 Button->setText(QStringLiteral("..."));
-                connect(Button, &QToolButton::clicked, this, [this, &Editor] {
-                    AsTheIde([&] { Editor.Edit(); });
+                connect(Button, &QToolButton::clicked, this, [this, I] {
+                    if (I < FRows.size())
+                        AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
                     ScheduleRefresh();
                 });
                 FInspector->setCellWidget(Row, 2, Button);

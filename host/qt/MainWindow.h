@@ -196,8 +196,8 @@ private:
     unsigned FChanges = 0;
     unsigned FRowsRead = ~0u;
     bool FChangePending = false;
-    // The editors of the inspector's rows; they live as long as the rows.
-    std::vector<TOwned<TPropertyEditor>> FRowEditors;
+    // The designer's rows that the inspector shows, one for each row of the table.
+    std::vector<TInspectorRow> FRows;
     bool FRefreshing = false;
     bool FRefreshScheduled = false;
 };

@@ -90,6 +90,19 @@ Integer TComponent::ComponentIndex() const {
     return static_cast<Integer>(It - FOwner->FComponents.begin());
 }
 
+void TComponent::SetComponentIndex(Integer Value) {
+    if (!FOwner)
+        return;
+    std::vector<TComponent*>& List = FOwner->FComponents;
+    auto From = std::find(List.begin(), List.end(), this);
+    const auto Last = static_cast<Integer>(List.size()) - 1;
+    auto To = List.begin() + std::clamp<Integer>(Value, 0, Last);
+    if (To < From)
+        std::rotate(To, From, From + 1);
+    else if (From < To)
+        std::rotate(From, From + 1, To + 1);
+}
+
 TComponent* TComponent::FindComponent(std::u16string_view AName) const {
     if (AName.empty())
         return nullptr;

@@ -54,6 +54,9 @@ public:
     Integer ComponentCount() const { return static_cast<Integer>(FComponents.size()); }
     TComponent* Components(Integer Index) const;
     Integer ComponentIndex() const;
+    // Moves the component to place Value of its owner's list (clamped to the list), the others
+    // keeping their order; a form file writes components in this order.
+    void SetComponentIndex(Integer Value);
     // The owned component with that name (case-insensitive), or null.
     TComponent* FindComponent(std::u16string_view AName) const;
 

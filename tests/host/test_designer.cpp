@@ -1,5 +1,6 @@
 // The host's designer in the test process, on the test package: what deleting, moving, saving and
-// opening do to the design form, and what a failed save or open leaves alone.
+// opening do to the design form, and what a failed save or open leaves alone; the selection, the
+// inspector's rows, the clipboard and the undo history of the designer model.
 #include "HostProcess.h"
 #include "TempFolder.h"
 
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -156,6 +159,272 @@ TEST_F(Designer, MovingPlacesAComponentAnywhereOnTheSurfaceAndNowhereElse) {
             EXPECT_EQ(Host::DesignPosition(W), (TPoint{7, 9}));
         }
     }
+}
+
+// Every step of the history: what the form's text is after it, after its undo (exactly what it was
+// before) and after its redo (exactly what it was after), and the name a menu shows for it.
+TEST_F(Designer, EachStepUndoesToTheFormBeforeItAndRedoesToTheFormAfterIt) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    D.Move(*Drop(D, "TTestGadget"), 120, 8);
+    D.ClearHistory();
+    // An undo of a deletion brings back another object: the steps find their components by name.
+    auto W = [&]() -> TComponent& { return *D.GetComponent(u"TestWidget1"); };
+    auto G = [&]() -> TComponent& { return *D.GetComponent(u"TestGadget1"); };
+    auto Row = [&](TComponent& C, const char* Path) {
+        TComponent* One = &C;
+        return D.InspectorRow(std::span<TComponent* const>(&One, 1), Path);
+    };
+    auto Both = [&] { D.Select(std::vector<TComponent*>{&W(), &G()}); };
+    struct TStep {
+        const char* Name;
+        std::function<void()> Do;
+    } Steps[] = {
+        {"Drop", [&] { Drop(D, "TTestWidget"); }},
+        {"Move", [&] { D.Move(W(), 40, 24); }},
+        {"Move",
+         [&] {
+             Both();
+             D.MoveSelection(8, 16);
+         }},
+        {"Change Color", [&] { D.SetRowValue(Row(W(), "Color"), u"clRed"); }},
+        {"Change Active",
+         [&] {
+             Both();
+             D.SetRowValue(D.InspectorRow("Active"), u"True");
+         }},
+        {"Change Font.Color", [&] { D.SetRowValue(Row(D.Form(), "Font.Color"), u"clBlue"); }},
+        {"Change Caption", [&] { D.SetRowValue(Row(D.Form(), "Caption"), u"Hello"); }},
+        {"Rename", [&] { D.SetRowValue(Row(W(), "Name"), u"Widget"); }},
+        {"Rename", [&] { D.Rename(D.Form(), u"MainForm"); }},
+        // The deleted widget comes back first in the form's order, where it was.
+        {"Delete", [&] { D.Delete(W()); }},
+        {"Delete",
+         [&] {
+             D.Select(std::vector<TComponent*>{&G(), &W()});
+             D.DeleteSelection();
+         }},
+        {"Cut",
+         [&] {
+             D.Select(&W());
+             D.CutSelection();
+         }},
+        {"Paste",
+         [&] {
+             D.Select(&W());
+             D.Paste(D.CopySelection());
+         }},
+    };
+    for (const TStep& Step : Steps) {
+        const std::string Before = D.FormText();
+        Step.Do();
+        const std::string After = D.FormText();
+        EXPECT_NE(After, Before) << Step.Name;
+        EXPECT_EQ(D.UndoName(), Step.Name);
+        EXPECT_FALSE(D.CanRedo()) << Step.Name;
+        D.Undo();
+        EXPECT_EQ(D.FormText(), Before) << Step.Name;
+        EXPECT_EQ(D.RedoName(), Step.Name);
+        D.Redo();
+        EXPECT_EQ(D.FormText(), After) << Step.Name;
+        D.Undo();
+        EXPECT_EQ(D.FormText(), Before) << Step.Name;
+        // The steps are taken back one by one from here on, the components found by name again.
+        D.ClearHistory();
+        EXPECT_THROW(D.Undo(), Host::EDesignRefusal) << Step.Name;
+    }
+}
+
+TEST_F(Designer, UndoingSeveralStepsFindsComponentsThatAnUndoBroughtBack) {
+    TDesigner D;
+    std::vector<std::string> Texts{D.FormText()};
+    TComponent* W = Drop(D, "TTestWidget");
+    Texts.push_back(D.FormText());
+    D.Move(*W, 16, 16);
+    Texts.push_back(D.FormText());
+    D.Rename(*W, u"Renamed");
+    Texts.push_back(D.FormText());
+    D.Delete(*W);
+    Texts.push_back(D.FormText());
+    Drop(D, "TTestWidget");
+    Texts.push_back(D.FormText());
+    for (size_t I = Texts.size() - 1; I > 0; --I) {
+        D.Undo();
+        EXPECT_EQ(D.FormText(), Texts[I - 1]) << I;
+    }
+    EXPECT_FALSE(D.CanUndo());
+    for (size_t I = 1; I < Texts.size(); ++I) {
+        D.Redo();
+        EXPECT_EQ(D.FormText(), Texts[I]) << I;
+    }
+    // A new step forgets what could be redone; replacing the form forgets the whole history.
+    D.Undo();
+    D.Undo();
+    D.Move(*D.Form().Components(0), 1, 1);
+    EXPECT_FALSE(D.CanRedo());
+    D.New();
+    EXPECT_FALSE(D.CanUndo());
+}
+
+TEST_F(Designer, AnUndoSelectsWhatItTouchedAndADeletionLeavesTheSelection) {
+    TDesigner D;
+    int Changes = 0;
+    D.OnSelectionChanged = [&] { ++Changes; };
+    TComponent* W = Drop(D, "TTestWidget");
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{W});
+    TComponent* G = Drop(D, "TTestGadget");
+    D.Select(std::vector<TComponent*>{W, G, W});
+    EXPECT_EQ(D.Selection(), (std::vector<TComponent*>{W, G}));
+    // The form is selected alone.
+    EXPECT_THROW(D.Select(std::vector<TComponent*>{W, &D.Form()}), Host::EDesignRefusal);
+    EXPECT_EQ(D.Selection(), (std::vector<TComponent*>{W, G}));
+    D.ToggleSelected(D.Form());
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{&D.Form()});
+    D.ToggleSelected(*G);
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{G});
+    D.ToggleSelected(*W);
+    D.ToggleSelected(*G);
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{W});
+    int Before = Changes;
+    D.Select(std::vector<TComponent*>{W, G});
+    D.Delete(*W);
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{G});
+    EXPECT_GT(Changes, Before);
+    D.Undo();
+    ASSERT_EQ(D.Selection().size(), 1u);
+    EXPECT_EQ(D.Selection()[0]->Name(), u"TestWidget1");
+    D.Select(&D.Form());
+    EXPECT_THROW(D.DeleteSelection(), Host::EDesignRefusal);
+    EXPECT_THROW(D.CopySelection(), Host::EDesignRefusal);
+    D.Select(nullptr);
+    EXPECT_THROW(D.CopySelection(), Host::EDesignRefusal);
+    D.Open(Dir.Write("one.dfm", "object Form1: TForm1\nend\n"));
+    EXPECT_TRUE(D.Selection().empty());
+}
+
+// The clipboard's text is the form file's format: what a copy gives, and what a paste makes of it
+// and of a whole form file.
+TEST_F(Designer, CopiedComponentsAreFormTextAndPasteUnderNamesOfTheirOwn) {
+    TDesigner D;
+    TComponent* W = Drop(D, "TTestWidget");
+    TComponent* G = Drop(D, "TTestGadget");
+    D.Move(*W, 40, 24);
+    D.Select(std::vector<TComponent*>{G, W});
+    const std::string Copied = D.CopySelection();
+    // In the form's order, whatever the order of selection.
+    EXPECT_EQ(Copied, "object TestWidget1: TTestWidget\n"
+                      "  Left = 40\n"
+                      "  Top = 24\n"
+                      "end\n"
+                      "object TestGadget1: TTestGadget\n"
+                      "end\n");
+
+    // Into a form whose names clash in another letter case, the form's own among them.
+    TDesigner Other;
+    Other.Rename(Other.Form(), u"TESTGADGET1");
+    Drop(Other, "TTestWidget");
+    std::vector<TComponent*> Pasted = Other.Paste(Copied);
+    ASSERT_EQ(Pasted.size(), 2u);
+    EXPECT_EQ(Pasted[0]->Name(), u"TestWidget2");
+    EXPECT_EQ(Pasted[1]->Name(), u"TestGadget2");
+    EXPECT_EQ(Other.Selection(), Pasted);
+    EXPECT_EQ(Host::DesignPosition(*Pasted[0]), (TPoint{40, 24}));
+    EXPECT_TRUE(Pasted[1]->ComponentState().Contains(TComponentStateItem::csDesigning));
+
+    // A whole form file pastes the components of its form.
+    TDesigner Third;
+    std::vector<TComponent*> FromFile = Third.Paste(D.FormText());
+    ASSERT_EQ(FromFile.size(), 2u);
+    EXPECT_EQ(FromFile[0]->Name(), u"TestWidget1");
+    EXPECT_EQ(Third.FormText(), D.FormText());
+}
+
+TEST_F(Designer, TextThatCannotBePastedLeavesTheFormAsItWas) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    const std::string Was = D.FormText();
+    struct TCase {
+        const char* Text;
+        const char* Message;
+    } Cases[] = {
+        {"", "clipboard holds no component"},
+        {"object A: TTestWidget\nend\nobject B: TFoo\nend\n", "clipboard, line 3: Class TFoo not found"},
+        {"object A: TTestWidget\n", "Symbol expected but EOF found"},
+        {"object TTestWidget\nend\n", "has no name"},
+        {"object A: TTestWidget\nend\nobject B: TTestGadget\n  Top = -1\nend\n",
+         "clipboard, line 4: the component B is off the design surface: the position 0,-1 is outside"},
+    };
+    for (const TCase& C : Cases) {
+        try {
+            D.Paste(C.Text);
+            ADD_FAILURE() << C.Text << ": pasted";
+        } catch (const Exception& E) {
+            EXPECT_NE(UnicodeToUtf8(E.Message()).find(C.Message), std::string::npos)
+                << C.Text << ": " << UnicodeToUtf8(E.Message());
+        }
+        EXPECT_EQ(D.FormText(), Was) << C.Text;
+        EXPECT_EQ(D.UndoName(), "Drop") << C.Text;
+    }
+}
+
+// The inspector's rows: a single component's, a multiple selection's common ones, and what typing
+// into a row may not do.
+TEST_F(Designer, InspectorRowsAndWhatTypingIntoThemMayNotDo) {
+    TDesigner D;
+    TComponent* W = Drop(D, "TTestWidget");
+    TComponent* G = Drop(D, "TTestGadget");
+    auto Names = [](const std::vector<Host::TInspectorRow>& Rows) {
+        std::vector<std::string> Out;
+        for (const Host::TInspectorRow& R : Rows)
+            Out.push_back(R.Path());
+        return Out;
+    };
+    D.Select(W);
+    EXPECT_EQ(Names(D.InspectorRows()),
+              (std::vector<std::string>{"Name", "Tag", "Version", "Color", "Active"}));
+    D.Select(std::vector<TComponent*>{W, G});
+    // Version's editor takes a single component, and names are each component's own.
+    EXPECT_EQ(Names(D.InspectorRows()), (std::vector<std::string>{"Tag", "Color", "Active"}));
+    D.Select(&D.Form());
+    std::vector<Host::TInspectorRow> FormRows = D.InspectorRows();
+    auto Font =
+        std::find_if(FormRows.begin(), FormRows.end(), [](const auto& R) { return R.Path() == "Font"; });
+    ASSERT_NE(Font, FormRows.end());
+    std::vector<std::string> FontRows = Names(D.SubRows(*Font));
+    EXPECT_NE(std::find(FontRows.begin(), FontRows.end(), "Font.Color"), FontRows.end());
+    EXPECT_FALSE(Names(D.InspectorRows(Host::TInspectorPage::ipEvents)).empty());
+
+    struct TCase {
+        std::vector<TComponent*> Selection;
+        const char* Path;
+        const char16_t* Value;
+        const char* Message;
+    } Cases[] = {
+        {{W}, "Version", u"2.0", "TestWidget1.Version cannot be typed in the inspector (attributes 0x0044"},
+        {{W}, "Font", u"x", "has no published property Font"},
+        {{W, G}, "Name", u"X", "no common property Name"},
+        {{W}, "Name", u"", "needs a name"},
+        {{W}, "Name", u"form1", "is the name of the form Form1"},
+        {{W}, "Name", u"TESTGADGET1", "A component named TestGadget1 already exists"},
+        {{&D.Form()}, "Name", u"", "The form needs a name"},
+        {{&D.Form()}, "Name", u"testgadget1", "A component named TestGadget1 already exists"},
+        {{&D.Form()}, "Font.Colour", u"clRed", "no sub-property Colour under Form1.Font"},
+        {{&D.Form()}, "Font..Color", u"clRed", "malformed property path"},
+    };
+    const std::string Was = D.FormText();
+    for (const TCase& C : Cases) {
+        try {
+            D.SetRowValue(D.InspectorRow(C.Selection, C.Path), C.Value);
+            ADD_FAILURE() << C.Path << ": typed";
+        } catch (const Host::EDesignRefusal& E) {
+            EXPECT_NE(UnicodeToUtf8(E.Message()).find(C.Message), std::string::npos)
+                << C.Path << ": " << UnicodeToUtf8(E.Message());
+        }
+        EXPECT_EQ(D.FormText(), Was) << C.Path;
+        EXPECT_EQ(D.UndoName(), "Drop") << C.Path;
+    }
+    // A row without a dialog button has nothing to press.
+    EXPECT_THROW(D.EditRow(D.InspectorRow(std::vector<TComponent*>{W}, "Color")), Host::EDesignRefusal);
 }
 
 } // namespace

@@ -126,6 +126,27 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
         {"open /\n", "", "error: line 1: cannot open \"/\": Cannot open file /: Is a directory"},
         {OPEN_DIALOG "save form.dfm\n", DIALOG_OPENED,
          "error: line 3: save is a design command, and dialog frmTest is open"},
+        // The editing commands.
+        {"undo\n", "", "error: line 1: nothing to undo"},
+        {"drop TTestWidget\nundo\nredo\nredo\n", "dropped TestWidget1\nundone Drop\nredone Drop\n",
+         "error: line 4: nothing to redo"},
+        {"copy\n", "", "error: line 1: cannot copy: Nothing is selected"},
+        {"selection Form1\ncut\n", "selected Form1\n",
+         "error: line 2: cannot cut: The form Form1 itself cannot be copied; select its components"},
+        {"paste\n", "", "error: line 1: cannot paste: the clipboard is empty"},
+        {"paste a b\n", "",
+         "error: line 1: wrong argument count: paste takes 0 or 1 arguments (paste [FILE]), not 2"},
+        {"paste /nonexistent-folder/form.dfm\n", "",
+         "error: line 1: cannot paste \"/nonexistent-folder/form.dfm\": Cannot open file "
+         "/nonexistent-folder/form.dfm: No such file or directory"},
+        {"drop TTestWidget\nselection TestWidget1 Form1\n", "dropped TestWidget1\n",
+         "error: line 2: cannot select TestWidget1 Form1: The form Form1 cannot be selected together with "
+         "its "
+         "components"},
+        {"selection Nobody\n", "", "error: line 1: unknown component \"Nobody\" on Form1"},
+        {"set Form1 Name \"\"\n", "",
+         "error: line 1: cannot rename Form1 to \"\": The form needs a name: the designer reaches it by its "
+         "name"},
     };
     for (const TScriptErrorCase& Case : Cases) {
         THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
@@ -224,6 +245,44 @@ TEST(Designhost, AcceptedRenamesSignedNumbersAndUnknownHandlers) {
         {"drop TTestWidget\nverb TestWidget1 +3\n", "dropped TestWidget1\n"},
     };
     for (const TTranscriptCase& Case : Cases) {
+        THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
+        EXPECT_EQ(Run.Status, 0) << Case.Script << "\n" << Run.Err;
+        EXPECT_EQ(Run.Out, Case.Expected) << Case.Script;
+    }
+}
+
+// The editing commands act on the selection, and undo and redo name the step they take back.
+TEST(Designhost, EditingCommandsActOnTheSelectionAndUndoNamesItsStep) {
+    TTempFolder Dir;
+    const std::string Form = Dir.Write("form.dfm", "object Form1: TForm1\n"
+                                                   "  object TestWidget1: TTestWidget\n"
+                                                   "    Left = 8\n"
+                                                   "  end\n"
+                                                   "end\n");
+    struct TCase {
+        std::string Script;
+        std::string Expected;
+    } Cases[] = {
+        {"drop TTestWidget\ndrop TTestGadget\nselection TestGadget1 TestWidget1\ncopy\npaste\nsave " +
+             Dir.File("a.dfm") + "\nundo\nundo\nproperty TestWidget1 Name\n",
+         "dropped TestWidget1\ndropped TestGadget1\nselected TestGadget1 TestWidget1\n"
+         "copied TestGadget1 TestWidget1\npasted TestWidget2 TestGadget2\nsaved \"" +
+             Dir.File("a.dfm") +
+             "\"\nundone Paste\nundone Drop\nTestWidget1.Name = \"TestWidget1\"\n"
+             "TestWidget1.Name attributes = 0x0088\n"},
+        {"drop TTestWidget\nmove TestWidget1 5 6\nset TestWidget1 Color clRed\nset TestWidget1 Name W\n"
+         "undo\nundo\nundo\nproperty TestWidget1 Color\nredo\nredo\nproperty TestWidget1 Color\n",
+         "dropped TestWidget1\nmoved TestWidget1 to 5,6\nundone Rename\nundone Change Color\nundone Move\n"
+         "TestWidget1.Color = \"clBtnFace\"\nTestWidget1.Color attributes = 0x0089\nredone Move\n"
+         "redone Change Color\nTestWidget1.Color = \"clRed\"\nTestWidget1.Color attributes = 0x0089\n"},
+        {"drop TTestWidget\nselection TestWidget1\ncut\npaste\npaste\ndelete TestWidget1\nundo\nselection\n",
+         "dropped TestWidget1\nselected TestWidget1\ncut TestWidget1\npasted TestWidget1\npasted "
+         "TestWidget2\n"
+         "deleted TestWidget1\nundone Delete\nselected nothing\n"},
+        // A form file pasted: its form's components, named anew where the names are taken.
+        {"drop TTestWidget\npaste " + Form + "\n", "dropped TestWidget1\npasted TestWidget2\n"},
+    };
+    for (const TCase& Case : Cases) {
         THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);
         EXPECT_EQ(Run.Status, 0) << Case.Script << "\n" << Run.Err;
         EXPECT_EQ(Run.Out, Case.Expected) << Case.Script;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,28 @@ TEST(Component, AnOwnerPassesRemovalsOnToWhatItOwnsAndFreeNotificationCrossesOwn
     Kept->Seen.clear();
     Watched.reset();
     EXPECT_TRUE(Kept->Seen.empty());
+}
+
+TEST(Component, SetComponentIndexMovesOneComponentAndKeepsTheOthersInOrder) {
+    struct TCase {
+        int Moved, To;
+        const char* Order;
+    } Cases[] = {
+        {0, 2, "BCAD"}, {3, 0, "DABC"}, {1, 1, "ABCD"}, {1, 3, "ACDB"}, {2, -5, "CABD"}, {0, 99, "BCDA"},
+    };
+    for (const TCase& C : Cases) {
+        auto Owner = Create<TComponent>(nullptr);
+        std::vector<TComponent*> Owned;
+        for (const char16_t* Name : {u"A", u"B", u"C", u"D"}) {
+            Owned.push_back(new TComponent(Owner.get()));
+            Owned.back()->SetName(Name);
+        }
+        Owned[static_cast<size_t>(C.Moved)]->SetComponentIndex(C.To);
+        std::string Order;
+        for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+            Order += UnicodeToUtf8(Owner->Components(I)->Name());
+        EXPECT_EQ(Order, C.Order) << C.Moved << " to " << C.To;
+    }
 }
 
 TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {

@@ -311,9 +311,9 @@ TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThe
     MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *B), Qt::LeftButton, Qt::ControlModifier);
     MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *C), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, B, C}));
-    // The inspector shows one component's properties, never a mixture.
+    // The inspector shows what the three have in common: no Name, nor a row whose editor takes one.
     EXPECT_EQ(Window.Selected(), nullptr);
-    EXPECT_EQ(Window.Inspector()->rowCount(), 0);
+    EXPECT_EQ(RowNames(Window), QStringList({"Tag", "Color", "Active"}));
     MouseAt(Surface, QEvent::MouseButtonPress, OnIcon(Window, *B), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(Window.Selection(), (std::vector<TComponent*>{A, C}));
 
