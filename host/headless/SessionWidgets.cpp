@@ -10,6 +10,11 @@ TSessionWidgets::TSessionWidgets() : FOuter(nullptr) {}
 TSessionWidgets::~TSessionWidgets() = default;
 
 void SessionClick(TControl& Control) {
+    // A click with the mouse gives the focus to a control that takes it, as the platform's controls
+    // take it on the button's press, before the control reacts.
+    if (auto* W = dynamic_cast<TWinControl*>(&Control);
+        W && !dynamic_cast<TCustomForm*>(W) && W->TabStop() && W->CanFocus())
+        W->SetFocus();
     Control.UserClick();
 }
 

@@ -210,9 +210,26 @@ bool SynthesisedBold(const QFont& Font) {
 }
 
 void DrawText(QPainter& P, const QRect& R, int Flags, const QString& Text) {
+    // The platform underlines a bitmap face's one line of text on the row right below its baseline,
+    // through the descenders; Qt draws the line a row lower. That line is drawn here instead.
+    const QFont Font = P.font();
+    const bool OwnUnderline = Font.underline() && FindBitmapFace(Font.family()) && !Text.contains(u'\n') &&
+                              (!(Flags & ::Qt::TextWordWrap) ||
+                               QFontMetrics(Font).horizontalAdvance(Text) <= R.width());
+    if (OwnUnderline) {
+        QFont Plain = Font;
+        Plain.setUnderline(false);
+        P.setFont(Plain);
+    }
     P.drawText(R, Flags, Text);
     if (SynthesisedBold(P.font()))
         P.drawText(R.translated(1, 0), Flags, Text);
+    if (OwnUnderline) {
+        const QRect Box = P.boundingRect(R, Flags, Text);
+        const int Row = Box.top() + QFontMetrics(P.font()).ascent();
+        P.fillRect(QRect(Box.left(), Row, Box.width(), 1), P.pen().color());
+        P.setFont(Font);
+    }
 }
 
 } // namespace Cr::QtBackend

@@ -9,9 +9,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleHints>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace Cr::QtBackend {
@@ -67,6 +70,28 @@ private:
     bool FCaretShown = true;
 };
 
+// A push button that shows the focus the control's form gives it: in a window it has Qt's focus; in
+// a drawing of a form (a view without input), where no widget can have Qt's focus, the button that
+// is the form's active control is drawn focused, as the platform would show the form.
+class TQtPushButton : public QPushButton {
+public:
+    TQtPushButton(QWidget* Parent, std::function<bool()> DrawnFocused)
+        : QPushButton(Parent), FDrawnFocused(std::move(DrawnFocused)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter P(this);
+        QStyleOptionButton Option;
+        initStyleOption(&Option);
+        if (FDrawnFocused && FDrawnFocused())
+            Option.state |= QStyle::State_HasFocus;
+        P.drawControl(QStyle::CE_PushButton, Option);
+    }
+
+private:
+    std::function<bool()> FDrawnFocused;
+};
+
 } // namespace
 
 // TQtEditMirror
@@ -91,6 +116,11 @@ void TQtEditMirror::Sync() {
     }
     E->setReadOnly(FEdit.ReadOnly());
     E->setFrame(FEdit.BorderStyle() == TBorderStyle::bsSingle);
+    // The platform's edit starts its text one pixel further left and higher than Qt's line edit
+    // inside the same frame (measured against the system's edit under Wine: the first column of
+    // "correct horse battery staple" at 4, its top row at 5 in a 21-pixel framed edit).
+    if (E->textMargins() != QMargins(-1, -1, 0, 1))
+        E->setTextMargins(-1, -1, 0, 1);
     TQtMirror::Sync();
 }
 
@@ -165,7 +195,16 @@ TQtButtonMirror::TQtButtonMirror(TQtFormView& View, TButton& Button)
     : TQtMirror(View, Button), FButton(Button) {}
 
 QWidget* TQtButtonMirror::MakeWidget(QWidget* Parent) {
-    return new QPushButton(Parent);
+    return new TQtPushButton(Parent, [this] { return !View().Sink() && FocusedControl() == &FButton; });
+}
+
+// The control that has the focus: Qt's focus widget in a window, the form's active control in a
+// drawing.
+const TControl* TQtButtonMirror::FocusedControl() const {
+    if (!View().Sink())
+        return View().Form().ActiveControl();
+    const TQtMirror* Focused = View().MirrorOf(Widget()->window()->focusWidget());
+    return Focused ? &Focused->Control() : nullptr;
 }
 
 void TQtButtonMirror::Sync() {
@@ -182,9 +221,9 @@ void TQtButtonMirror::Sync() {
 // As on the platform, the button that Return would click has the default frame: the focused button,
 // or the default button while the focus is on anything else.
 bool TQtButtonMirror::ShowsDefaultFrame() const {
-    const TQtMirror* Focused = View().MirrorOf(Widget()->window()->focusWidget());
-    if (Focused && Focused->Control().InheritsFrom(TButton::StaticClass()))
-        return Focused == this;
+    const TControl* Focused = FocusedControl();
+    if (Focused && Focused->InheritsFrom(TButton::StaticClass()))
+        return Focused == &FButton;
     return FButton.Default();
 }
 

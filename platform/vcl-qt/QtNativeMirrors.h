@@ -51,6 +51,7 @@ protected:
 
 private:
     bool ShowsDefaultFrame() const;
+    const TControl* FocusedControl() const;
     TButton& FButton;
 };
 

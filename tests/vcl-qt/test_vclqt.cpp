@@ -147,6 +147,55 @@ TEST_F(QtTest, TheDefaultButtonHasTheDefaultFrame) {
         EXPECT_EQ(Hex(Image.pixel(S.At)), Hex(S.Expected)) << S.What;
 }
 
+// A drawing of a form shows it as the platform would: the active control has the focus, so a
+// focused button carries the default frame (the default button then has none) and the focus
+// rectangle three pixels inside its edge, every other pixel of it inverted; an edit's sunken edge
+// ends in the 3-D light inside; an underlined caption has its line on the row right below the
+// baseline (the row of the descenders), and an edit's text starts at column 4, row 5.
+TEST_F(QtTest, ADrawingShowsTheFocusEdgesUnderlineAndEditTextAsThePlatformDoes) {
+    Form->SetActiveControl(Form->Other);
+    Form->Edit->SetText(u"I");
+    const QImage Image = RenderFormImage(*Form);
+    const QRect Ok = Bounds(*Form->Ok), Other = Bounds(*Form->Other), Edit = Bounds(*Form->Edit);
+    const QRect Link = Bounds(*Form->Link);
+    const QRgb Face = Rgb(clBtnFace), Inverted = qRgb(255 - qRed(Face), 255 - qGreen(Face), 255 - qBlue(Face));
+    struct TSample {
+        const char* What;
+        QPoint At;
+        QRgb Expected;
+    };
+    const TSample Samples[] = {
+        {"focused: the default frame", QPoint(Other.center().x(), Other.top()), Rgb(clWindowFrame)},
+        {"default button without the focus: no frame", QPoint(Ok.center().x(), Ok.top()), Rgb(clBtnHighlight)},
+        {"focus rectangle: an inverted dot", QPoint(Other.left() + 4, Other.top() + 3), Inverted},
+        {"focus rectangle: the face between dots", QPoint(Other.left() + 5, Other.top() + 3), Face},
+        {"focus rectangle: its left side", QPoint(Other.left() + 3, Other.top() + 4), Inverted},
+        {"focus rectangle: not further in", QPoint(Other.left() + 4, Other.top() + 4), Face},
+        {"edit: outer bottom edge", QPoint(Edit.center().x(), Edit.bottom()), Rgb(clBtnHighlight)},
+        {"edit: inner bottom edge", QPoint(Edit.center().x(), Edit.bottom() - 1), Rgb(cl3DLight)},
+        {"edit: inner right edge", QPoint(Edit.right() - 1, Edit.center().y()), Rgb(cl3DLight)},
+        {"edit: inner top edge", QPoint(Edit.center().x(), Edit.top() + 1), Rgb(cl3DDkShadow)},
+    };
+    for (const TSample& S : Samples)
+        EXPECT_EQ(Hex(Image.pixel(S.At)), Hex(S.Expected)) << S.What;
+    // The text's first dark pixel in the edit.
+    QPoint First(-1, -1);
+    for (int Y = Edit.top() + 2; Y < Edit.bottom() - 1 && First.x() < 0; ++Y)
+        for (int X = Edit.left() + 2; X < Edit.right() - 1; ++X)
+            if (Dark(Image.pixel(X, Y))) {
+                First = QPoint(X - Edit.left(), Y - Edit.top());
+                break;
+            }
+    EXPECT_EQ(First, QPoint(4, 5));
+    // The underline: the caption's colour across the whole row right below the baseline (ascent 11).
+    auto BlueIn = [&](int Row) {
+        return CountPixels(Image, QRect(Link.left(), Row, Link.width(), 1),
+                           [&](QRgb C) { return C == Rgb(clBlue); });
+    };
+    EXPECT_GT(BlueIn(Link.top() + 11), 60);
+    EXPECT_LT(BlueIn(Link.top() + 12), 10);
+}
+
 // The forms' font comes with the widget set: the bitmap face at the size the platform picks for a
 // height, with the platform's widths (those the forms were laid out with).
 TEST_F(QtTest, TheFormsFontTakesTheSizeThePlatformPicksForAHeight) {
