@@ -11,6 +11,7 @@
 #include "DesignIntf.h"
 #include "Dialogs.h"
 #include "ShellAPI.h"
+#include "SysUtils.h"
 
 namespace CrDesign {
 

@@ -1,6 +1,7 @@
 #include "DesignPackage.h"
 
 #include "Codecs.h"
+#include "SysUtils.h"
 #include "Windows.h"
 
 namespace Host {

@@ -2,6 +2,8 @@
 
 #include "Designer.h"
 #include "PropertyText.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "Windows.h"
 
 #include <memory>

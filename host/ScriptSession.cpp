@@ -10,6 +10,8 @@
 #include "StdCtrls.h"
 
 #include "DesignRegistry.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 
 #include <charconv>
 #include <limits>

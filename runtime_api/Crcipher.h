@@ -1,7 +1,6 @@
 // Unit Crcipher of the runtime package Cr208_r120: the symmetric key routines.
 #pragma once
 
-#include "SysUtils.h"
 #include "System.h"
 
 // Raised when a key routine cannot produce its bytes (the random generator or the key derivation

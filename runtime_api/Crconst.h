@@ -2,6 +2,7 @@
 // their texts come from the package's resource script (Cr208_r120.rc); read them with LoadResString.
 #pragma once
 
+#include "ModuleList.h"
 #include "System.h"
 
 // The library's version text ("2.08").

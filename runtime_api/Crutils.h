@@ -1,7 +1,6 @@
 // Unit Crutils of the runtime package Cr208_r120: helpers for showing binary data.
 #pragma once
 
-#include "SysUtils.h"
 #include "System.h"
 
 // The hexadecimal text of the first Count bytes of Buffer: two upper-case digits a byte, most

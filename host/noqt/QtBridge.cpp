@@ -1,8 +1,6 @@
 // The host built without Qt (CR_WITH_QT off): the window and screenshots are not available.
 #include "QtBridge.h"
 
-#include "SysUtils.h"
-
 namespace Host {
 
 struct TQtSessionScope::TState {};

@@ -1,6 +1,7 @@
 #include "DesignEditors.h"
 
 #include "DesignRegistry.h"
+#include "SysUtils.h"
 
 #include <algorithm>
 

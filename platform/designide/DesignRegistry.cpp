@@ -1,4 +1,7 @@
 #include "DesignRegistry.h"
+#include "ModuleList.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 

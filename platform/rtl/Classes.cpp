@@ -1,4 +1,6 @@
 #include "Classes.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <map>

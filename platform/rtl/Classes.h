@@ -2,9 +2,7 @@
 // lists, the class registry by name and the form reader.
 #pragma once
 
-#include "SysUtils.h"
 #include "System.h"
-#include "TypInfo.h"
 
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 // published tables, as the platform's reader does when a form is created from its resource.
 #include "Classes.h"
 #include "FormParser.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <cstdint>

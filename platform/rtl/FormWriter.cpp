@@ -2,6 +2,7 @@
 // the counterpart of the form reader.
 #include "Classes.h"
 #include "Codecs.h"
+#include "TypInfo.h"
 
 #include <cstdint>
 #include <string>

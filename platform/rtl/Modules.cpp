@@ -2,7 +2,6 @@
 #include "Modules.h"
 
 #include "Codecs.h"
-#include "SysUtils.h"
 #include "Windows.h"
 #include "os/DynamicLoading.h"
 

@@ -3,7 +3,7 @@
 // attaches it until it is detached.
 #pragma once
 
-#include "System.h"
+#include "ModuleList.h"
 
 class TModuleRegistration {
 public:

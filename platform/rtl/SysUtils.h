@@ -1,45 +1,15 @@
 // Exceptions, conversions and the text routines of the run-time library.
 #pragma once
 
+#include "PackageExports.h"
 #include "System.h"
 
 #include <exception>
 #include <string>
 
-// The base of every error the platform raises. The IDE reports one as "ClassName: Message".
-class Exception : public TObject, public std::exception {
-    CR_DECLARE_CLASS(Exception, TObject)
-public:
-    explicit Exception(UnicodeString Message) : FMessage(std::move(Message)) {}
-    explicit Exception(std::string_view Utf8Message) : FMessage(Utf8ToUnicode(Utf8Message)) {}
-
-    const UnicodeString& Message() const { return FMessage; }
-    void SetMessage(UnicodeString Message);
-    // "ClassName: Message" in UTF-8, so that a test runner can show an uncaught one.
-    const char* what() const noexcept override;
-
-private:
-    UnicodeString FMessage;
-    mutable std::string FWhat; // what()'s text, made on first use
-};
-
-// Declares an exception class that adds nothing but its class reference.
-#define CR_DECLARE_EXCEPTION(Self, Parent)                                                                   \
-    class Self : public Parent {                                                                             \
-        CR_DECLARE_CLASS(Self, Parent)                                                                       \
-    public:                                                                                                  \
-        using Parent::Parent;                                                                                \
-    }
-
-// The silent exception: it unwinds like any other, and the IDE reports nothing for it.
-CR_DECLARE_EXCEPTION(EAbort, Exception);
-CR_DECLARE_EXCEPTION(EConvertError, Exception);
-CR_DECLARE_EXCEPTION(EInvalidCast, Exception);
-CR_DECLARE_EXCEPTION(EAbstractError, Exception);
-CR_DECLARE_EXCEPTION(EInvalidOperation, Exception);
-CR_DECLARE_EXCEPTION(EPackageError, Exception);
-CR_DECLARE_EXCEPTION(EResNotFound, Exception);
-CR_DECLARE_EXCEPTION(EOSError, Exception);
+// Exception, the base of every error the platform raises, CR_DECLARE_EXCEPTION and the run-time
+// library's own errors (EAbort, EConvertError, EInvalidCast, ...) are declared in System.h, so that
+// a source that only raises or catches them does not depend on the routines of this unit.
 
 // Casts an object reference as the platform's "as" operator does: nil stays nil, an object of
 // another class raises EInvalidCast.
@@ -92,42 +62,10 @@ UnicodeString AnsiToUnicode(std::string_view Text, Cardinal CodePage);
 #include <span>
 #include <vector>
 
-// One unit's initialization and finalization sections; either may be null (a unit without one).
-struct TPackageUnitEntry {
-    void (*Init)();
-    void (*FInit)();
-};
-
-// A package's units in initialization order, as its export GetPackageInfoTable returns them.
-struct TPackageInfoTable {
-    Integer UnitCount;
-    const TPackageUnitEntry* Units;
-};
-
-// Runs the Init entries in table order, skipping null ones. An exception from an Init runs the FInit
-// entries of the units already initialised, in reverse order, and propagates. A table that is
-// already initialised is left alone. Raises EPackageError for a malformed table (negative count,
-// no entries for a positive count).
-void InitializePackage(const TPackageInfoTable* Table);
-// Runs the FInit entries of the initialised units in reverse order, skipping null ones; does nothing
-// for a table that is not initialised. Every FInit runs even when one raises; the first exception
-// propagates afterwards.
-void FinalizePackage(const TPackageInfoTable* Table);
-
-// Defines the three exports every package module has, over its unit table Table (a
-// TPackageInfoTable with static storage): the loader's entry points that the platform's compiler
-// generates for each package. A module that must differ (a test package without Finalize) writes
-// them out itself.
-#define CR_PACKAGE_EXPORTS(Table)                                                                            \
-    extern "C" const TPackageInfoTable* GetPackageInfoTable() {                                              \
-        return &(Table);                                                                                     \
-    }                                                                                                        \
-    extern "C" void Initialize() {                                                                           \
-        InitializePackage(&(Table));                                                                         \
-    }                                                                                                        \
-    extern "C" void Finalize() {                                                                             \
-        FinalizePackage(&(Table));                                                                           \
-    }
+// A module's instance handle, as ModuleList.h declares it: the package functions take no more of the
+// module list, so that an edit of the module list does not rebuild every user of this unit. The
+// compiler refuses the two declarations together if they ever differ.
+using HMODULE = const void*;
 
 // PACKAGEINFO flags, with the platform's values. The top two bits give the module's kind; the
 // others say how the package may be used and which tool produced it.

@@ -1,7 +1,6 @@
 #include "System.h"
 
 #include "Codecs.h"
-#include "SysUtils.h"
 
 #include <cstring>
 

@@ -69,6 +69,9 @@ struct TTypeInfo {
 
 using PTypeInfo = const TTypeInfo*;
 
+// TypeInfoOf<T>::Get() is the description of type T (TypInfo.h says who defines which).
+template <class T, class Enable = void> struct TypeInfoOf;
+
 // The boilerplate every class with a class reference carries. Put it first in the class body; define
 // StaticClass in the class's .cpp with DefineClass (below).
 #define CR_DECLARE_CLASS(Self, Parent)                                                                       \
@@ -329,76 +332,40 @@ private:
 UnicodeString Utf8ToUnicode(std::string_view Utf8);
 std::string UnicodeToUtf8(std::u16string_view Text);
 
-// The module list. Every module (the run-time library, each package, the host program) enters it
-// when the process attaches the module and leaves it when it is detached; the resource compiler's
-// generated code does both. A module is known by its instance handle, its load address.
-using HMODULE = const void*;
+// Errors. On the platform the SysUtils unit declares them; they are declared here, with the
+// base, so that a unit can declare, raise and catch errors without depending on SysUtils' routines.
+//
+// The base of every error the platform raises. The IDE reports one as "ClassName: Message".
+class Exception : public TObject, public std::exception {
+    CR_DECLARE_CLASS(Exception, TObject)
+public:
+    explicit Exception(UnicodeString Message) : FMessage(std::move(Message)) {}
+    explicit Exception(std::string_view Utf8Message) : FMessage(Utf8ToUnicode(Utf8Message)) {}
 
-struct TResourceEntry {
-    const char* Type; // "RCDATA", "BITMAP", "STRING"
-    const char* Name; // upper case
-    // The bytes. The Windows build leaves them null: there the module's image carries the resources
-    // (its resource section), and LoadResource reads them from it.
-    const Byte* Data;
-    Cardinal Size;
-    // A STRING resource's identifier in the image's string table (numbered from 1 in the order of the
-    // module's script); 0 for the other types.
-    Cardinal Id;
+    const UnicodeString& Message() const { return FMessage; }
+    void SetMessage(UnicodeString Message);
+    // "ClassName: Message" in UTF-8, so that a test runner can show an uncaught one.
+    const char* what() const noexcept override;
+
+private:
+    UnicodeString FMessage;
+    mutable std::string FWhat; // what()'s text, made on first use
 };
 
-struct TResourceTable {
-    const TResourceEntry* Entries;
-    Cardinal Count;
-};
+// Declares an exception class that adds nothing but its class reference.
+#define CR_DECLARE_EXCEPTION(Self, Parent)                                                                   \
+    class Self : public Parent {                                                                             \
+        CR_DECLARE_CLASS(Self, Parent)                                                                       \
+    public:                                                                                                  \
+        using Parent::Parent;                                                                                \
+    }
 
-// A resource that a module holds, as ListResources (Windows.h) names it.
-struct TResourceListing {
-    std::string Type; // "RCDATA", "BITMAP", "STRING", or "#N" for another type's number
-    std::string Name; // upper case, or "#N" for a number that no name stands for
-    Cardinal Size;
-    friend bool operator==(const TResourceListing&, const TResourceListing&) = default;
-};
-
-struct TLibModule {
-    HMODULE Instance;                // load address of the module
-    const char* Name;                // the module's file name, as built ("Cr208vd120.bpl")
-    const TResourceTable* Resources; // never null; may hold no entries
-};
-
-void RegisterModule(const TLibModule* Module);
-void UnregisterModule(const TLibModule* Module);
-// Every registered module, in the order they entered the list.
-std::vector<const TLibModule*> EnumModules();
-const TLibModule* FindModule(HMODULE Instance);
-// The module whose image holds Address, or null.
-HMODULE FindHInstance(const void* Address);
-// The module that holds the class's code and metaclass.
-HMODULE FindClassHInstance(TClass Class);
-
-// What is private to one module: each module has its own definition, which no other module can bind
-// to. (Symbols of a Windows DLL are its own unless it exports them.)
-#if defined(_WIN32)
-#define CR_MODULE_LOCAL
-#else
-#define CR_MODULE_LOCAL __attribute__((visibility("hidden")))
-#endif
-
-// The instance handle of the module whose code reads it: every module has its own, set by the module's
-// registration (the resource compiler's generated code) when the process attaches the module, before
-// the module's other static constructors run, and null again once it is detached.
-extern CR_MODULE_LOCAL HMODULE HInstance;
-
-// A resource string ("resourcestring sFoo = '...'"): the module that owns the text, through that
-// module's HInstance, and the identifier; the text is the module's STRING resource named Identifier
-// (UTF-16LE, upper-cased name). The resource compiler defines the records of a script's
-// "resourcestring" lines; a record may also be written by hand as {&HInstance, "sFoo"}.
-struct TResStringRec {
-    const HMODULE* Module;
-    const char* Identifier;
-    // The string's identifier in the module's string table (TResourceEntry::Id); 0 in a record
-    // written by hand, whose string is then found by Identifier alone.
-    Cardinal Id = 0;
-};
-// The text of the resource string, read from the record's module. Raises EResNotFound when that
-// module is not registered or has no such STRING resource.
-UnicodeString LoadResString(const TResStringRec* Rec);
+// The silent exception: it unwinds like any other, and the IDE reports nothing for it.
+CR_DECLARE_EXCEPTION(EAbort, Exception);
+CR_DECLARE_EXCEPTION(EConvertError, Exception);
+CR_DECLARE_EXCEPTION(EInvalidCast, Exception);
+CR_DECLARE_EXCEPTION(EAbstractError, Exception);
+CR_DECLARE_EXCEPTION(EInvalidOperation, Exception);
+CR_DECLARE_EXCEPTION(EPackageError, Exception);
+CR_DECLARE_EXCEPTION(EResNotFound, Exception);
+CR_DECLARE_EXCEPTION(EOSError, Exception);

@@ -3,7 +3,6 @@
 // from member pointers, so the compiler checks every member and the reader checks every name.
 #pragma once
 
-#include "SysUtils.h"
 #include "System.h"
 
 #include <string_view>
@@ -19,7 +18,8 @@
 // .cpp, so that each description exists once in the process and may be compared by address. Never
 // define a description in a header (an inline function's static, a template's static): each module
 // would hold its own copy wherever the dynamic loader does not merge them (platform/README.md).
-template <class T, class Enable = void> struct TypeInfoOf;
+// (The template itself is declared in System.h, so that a unit's header declares its
+// specialisations without this header.)
 
 template <> struct TypeInfoOf<Integer> { static PTypeInfo Get(); };
 template <> struct TypeInfoOf<Boolean> { static PTypeInfo Get(); };

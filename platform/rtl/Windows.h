@@ -3,6 +3,7 @@
 // are named by text here ("RCDATA"), where the platform uses small integer identifiers.
 #pragma once
 
+#include "ModuleList.h"
 #include "System.h"
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "Crclass.h"
 
 #include "Crconst.h"
+#include "TypInfo.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Forms.h"
-#include "SysUtils.h"
 #include "WidgetSet.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "ComCtrls.h"
 
+#include "TypInfo.h"
 #include "UnitScopes.h"
 
 namespace {

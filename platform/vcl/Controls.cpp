@@ -1,6 +1,8 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "UnitScopes.h"
 
 #include <algorithm>

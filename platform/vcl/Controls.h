@@ -5,9 +5,7 @@
 
 #include "Classes.h"
 #include "Graphics.h"
-#include "SysUtils.h"
 #include "System.h"
-#include "TypInfo.h"
 #include "WidgetSet.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "ExtCtrls.h"
 
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "UnitScopes.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #include "Forms.h"
 
 #include "Codecs.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "UnitScopes.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #include "Graphics.h"
 
 #include "Codecs.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <limits>

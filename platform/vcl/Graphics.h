@@ -3,9 +3,7 @@
 #pragma once
 
 #include "Classes.h"
-#include "SysUtils.h"
 #include "System.h"
-#include "TypInfo.h"
 
 #include <memory>
 #include <span>

@@ -1,6 +1,8 @@
 #include "StdCtrls.h"
 
 #include "Forms.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "UnitScopes.h"
 
 namespace {

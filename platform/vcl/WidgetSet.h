@@ -5,7 +5,6 @@
 // one is running.
 #pragma once
 
-#include "SysUtils.h"
 #include "System.h"
 
 class TControl;

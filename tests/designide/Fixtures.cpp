@@ -1,4 +1,6 @@
 #include "Fixtures.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 
 namespace {
 

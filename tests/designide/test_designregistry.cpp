@@ -1,6 +1,7 @@
 #include "DesignRegistry.h"
 #include "Fixtures.h"
 #include "Modules.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 

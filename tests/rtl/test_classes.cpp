@@ -1,4 +1,6 @@
 #include "Classes.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +64,14 @@ TClass TAbstractProbe::StaticClass() {
 
 // Publishes its ancestor's Size again, named in another case, as a descendant that changes a
 // property's default or editor does.
+namespace {
+
 class TRepublishingProbe : public TProbe {
     CR_DECLARE_CLASS(TRepublishingProbe, TProbe)
 public:
     using TProbe::TProbe;
 };
 
-namespace {
 const TPropInfo RepublishingProbeProps[] = {Property<&TProbe::Size, &TProbe::SetSize>("SIZE")};
 const TPublishedTable RepublishingProbePublished{RepublishingProbeProps};
 } // namespace

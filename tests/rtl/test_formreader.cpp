@@ -1,4 +1,5 @@
 #include "Classes.h"
+#include "TypInfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

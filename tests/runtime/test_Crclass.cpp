@@ -1,6 +1,7 @@
 #include "Crclass.h"
 #include "Crconst.h"
 #include "Crdsa.h"
+#include "TypInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -53,7 +53,7 @@ TEST_F(TRcScriptRun, EveryResourceGoesToTheImageWithTheBytesOfTheTable) {
     // The table lists the resources without their bytes, the strings with their numbers, and the
     // records carry the same numbers.
     const std::string Source = Read("res.cpp");
-    EXPECT_EQ(Source.find("const Byte Data"), std::string::npos) << Source;
+    EXPECT_EQ(Source.find("Data0["), std::string::npos) << Source;
     for (const char* Entry :
          {"{\"STRING\", \"SFIRST\", nullptr, 12u, 1u}", "{\"RCDATA\", \"BLOB\", nullptr, 3u, 0u}",
           "{\"STRING\", \"SEMPTY\", nullptr, 0u, 2u}", "{\"STRING\", \"PLAIN\", nullptr, 2u, 3u}",

@@ -2,6 +2,8 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
 #include "VclTestSupport.h"
 
 #include <gmock/gmock.h>

@@ -2,6 +2,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "TypInfo.h"
 #include "VclTestSupport.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,5 @@
 #include "Dialogs.h"
 #include "RecorderScope.h"
-#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -66,7 +66,7 @@ std::string EmitModuleSource(const TScript& Script, const std::string& ModuleNam
         const TResource& Res = Script.Resources[I];
         Out += "// " + Res.Type + " " + Res.Name + ", line " + std::to_string(Res.Line) + "\n";
         // An empty resource still gets one byte of storage, so that its data pointer is not null.
-        Out += "const Byte Data" + std::to_string(I) + "[" +
+        Out += "const std::uint8_t Data" + std::to_string(I) + "[" +
                std::to_string(Res.Data.empty() ? 1 : Res.Data.size()) + "] = {";
         for (size_t K = 0; K < Res.Data.size(); ++K) {
             Out += K % 16 == 0 ? "\n    " : " ";

@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "DesignEditors.h"
 #include "DesignIntf.h"
+#include "ModuleList.h"
 #include "System.h"
 #include "TypInfo.h"
 

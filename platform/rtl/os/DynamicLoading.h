@@ -3,7 +3,7 @@
 // functions.
 #pragma once
 
-#include "System.h"
+#include "ModuleList.h"
 
 #include <string>
 

@@ -3,8 +3,9 @@
 // read with FindResourceW, LoadResource, LockResource, SizeofResource and LoadStringW).
 #pragma once
 
-#include "System.h"
+#include "ModuleList.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -13,7 +14,7 @@ namespace Cr::Os {
 
 // The bytes of Entry, a resource of the module at Instance; they stay valid as long as the module
 // is loaded. Nothing when the module does not hold them.
-std::optional<std::span<const Byte>> ResourceBytes(HMODULE Instance, const TResourceEntry& Entry);
+std::optional<std::span<const std::uint8_t>> ResourceBytes(HMODULE Instance, const TResourceEntry& Entry);
 
 // Every resource of the module at Instance, whose resource table is Table: the table's entries in
 // order, where the module holds them, then the resources that the table does not name.

@@ -1,5 +1,6 @@
 // vclx120: the class library's extension package (Vclx.h).
 #include "Vclx.h"
+#include "ModuleList.h"
 
 namespace Vclx {
 

@@ -4,6 +4,7 @@
 // DLL only when something of it is referred to).
 #pragma once
 
+#include "ModuleList.h"
 #include "System.h"
 
 namespace Vclx {

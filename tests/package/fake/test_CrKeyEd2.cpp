@@ -6,6 +6,7 @@
 #include "Crrsa.h"
 #include "FakeRuntime.h"
 #include "PackageTestSupport.h"
+#include "SysUtils.h"
 
 #include <memory>
 

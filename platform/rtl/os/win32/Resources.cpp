@@ -1,5 +1,7 @@
 #include "os/Resources.h"
 
+#include "System.h"
+
 #include "os/win32/Win32.h"
 
 #include <string>

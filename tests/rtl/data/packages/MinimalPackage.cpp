@@ -1,6 +1,6 @@
 // The three package exports over an empty unit table; the test modules built from it differ only in
 // their resources.
-#include "SysUtils.h"
+#include "PackageExports.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A package whose unit raises what is no Exception of the run-time library: a standard library
 // exception in its initialisation (CR_RAISE_IN 1) or its finalisation (2), or an object of no
 // exception class at all in its initialisation (3).
-#include "SysUtils.h"
+#include "PackageExports.h"
 #include "Trace.h"
 
 #include <stdexcept>
