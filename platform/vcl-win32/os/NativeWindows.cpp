@@ -22,6 +22,10 @@ TEvents* Receiver = nullptr;
 // While code sets a control's text, items or selection, the control's notifications are its own,
 // not a person's.
 int Quiet = 0;
+// The application's cursor (Screen->Cursor) while it is not the default one, else null: windows
+// then show it instead of their own, as the platform's class library does while its screen cursor
+// is set.
+HCURSOR AppCursor = nullptr;
 DWORD LastError = 0;
 std::function<void(THandle)> BoxWatcher;
 HHOOK BoxHook = nullptr;
@@ -183,6 +187,12 @@ unsigned MouseKeys(WPARAM WParam) {
 // The system's controls report mouse moves and the focus arriving, which they keep to themselves.
 LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
     switch (Message) {
+    case WM_SETCURSOR:
+        if (AppCursor) {
+            SetCursor(AppCursor);
+            return TRUE;
+        }
+        break;
     case WM_MOUSEMOVE:
         if (Receiver)
             Receiver->MouseMove(Window, static_cast<short>(LOWORD(LParam)),
@@ -212,6 +222,12 @@ HWND PressedWindow = nullptr;
 
 LRESULT CALLBACK OwnProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     switch (Message) {
+    case WM_SETCURSOR:
+        if (AppCursor) {
+            SetCursor(AppCursor);
+            return TRUE;
+        }
+        break;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -906,7 +922,9 @@ void SetAppCursor(int Shape) {
     default:
         break;
     }
-    SetCursor(LoadCursorW(nullptr, Id));
+    HCURSOR Cursor = LoadCursorW(nullptr, Id);
+    AppCursor = Shape == 0 ? nullptr : Cursor;
+    SetCursor(Cursor);
 }
 
 void ScreenSize(int& Width, int& Height) {
@@ -1041,6 +1059,11 @@ void PressKey(THandle Window, TDialogKey Key) {
     }
     PostMessageW(H(Window), WM_KEYDOWN, Code, 1);
     PostMessageW(H(Window), WM_KEYUP, Code, static_cast<LPARAM>(0xC0000001u));
+    DispatchPending();
+}
+
+void TypeChar(THandle Window, char16_t Char, bool Alt) {
+    PostMessageW(H(Window), Alt ? WM_SYSCHAR : WM_CHAR, Char, Alt ? (1 | (1 << 29)) : 1);
     DispatchPending();
 }
 

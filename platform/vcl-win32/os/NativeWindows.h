@@ -223,6 +223,8 @@ void ClickAt(THandle Window, int X, int Y);
 void MoveMouseTo(THandle Window, int X, int Y);
 void CloseByMenu(THandle Form);
 void PressKey(THandle Window, TDialogKey Key);
+// A character typed on Window, with Alt held or not, as the keyboard delivers it (WM_SYSCHAR, WM_CHAR).
+void TypeChar(THandle Window, char16_t Char, bool Alt);
 
 // The width of Text in Font, on the screen.
 int TextWidth(const std::u16string& Text, const TFontSpec& Font);

@@ -379,6 +379,35 @@ TEST_F(NativeDialogText, TheDefaultFrameFollowsTheFocusAndReturnElsewhereClicksT
     EXPECT_EQ(Ended[0].Result, mrOk);
 }
 
+// Alt with a label's accelerator focuses the label's FocusControl; Tab walks the tab order, round
+// from the last control to the first, and the default frame follows.
+TEST_F(NativeDialogText, AcceleratorsAndTabMoveTheFocusThroughTheWindows) {
+    Open(TDialog::Symmetric,
+         {
+             [&](TCustomForm& F) {
+                 TfrmSymmetricKey& D = DialogAs<TfrmSymmetricKey>(F);
+                 D.Label2->SetFocusControl(D.edtPassphrase);
+                 Native::PickItem(Window(F, u"cbxKeyType"), 1); // Text: the box takes input
+                 ASSERT_TRUE(D.edtPassphrase->Enabled());
+                 Native::TypeChar(Native::Focused(), u'p', true);
+                 EXPECT_EQ(F.ActiveControl(), D.edtPassphrase);
+                 EXPECT_EQ(Native::Focused(), Window(F, u"edtPassphrase"));
+                 // The last control in tab order: Tab goes round to the first.
+                 Native::PressKey(Native::Focused(), Native::TDialogKey::Tab);
+                 EXPECT_EQ(F.ActiveControl(), D.btnClose);
+                 EXPECT_EQ(Native::Focused(), Window(F, u"btnClose"));
+                 Native::PressKey(Native::Focused(), Native::TDialogKey::Tab);
+                 EXPECT_EQ(F.ActiveControl(), D.edtKey);
+                 EXPECT_EQ(Native::Style(Window(F, u"btnClose")) & SystemStyles::ButtonTypeMask,
+                           SystemStyles::DefPushButton);
+                 // A letter without Alt in an edit is typing, not an accelerator.
+                 Native::TypeChar(Native::Focused(), u'p', false);
+                 EXPECT_EQ(F.ActiveControl(), D.edtKey);
+             },
+             CloseButton(TDialog::Symmetric),
+         });
+}
+
 class THandlerThatRaises : public TObject {
 public:
     void Click(TObject*) { throw EConvertError(u"'x' is not a valid integer value"); }
