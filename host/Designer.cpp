@@ -52,6 +52,14 @@ bool OnSurface(TPoint At) {
     return OnSurface(At.X, At.Y);
 }
 
+// Whether the component's position is one a person placed (and so one the surface must hold): an
+// aligned control is placed by its parent, and lies off the surface wherever its parent is too
+// small for it (a status bar at the bottom of a form shorter than the bar).
+bool PlacedOffSurface(const TComponent& Component) {
+    auto* Control = dynamic_cast<const TControl*>(&Component);
+    return (!Control || Control->Align() == TAlign::alNone) && !OnSurface(DesignPosition(Component));
+}
+
 // "position X,Y is outside ...", as every refusal of a position says it.
 std::string OffSurface(Int64 X, Int64 Y) {
     return "position " + std::to_string(X) + "," + std::to_string(Y) +
@@ -836,8 +844,8 @@ std::vector<TComponent*> TDesigner::ReadComponents(std::string_view Text, std::s
         if (Component.Name().empty())
             throw EDesignRefusal(std::string(Source) + ": a " + std::string(Component.ClassName()) +
                                  " has no name, and the designer reaches its components by name");
-        if (TPoint Position = DesignPosition(Component); !OnSurface(Position))
-            throw EDesignRefusal(PositionRefusal(Source, TextLines, Component, Position));
+        if (PlacedOffSurface(Component))
+            throw EDesignRefusal(PositionRefusal(Source, TextLines, Component, DesignPosition(Component)));
         if (KeepNames &&
             (SameText(Component.Name(), FForm->Name()) || FForm->FindComponent(Component.Name())))
             throw EDesignError(u"The name " + Component.Name() + u" is taken on " + FForm->Name());
@@ -1002,8 +1010,8 @@ void TDesigner::Open(const std::string& FileName) {
             throw EReadError(At(FileName, Line) + "the component " + NameText(Component) +
                              " has the name of the form " + NameText(*Form) +
                              ", and the designer reaches its components by name");
-        if (TPoint Position = DesignPosition(Component); !OnSurface(Position))
-            throw EReadError(PositionRefusal(FileName, TextLines, Component, Position));
+        if (PlacedOffSurface(Component))
+            throw EReadError(PositionRefusal(FileName, TextLines, Component, DesignPosition(Component)));
     }
     Form->SetDesigning(true);
     ReplaceForm(std::move(Form), FileName);

@@ -9,29 +9,20 @@
 namespace Host {
 
 TPropertyRef ResolveProperty(TObject* Root, std::string_view Path) {
-    TPropertyRef Ref{Root, nullptr};
-    std::string_view Rest = Path;
-    while (true) {
-        size_t Dot = Rest.find('.');
-        std::string_view Segment = Rest.substr(0, Dot);
-        if (Segment.empty())
-            throw EScriptError("malformed property path " + QuoteBytes(Path));
-        Ref.Prop = GetPropInfo(Ref.Instance->ClassType(), Segment);
-        if (!Ref.Prop)
-            throw EScriptError(std::string(Ref.Instance->ClassName()) + " has no published property " +
-                               EscapeBytes(Segment));
-        if (Dot == std::string_view::npos)
-            return Ref;
-        TValue Value;
-        if (Ref.Prop->Type()->Kind == TTypeKind::tkClass)
-            Value = Ref.Prop->Get(Ref.Instance);
-        auto* Object = std::get_if<TObject*>(&Value);
-        if (!Object || !*Object)
-            throw EScriptError("property " + EscapeBytes(Segment) + " of " +
-                               std::string(Ref.Instance->ClassName()) + " holds no object");
-        Ref.Instance = *Object;
-        Rest = Rest.substr(Dot + 1);
+    TPropPath Found = FindPropPath(Root, Path);
+    const std::string Class(Found.Instance->ClassName());
+    switch (Found.Failure) {
+    case TPropPath::TFailure::None:
+        return {Found.Instance, Found.Prop};
+    case TPropPath::TFailure::EmptySegment:
+        throw EScriptError("malformed property path " + QuoteBytes(Path));
+    case TPropPath::TFailure::UnknownProperty:
+        throw EScriptError(Class + " has no published property " + EscapeBytes(Found.Segment));
+    case TPropPath::TFailure::NoSubObject:
+    case TPropPath::TFailure::NilObject:
+        break;
     }
+    throw EScriptError("property " + EscapeBytes(Found.Segment) + " of " + Class + " holds no object");
 }
 
 std::string HexText(std::uint64_t Value, int Digits) {

@@ -94,6 +94,11 @@ public:
     virtual bool HasParent() const { return false; }
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual void SetParentComponent(TComponent* Value);
+    // The components whose parent component this one is, in the order they lie in it (a windowed
+    // control's controls, the bottom one first). The form writer writes them in that order, so that
+    // the reader, which adds each child on top of those before it, stacks them again the same way.
+    // The default has none.
+    virtual void GetChildren(std::vector<TComponent*>& /*Children*/) const {}
 
     // Called by the reader once every property of the whole tree has been read (csLoading is set
     // until then).
@@ -207,9 +212,12 @@ void ReadComponentFromText(std::string_view Text, TComponent* Root, std::string_
                            const TFindComponentClass& FindComponentClass = {});
 // The form writer: Root and the components it owns as one object in the classic text form format,
 // the text ReadComponentFromText reads back into the same tree. Each object is written with its name
-// and class; a published property with a setter is written when its value differs from the one a
-// new instance of the class has (the class's constructor is its default), sub-objects (Font) as
-// dotted names, a component that is no control with its design position as Left and Top. An owned
+// and class; a stored published property with a setter is written when its value differs from the
+// one the reader will have reached at that line: a new instance of the class (the class's constructor
+// is its default), placed in its container as the reader places it (so that it inherits what it
+// inherits there: a parent's font), with the values written before applied (so that a property that
+// an earlier setter changes is compared with what that setter left). Sub-objects (Font) are written
+// as dotted names, a component that is no control with its design position as Left and Top. An owned
 // component is nested in the object of its parent component when that is Root or owned by Root,
 // else in Root's; components follow their creation order. A value the reader could not read back
 // (a reference to a component outside Root, a handler that is no published method of Root) raises

@@ -190,32 +190,21 @@ private:
     // "A.B.C = value": A and B are object-valued properties (Font, Items, Picture) whose objects
     // belong to the instance; C is set on the last of them.
     void ReadProperty(TObject* Instance, const TFormProperty& Property) {
-        std::string_view Path = Property.Name;
-        TObject* Target = Instance;
-        for (size_t Dot = Path.find('.'); Dot != std::string_view::npos; Dot = Path.find('.')) {
-            std::string_view Part = Path.substr(0, Dot);
-            const TPropInfo* Info = FindProp(Target, Part, Property);
-            PTypeInfo Type = Info->Type();
-            if (Type->Kind != TTypeKind::tkClass || !Type->ClassRef || IsComponentClass(Type->ClassRef))
-                Fail(Property.Line, "Unknown property '" + Property.Name + "': " + std::string(Part) +
-                                        " has no properties of its own");
-            TValue Value = Guarded(Property.Line, "", [&] { return GetPropValue(Target, *Info); });
-            auto* Object = std::get_if<TObject*>(&Value);
-            if (!Object || !*Object)
-                Fail(Property.Line,
-                     "Unknown property '" + Property.Name + "': " + std::string(Part) + " is nil");
-            Target = *Object;
-            Path.remove_prefix(Dot + 1);
+        TPropPath Path = Guarded(Property.Line, "", [&] { return FindPropPath(Instance, Property.Name); });
+        const std::string Unknown = "Unknown property '" + Property.Name + "'";
+        const std::string Segment(Path.Segment);
+        switch (Path.Failure) {
+        case TPropPath::TFailure::None:
+            SetValue(Path.Instance, *Path.Prop, Property);
+            return;
+        case TPropPath::TFailure::EmptySegment:
+        case TPropPath::TFailure::UnknownProperty:
+            Fail(Property.Line, Unknown);
+        case TPropPath::TFailure::NoSubObject:
+            Fail(Property.Line, Unknown + ": " + Segment + " has no properties of its own");
+        case TPropPath::TFailure::NilObject:
+            Fail(Property.Line, Unknown + ": " + Segment + " is nil");
         }
-        SetValue(Target, *FindProp(Target, Path, Property), Property);
-    }
-
-    const TPropInfo* FindProp(const TObject* Target, std::string_view Name,
-                              const TFormProperty& Property) const {
-        const TPropInfo* Info = GetPropInfo(Target->ClassType(), Name);
-        if (!Info)
-            Fail(Property.Line, "Unknown property '" + Property.Name + "'");
-        return Info;
     }
 
     [[noreturn]] void WrongKind(const TFormProperty& Property, std::string_view Expected) const {

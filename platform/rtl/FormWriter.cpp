@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -40,16 +41,29 @@ std::string StringLiteral(std::u16string_view Text) {
 class TFormWriter {
 public:
     explicit TFormWriter(const TComponent& Root) : FRoot(Root) {}
+    // The references go children first, also when a value is refused half-way: a windowed control
+    // frees the controls it still holds, which would free a child's reference twice.
+    ~TFormWriter() {
+        while (!FReferences.empty())
+            FReferences.pop_back();
+    }
+    TFormWriter(const TFormWriter&) = delete;
+    TFormWriter& operator=(const TFormWriter&) = delete;
 
     std::string Write() {
-        WriteObject(FRoot, 0);
+        // Each object's children, found in one pass over the root's components, in creation order;
+        // then the children that lie in their container in the order they lie there.
+        for (Integer I = 0; I < FRoot.ComponentCount(); ++I) {
+            const TComponent* Child = FRoot.Components(I);
+            FChildren[Container(*Child)].push_back(Child);
+        }
+        for (auto& [Holder, Children] : FChildren)
+            StackOrder(*Holder, Children);
+        WriteObject(FRoot, 0, nullptr);
         return std::move(FOut);
     }
 
 private:
-    // A new instance of the class, whose values are the defaults a property is compared with.
-    using TReference = TOwned<TComponent>;
-
     [[noreturn]] void Fail(const TComponent& Component, std::string_view Path, std::string_view Cause) const {
         std::string Who =
             Component.Name().empty() ? std::string(Component.ClassName()) : UnicodeToUtf8(Component.Name());
@@ -71,37 +85,82 @@ private:
         return &FRoot;
     }
 
-    void WriteObject(const TComponent& Component, int Depth) {
+    // Puts the children whose parent component is Container into the places they hold among
+    // Children in the order GetChildren gives them; the others (components that are no controls)
+    // keep their places.
+    void StackOrder(const TComponent& Container, std::vector<const TComponent*>& Children) const {
+        std::vector<TComponent*> Stacked;
+        Container.GetChildren(Stacked);
+        std::erase_if(Stacked, [&](const TComponent* C) { return C->Owner() != &FRoot; });
+        std::vector<size_t> Places;
+        for (size_t I = 0; I < Children.size(); ++I)
+            if (Children[I]->GetParentComponent() == &Container)
+                Places.push_back(I);
+        // A container that does not list every component that names it as parent keeps the
+        // creation order.
+        if (Places.size() != Stacked.size())
+            return;
+        for (size_t I = 0; I < Places.size(); ++I)
+            Children[Places[I]] = Stacked[I];
+    }
+
+    // A property is written when its value differs from the one the reader will have reached when it
+    // comes to that line: a new instance of the class, placed in the reference of its container as the
+    // reader places it, with every value written before it applied. So a child is compared with what
+    // it inherits (a font that follows the parent's), and a property that a setter written before it
+    // changes (the outer size that a border style keeps the client size for) is compared with what
+    // that setter left.
+    TComponent& NewReference(const TComponent& Component, TComponent* ContainerReference) {
+        TClass Class = Component.ClassType();
+        try {
+            FReferences.push_back(Class->Create<TComponent>(static_cast<TComponent*>(nullptr)));
+        } catch (const Exception& E) {
+            throw EWriteError("Cannot write " + UnicodeToUtf8(Component.Name()) + ": a new " +
+                              std::string(Class->ClassName()) + " to compare with raised " +
+                              std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
+        }
+        TComponent& Reference = *FReferences.back();
+        FInstanceOf[&Reference] = &Component;
+        Reference.BeginLoading();
+        if (ContainerReference)
+            Quietly([&] { Reference.SetParentComponent(ContainerReference); });
+        return Reference;
+    }
+
+    // A call into a reference that raises leaves the reference as it was: the reader, making the
+    // same call, raises too, so the text cannot be read back whatever the writer writes after it.
+    template <class F> static void Quietly(F&& Call) {
+        try {
+            Call();
+        } catch (const Exception&) {
+        }
+    }
+
+    void WriteObject(const TComponent& Component, int Depth, TComponent* ContainerReference) {
         std::string Header = "object ";
         if (!Component.Name().empty())
             Header += UnicodeToUtf8(Component.Name()) + ": ";
         Header += Component.ClassName();
         Line(Depth, Header);
         TClass Class = Component.ClassType();
-        TReference Reference;
-        try {
-            Reference = Class->Create<TComponent>(static_cast<TComponent*>(nullptr));
-        } catch (const Exception& E) {
-            throw EWriteError("Cannot write " + UnicodeToUtf8(Component.Name()) + ": a new " +
-                              std::string(Class->ClassName()) + " to compare with raised " +
-                              std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
-        }
-        WriteProperties(Component, Component, *Reference, "", Depth + 1);
+        TComponent& Reference = NewReference(Component, ContainerReference);
+        WriteProperties(Component, Component, Reference, "", Depth + 1);
         // The design position of a component that is no control; a control's own Left and Top are
         // published properties.
-        if (!GetPropInfo(Class, "Left") && Component.DesignLeft() != Reference->DesignLeft())
+        if (!GetPropInfo(Class, "Left") && Component.DesignLeft() != Reference.DesignLeft())
             Line(Depth + 1, "Left = " + std::to_string(Component.DesignLeft()));
-        if (!GetPropInfo(Class, "Top") && Component.DesignTop() != Reference->DesignTop())
+        if (!GetPropInfo(Class, "Top") && Component.DesignTop() != Reference.DesignTop())
             Line(Depth + 1, "Top = " + std::to_string(Component.DesignTop()));
-        for (Integer I = 0; I < FRoot.ComponentCount(); ++I) {
-            const TComponent* Child = FRoot.Components(I);
-            if (Child != &Component && Container(*Child) == &Component)
-                WriteObject(*Child, Depth + 1);
-        }
+        Reference.SetDesignPosition(Component.DesignLeft(), Component.DesignTop());
+        auto Children = FChildren.find(&Component);
+        if (Children != FChildren.end())
+            for (const TComponent* Child : Children->second)
+                if (Child != &Component)
+                    WriteObject(*Child, Depth + 1, &Reference);
         Line(Depth, "end");
     }
 
-    void WriteProperties(const TComponent& Owner, const TObject& Instance, const TObject& Reference,
+    void WriteProperties(const TComponent& Owner, const TObject& Instance, TObject& Reference,
                          const std::string& Prefix, int Depth) {
         for (const TPropInfo* Prop : GetPropList(Instance.ClassType())) {
             if (!Prop->Stored)
@@ -112,35 +171,51 @@ private:
             // or without a setter for the object itself.
             if (Type->Kind == TTypeKind::tkClass && !(Type->ClassRef && IsComponentClass(Type->ClassRef))) {
                 TValue Object = GetPropValue(&Instance, *Prop);
-                TValue DefaultObject = GetPropValue(&Reference, *Prop);
+                TValue ReferenceObject = GetPropValue(&Reference, *Prop);
                 auto* Sub = std::get_if<TObject*>(&Object);
-                auto* DefaultSub = std::get_if<TObject*>(&DefaultObject);
-                if (Sub && *Sub && DefaultSub && *DefaultSub)
-                    WriteProperties(Owner, **Sub, **DefaultSub, Path + ".", Depth);
+                auto* ReferenceSub = std::get_if<TObject*>(&ReferenceObject);
+                if (Sub && *Sub && ReferenceSub && *ReferenceSub)
+                    WriteProperties(Owner, **Sub, **ReferenceSub, Path + ".", Depth);
                 continue;
             }
             // The name is the object's header; a property without a setter cannot be read back.
             if (!Prop->Set || (Prefix.empty() && SameIdent(Prop->Name, "Name")))
                 continue;
             TValue Value = GetPropValue(&Instance, *Prop);
-            TValue Default = GetPropValue(&Reference, *Prop);
-            if (SameValue(Type, Value, Default))
+            if (SameValue(Type, Value, GetPropValue(&Reference, *Prop)))
                 continue;
             WriteValue(Owner, Path, Type, Value, Depth);
+            // Handlers and references name objects of the written tree, which the references are
+            // not part of; no setter derives anything from them.
+            if (Type->Kind != TTypeKind::tkMethod && Type->Kind != TTypeKind::tkClass)
+                Quietly([&] { SetPropValue(&Reference, *Prop, Value); });
         }
     }
 
     static bool IsComponentClass(TClass Class) { return Class->InheritsFrom(TComponent::StaticClass()); }
 
-    // Two values of one property are the same; a method is compared by its code only, since the
-    // reference instance's handlers could never be bound to the root.
-    static bool SameValue(PTypeInfo Type, const TValue& A, const TValue& B) {
+    // The object of the written tree that a reference stands for, or the object itself.
+    const TObject* Counterpart(const TObject* Object) const {
+        auto Found = FInstanceOf.find(Object);
+        return Found == FInstanceOf.end() ? Object : Found->second;
+    }
+
+    // Two values of one property are the same. A handler is the same when it is the same method of
+    // the counterpart object: a form class that binds its own FormCreate to itself binds it to the
+    // new instance in the reference, and to the root in the tree, and that needs no line; the same
+    // method bound to any other object does, so that the writer reports what it cannot name.
+    bool SameValue(PTypeInfo Type, const TValue& Value, const TValue& Default) const {
         if (Type->Kind == TTypeKind::tkMethod) {
-            auto* MA = std::get_if<TMethodValue>(&A);
-            auto* MB = std::get_if<TMethodValue>(&B);
-            return MA && MB && MA->Code == MB->Code && (!MA->Code || MA->Data == MB->Data);
+            auto* M = std::get_if<TMethodValue>(&Value);
+            auto* D = std::get_if<TMethodValue>(&Default);
+            return M && D && M->Code == D->Code && (!M->Code || M->Data == Counterpart(D->Data));
         }
-        return A == B;
+        if (Type->Kind == TTypeKind::tkClass) {
+            auto* O = std::get_if<TObject*>(&Value);
+            auto* D = std::get_if<TObject*>(&Default);
+            return O && D && *O == Counterpart(*D);
+        }
+        return Value == Default;
     }
 
     void WriteValue(const TComponent& Owner, const std::string& Path, PTypeInfo Type, const TValue& Value,
@@ -235,6 +310,10 @@ private:
 
     const TComponent& FRoot;
     std::string FOut;
+    std::unordered_map<const TComponent*, std::vector<const TComponent*>> FChildren;
+    // The reference of every object written so far, in writing order, and what each stands for.
+    std::vector<TOwned<TComponent>> FReferences;
+    std::unordered_map<const TObject*, const TComponent*> FInstanceOf;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TypInfo.h"
 
+#include "Classes.h"
 #include "Codecs.h"
 
 #include <algorithm>
@@ -113,6 +114,42 @@ std::string_view MethodName(TClass Class, void (*Code)()) {
 
 void Cr::Detail::RaiseWrongValueKind(const char* Expected) {
     throw EConvertError(std::string("Invalid property value: expected ") + Expected);
+}
+
+TPropPath FindPropPath(TObject* Root, std::string_view Path) {
+    TPropPath Result;
+    Result.Instance = Root;
+    std::string_view Rest = Path;
+    while (true) {
+        size_t Dot = Rest.find('.');
+        Result.Segment = Rest.substr(0, Dot);
+        Result.Prop = nullptr;
+        if (Result.Segment.empty()) {
+            Result.Failure = TPropPath::TFailure::EmptySegment;
+            return Result;
+        }
+        Result.Prop = GetPropInfo(Result.Instance->ClassType(), Result.Segment);
+        if (!Result.Prop) {
+            Result.Failure = TPropPath::TFailure::UnknownProperty;
+            return Result;
+        }
+        if (Dot == std::string_view::npos)
+            return Result;
+        PTypeInfo Type = Result.Prop->Type();
+        if (Type->Kind != TTypeKind::tkClass || !Type->ClassRef ||
+            Type->ClassRef->InheritsFrom(TComponent::StaticClass())) {
+            Result.Failure = TPropPath::TFailure::NoSubObject;
+            return Result;
+        }
+        TValue Value = GetPropValue(Result.Instance, *Result.Prop);
+        auto* Object = std::get_if<TObject*>(&Value);
+        if (!Object || !*Object) {
+            Result.Failure = TPropPath::TFailure::NilObject;
+            return Result;
+        }
+        Result.Instance = *Object;
+        Rest.remove_prefix(Dot + 1);
+    }
 }
 
 TValue GetPropValue(const TObject* Instance, const TPropInfo& Prop) {

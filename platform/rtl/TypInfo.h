@@ -54,7 +54,7 @@ struct TPropInfo {
     PTypeInfo (*Type)();
     TValue (*Get)(const TObject* Instance);
     void (*Set)(TObject* Instance, const TValue& Value); // null for a read-only property
-    // Whether the form writer and the inspector treat the value as stored (informational).
+    // Whether the form writer writes the property (see NotStored).
     bool Stored = true;
 };
 
@@ -89,6 +89,28 @@ std::vector<const TFieldInfo*> GetFieldList(TClass Class); // declaration order,
 const TMethodInfo* FindPublishedMethod(TClass Class, std::string_view Name);
 // The name of the published method of Class whose code is Code, or empty.
 std::string_view MethodName(TClass Class, void (*Code)());
+
+// A property reached from an object by a dotted path ("Caption", "Font.Color"), as the form format
+// and the inspector's sub-property rows name it: every segment but the last is an object-valued
+// property whose object belongs to the instance (a font, a string list; a reference to a component
+// is no such object) and holds one. FindPropPath walks Path from Root; a segment that cannot be
+// walked stops it with Failure saying why, Segment naming that segment and Instance the object that
+// lacks it (or whose property it is). Case-insensitive, as GetPropInfo; a getter's exception
+// propagates.
+struct TPropPath {
+    enum class TFailure {
+        None,
+        EmptySegment,    // "Font..Color", ".Color", "Font."
+        UnknownProperty, // Instance's class publishes no property Segment
+        NoSubObject,     // Segment (Prop) is no object-valued property of its own object
+        NilObject,       // Segment (Prop) holds no object
+    };
+    TObject* Instance = nullptr;
+    const TPropInfo* Prop = nullptr;
+    TFailure Failure = TFailure::None;
+    std::string_view Segment;
+};
+TPropPath FindPropPath(TObject* Root, std::string_view Path);
 
 // Typed access through a property's description. A value of the wrong kind raises EConvertError;
 // setting a read-only property raises EPropertyError.
@@ -207,6 +229,14 @@ constexpr TPropInfo Property(const char* Name, PTypeInfo (*Type)() = nullptr) {
     TPropInfo Info{Name, Type ? Type : &TypeInfoOf<V>::Get, &Cr::Detail::GetThunk<Getter>, nullptr};
     if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>)
         Info.Set = &Cr::Detail::SetThunk<Setter>;
+    return Info;
+}
+
+// A property that the form writer leaves out because another one stores the same state (a form's
+// outer size beside its client size, a font's size in points beside its height in pixels): the
+// platform's files carry the other one. The inspector still shows it.
+constexpr TPropInfo NotStored(TPropInfo Info) {
+    Info.Stored = false;
     return Info;
 }
 

@@ -564,7 +564,9 @@ void TWinControl::FontChanged() {
 }
 
 void TWinControl::AlignControls() {
-    if (FAligning || FDestroying)
+    // While the control is read, its children's settings come one by one (a size, then Visible or
+    // Align): it aligns them once in Loaded, when they are all in place, as the platform does.
+    if (FAligning || FDestroying || ComponentState().Contains(TComponentStateItem::csLoading))
         return;
     TFlagScope Aligning(FAligning);
     TRect R = AlignRect();

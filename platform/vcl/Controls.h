@@ -255,6 +255,9 @@ public:
     ~TWinControl() override;
 
     Integer ControlCount() const { return static_cast<Integer>(FControls.size()); }
+    void GetChildren(std::vector<TComponent*>& Children) const override {
+        Children.insert(Children.end(), FControls.begin(), FControls.end());
+    }
     // Children in the order they entered; raises EInvalidOperation for a bad index.
     TControl* Controls(Integer Index) const;
     // Whether Control is this control or lies inside it, at any depth.

@@ -24,6 +24,9 @@ const char* const PositionNames[] = {"poDesigned",        "poDefault",        "p
 const TPropInfo FormProps[] = {
     Property<&TCustomForm::Left, &TCustomForm::SetLeft>("Left"),
     Property<&TCustomForm::Top, &TCustomForm::SetTop>("Top"),
+    // A form file gives the client size, which keeps its meaning whatever the border style.
+    NotStored(Property<&TCustomForm::Width, &TCustomForm::SetWidth>("Width")),
+    NotStored(Property<&TCustomForm::Height, &TCustomForm::SetHeight>("Height")),
     Property<&TCustomForm::ActiveControl, &TCustomForm::SetActiveControl>("ActiveControl"),
     Property<&TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons>("BorderIcons"),
     Property<&TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle>("BorderStyle"),
@@ -194,6 +197,12 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
     if ((ALeft != Left() || ATop != Top()) && !IsLoading())
         FPlacedByCode = true;
+    // A negative size is refused below; a size inside the frame grows to the frame.
+    if (AWidth >= 0 && AHeight >= 0) {
+        TFrameMetrics M = FrameMetrics(FBorderStyle);
+        AWidth = std::max(AWidth, 2 * M.Frame);
+        AHeight = std::max(AHeight, 2 * M.Frame + M.Caption);
+    }
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 

@@ -75,6 +75,8 @@ public:
     void SetPosition(TPosition Value) { FPosition = Value; }
     // Whether code moved the form (Left, Top or SetBounds) after its resource was read.
     bool PlacedByCode() const { return FPlacedByCode; }
+    // The outer size is never smaller than the frame (a Height of 21 with a 30-pixel frame becomes
+    // 30), so that the client size, 0 then, gives the outer size back.
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
     // Settings of the form resource that the stand-in keeps without acting on them: the screen is

@@ -184,7 +184,7 @@ const TPropInfo FontProps[] = {
     Property<&TFont::Color, &TFont::SetColor>("Color", &TypeInfoColor),
     Property<&TFont::Height, &TFont::SetHeight>("Height"),
     Property<&TFont::Name, &TFont::SetName>("Name"),
-    Property<&TFont::Size, &TFont::SetSize>("Size"),
+    NotStored(Property<&TFont::Size, &TFont::SetSize>("Size")),
     Property<&TFont::Style, &TFont::SetStyle>("Style"),
 };
 const TPublishedTable FontPublished{FontProps};

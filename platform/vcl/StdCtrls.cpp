@@ -248,6 +248,10 @@ void TComboBox::SetStyle(TComboBoxStyle Value) {
     if (Value == FStyle)
         return;
     FStyle = Value;
+    // Without an edit box the text is the selected item's: a typed text that is no item goes, as
+    // when the list is read from a form file (Loaded).
+    if (!IsLoading() && !HasEditBox())
+        SelectIndex(ExactIndex(*FItems, GetText()));
     Changed(TControlChange::ccStyle);
 }
 

@@ -1,8 +1,44 @@
 #include "PropertyText.h"
 
+#include "ScriptLexer.h"
+#include "StdCtrls.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(PropertyText, ADottedPathReachesTheSubObjectsOfAControlAndNothingElse) {
+    auto Label = Create<TLabel>(nullptr);
+    auto Edit = Create<TEdit>(nullptr);
+    Label->SetFocusControl(Edit.get());
+    struct TCase {
+        const char* Path;
+        const char* Error; // empty: found
+        const TObject* Instance;
+        const char* Prop;
+    } Cases[] = {
+        {"Caption", "", Label.get(), "Caption"},
+        {"font.COLOR", "", Label->Font(), "Color"},
+        {"Font.Colour", "TFont has no published property Colour", nullptr, nullptr},
+        {"Font..Color", "malformed property path \"Font..Color\"", nullptr, nullptr},
+        {"Font.", "malformed property path \"Font.\"", nullptr, nullptr},
+        {".Color", "malformed property path \".Color\"", nullptr, nullptr},
+        {"Caption.Length", "property Caption of TLabel holds no object", nullptr, nullptr},
+        // A reference to another component is no part of the control: the inspector shows no rows
+        // under it, and a form file never names its properties.
+        {"FocusControl.Text", "property FocusControl of TLabel holds no object", nullptr, nullptr},
+    };
+    for (const TCase& C : Cases) {
+        try {
+            Host::TPropertyRef Ref = Host::ResolveProperty(Label.get(), C.Path);
+            EXPECT_STREQ(C.Error, "") << C.Path;
+            EXPECT_EQ(Ref.Instance, C.Instance) << C.Path;
+            EXPECT_STREQ(Ref.Prop->Name, C.Prop) << C.Path;
+        } catch (const Host::EScriptError& E) {
+            EXPECT_STREQ(E.what(), C.Error) << C.Path;
+        }
+    }
+}
 
 struct TQuoteCase {
     std::u16string Text;

@@ -418,8 +418,10 @@ TEST_F(FormReader, ReportsEveryErrorWithResourceLineAndCause) {
         // Property names.
         {"  Foo = 1\n", 2, "Unknown property 'Foo'"},
         {"  object L: TTestLabel\n    Font.Hieght = 1\n  end\n", 3, "Unknown property 'Font.Hieght'"},
-        {"  object L: TTestLabel\n    Left.Foo = 1\n  end\n", 3, "Unknown property 'Left.Foo'"},
-        {"  object L: TTestLabel\n    Buddy.Left = 1\n  end\n", 3, "Unknown property 'Buddy.Left'"},
+        {"  object L: TTestLabel\n    Left.Foo = 1\n  end\n", 3,
+         "Unknown property 'Left.Foo': Left has no properties of its own"},
+        {"  object L: TTestLabel\n    Buddy.Left = 1\n  end\n", 3,
+         "Unknown property 'Buddy.Left': Buddy has no properties of its own"},
         {"  object L: TTestLabel\n    Count = 1\n  end\n", 3, "Property Count is read-only"},
         // Values of the wrong kind.
         {"  object L: TTestLabel\n    Left = 'x'\n  end\n", 3,

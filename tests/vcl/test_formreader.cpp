@@ -1,5 +1,6 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "FormTree.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -235,4 +236,168 @@ TEST_F(FormResource, ABadSettingStopsReadingWithTheResourceAndLine) {
             EXPECT_THAT(U8(E.Message()), HasSubstr("TFRMSMALL")) << C.What;
         }
     }
+}
+
+// The writer on the class library's forms: what a form file holds reads back into the same tree, and
+// writing that tree again gives the same text.
+
+namespace {
+
+// A form of TfrmSmall named frmSmall, and a control of class T on Parent.
+TOwned<TfrmSmall> SmallForm() {
+    auto Form = Create<TfrmSmall>(nullptr);
+    Form->SetName(u"frmSmall");
+    return Form;
+}
+template <class T> T* Put(TfrmSmall& Form, TWinControl& Parent, const char16_t* Name) {
+    T* Control = Create<T>(&Form).release();
+    Control->SetName(Name);
+    Control->SetParent(&Parent);
+    return Control;
+}
+
+} // namespace
+
+TEST_F(FormResource, AWrittenFormReadsBackAsItWasAndWritesTheSameText) {
+    struct TCase {
+        const char* What;
+        void (*Edit)(TfrmSmall& Form);
+    } Cases[] = {
+        // The border style keeps the client size, so the outer size read before it would change.
+        {"a dialog frame", [](TfrmSmall& F) { F.SetBorderStyle(TFormBorderStyle::bsDialog); }},
+        {"a tool window sized by its client area",
+         [](TfrmSmall& F) {
+             F.SetClientWidth(100);
+             F.SetBorderStyle(TFormBorderStyle::bsToolWindow);
+             F.SetHeight(77);
+         }},
+        {"no frame and a tiny size",
+         [](TfrmSmall& F) {
+             F.SetBorderStyle(TFormBorderStyle::bsNone);
+             F.SetBounds(3, 4, 5, 0);
+         }},
+        // Smaller than the frame: the client size would be 0 and give a larger form back.
+        {"a height inside the frame", [](TfrmSmall& F) { F.SetHeight(21); }},
+        // Size is the rounded form of Height: -22 pixels are 16.5 points.
+        {"a font height with a fractional point size", [](TfrmSmall& F) { F.Font()->SetHeight(-22); }},
+        {"a font size", [](TfrmSmall& F) { F.Font()->SetSize(17); }},
+        // Children follow the parent's font: the child needs no font of its own in the file.
+        {"a child that follows a changed font",
+         [](TfrmSmall& F) {
+             F.Font()->SetHeight(6);
+             Put<TButton>(F, F, u"Button1");
+         }},
+        // A child's own font that equals a new control's default is still not the parent's.
+        {"a child whose own font is the default one",
+         [](TfrmSmall& F) {
+             F.Font()->SetHeight(-22);
+             F.Font()->SetName(u"Arial");
+             Put<TButton>(F, F, u"Button1")->Font()->Assign(TOwned<TFont>(Create<TFont>()).get());
+         }},
+        {"a child with its parent's font but no longer following it",
+         [](TfrmSmall& F) {
+             F.Font()->SetStyle(TFontStyles{TFontStyle::fsBold});
+             Put<TButton>(F, F, u"Button1")->SetParentFont(false);
+             F.Font()->SetColor(clRed);
+         }},
+        {"nested panels with their own fonts and colours",
+         [](TfrmSmall& F) {
+             TPanel* Outer = Put<TPanel>(F, F, u"Panel1");
+             Outer->Font()->SetHeight(-15);
+             Outer->SetColor(clBlue);
+             TPanel* Inner = Put<TPanel>(F, *Outer, u"Panel2");
+             Put<TLabel>(F, *Inner, u"Label1")->SetParentColor(true);
+             Inner->Font()->SetName(u"Courier");
+             Put<TEdit>(F, *Outer, u"Edit1")->SetTabOrder(0);
+             F.SetCtl3D(false);
+         }},
+        // Controls lie in their parent in the order they entered it, not in the order they were made.
+        {"controls that entered a panel newest first",
+         [](TfrmSmall& F) {
+             TPanel* Panel = Put<TPanel>(F, F, u"Panel1");
+             TButton* Older = Put<TButton>(F, F, u"Button1");
+             Put<TButton>(F, *Panel, u"Button2");
+             Older->SetParent(Panel);
+         }},
+        // Read one by one, the bar's width and then Visible: aligned in between, the width is lost.
+        {"an aligned bar hidden before its form shrank",
+         [](TfrmSmall& F) {
+             TStatusBar* Bar = Put<TStatusBar>(F, F, u"StatusBar1");
+             F.SetClientWidth(500);
+             Bar->SetVisible(false);
+             F.SetClientWidth(200);
+         }},
+        // A list without an edit box shows an item or nothing, which is what it reads back as.
+        {"a combo box with a typed text made a list",
+         [](TfrmSmall& F) {
+             auto* Combo = Put<TComboBox>(F, F, u"ComboBox1");
+             Combo->Items()->SetStrings({u"one", u"two"});
+             Combo->SetText(u"typed");
+             Combo->SetStyle(TComboBoxStyle::csDropDownList);
+         }},
+    };
+    for (const TCase& C : Cases) {
+        auto Form = SmallForm();
+        C.Edit(*Form);
+        std::string Tree = FormTree(*Form);
+        std::string Written = WriteComponentToText(*Form);
+        auto Again = Create<TfrmSmall>(nullptr);
+        ReadComponentFromText(Written, Again.get(), "TFRMSMALL");
+        EXPECT_EQ(FormTree(*Again), Tree) << C.What << "\n" << Written;
+        EXPECT_EQ(WriteComponentToText(*Again), Written) << C.What;
+        // One of each pair of dependent properties: the client size and the font's height, as the
+        // platform's files carry them.
+        for (const char* Dependent : {"\n  Width = ", "\n  Height = ", "Font.Size = "})
+            EXPECT_THAT(Written, testing::Not(HasSubstr(Dependent))) << C.What << "\n" << Written;
+    }
+}
+
+TEST_F(FormResource, AFormIsNeverSmallerThanItsFrame) {
+    auto Form = SmallForm();
+    Form->SetHeight(21);
+    EXPECT_EQ(Form->Height(), 30);
+    EXPECT_EQ(Form->ClientHeight(), 0);
+    Form->SetBorderStyle(TFormBorderStyle::bsNone);
+    Form->SetBounds(0, 0, 1, 2);
+    EXPECT_EQ(Form->Width(), 1);
+    EXPECT_EQ(Form->Height(), 2);
+    EXPECT_THROW(Form->SetWidth(-1), EInvalidOperation);
+}
+
+TEST_F(FormResource, AHandlerTheClassBindsIsNotWrittenAndOneBoundElsewhereIsRefused) {
+    // The resource binds OnCreate and OnMouseMove to the form itself: a new instance has them too.
+    auto Form = Create<TfrmResource>(nullptr);
+    std::string Written = WriteComponentToText(*Form);
+    EXPECT_THAT(Written, testing::Not(HasSubstr("\n  OnCreate")));
+    EXPECT_THAT(Written, testing::Not(HasSubstr("\n  OnMouseMove")));
+    // A control's handler is no default of its class: it is written.
+    EXPECT_THAT(Written, HasSubstr("\n    OnClick = btnCloseClick\n"));
+    // The same method of another form is no method of this one: the reader would bind it here.
+    auto Other = Create<TfrmResource>(nullptr);
+    Form->SetOnCreate(TNotifyEvent::Bind<&TfrmResource::FormCreate>(Other.get()));
+    try {
+        WriteComponentToText(*Form);
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& E) {
+        EXPECT_EQ(U8(E.Message()), "Cannot write frmResource.OnCreate: its handler is no published method of "
+                                   "frmResource");
+    }
+}
+
+TEST_F(FormResource, AValueRefusedInsideNestedControlsLeavesTheFormWhole) {
+    // Refused while the writer holds its references of the panel and the button inside it.
+    auto Form = SmallForm();
+    TPanel* Panel = Put<TPanel>(*Form, *Form, u"Panel1");
+    TButton* Button = Put<TButton>(*Form, *Panel, u"Button1");
+    auto Other = Create<TfrmResource>(nullptr);
+    Button->SetOnClick(TNotifyEvent::Bind<&TfrmResource::btnCloseClick>(Other.get()));
+    try {
+        WriteComponentToText(*Form);
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& E) {
+        EXPECT_EQ(U8(E.Message()),
+                  "Cannot write Button1.OnClick: its handler is no published method of frmSmall");
+    }
+    EXPECT_EQ(Panel->ControlCount(), 1);
+    EXPECT_EQ(Button->Parent(), Panel);
 }
