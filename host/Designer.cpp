@@ -1,20 +1,17 @@
 #include "Designer.h"
 
 #include "DesignRegistry.h"
+#include "HostPaths.h"
 #include "PropertyText.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace Host {
 
@@ -74,10 +71,6 @@ TOwned<TForm1> NewDesignForm() {
     Form->SetCaption(u"Form1");
     Form->SetDesigning(true);
     return Form;
-}
-
-std::string ErrnoText() {
-    return std::strerror(errno);
 }
 
 std::string Number(Integer N) {
@@ -151,15 +144,23 @@ std::vector<std::string_view> Lines(std::string_view Text) {
     return Out;
 }
 
+// The root object is skipped: a component may have the name of a form it is refused on.
 size_t ObjectLine(const std::vector<std::string_view>& Text, std::u16string_view Name) {
+    bool Root = true;
     for (size_t I = 0; I < Text.size(); ++I) {
         std::string_view Line = Text[I];
-        if (!SameIdent(LeadingWord(Line), "object"))
-            continue;
-        std::string_view Rest = Trimmed(Line.substr(6));
-        std::string_view Word = LeadingWord(Rest);
-        if (Trimmed(Rest.substr(Word.size())).starts_with(':') && SameText(Utf8ToUnicode(Word), Name))
-            return I + 1;
+        // A line may hold more than one header ("object TForm1 object A: TA" of a pasted text).
+        for (size_t At = 0; (At = Line.find("object", At)) != std::string_view::npos; At += 6) {
+            if ((At > 0 && Line[At - 1] != ' ' && Line[At - 1] != '\t') ||
+                LeadingWord(Line.substr(At)).size() != 6)
+                continue;
+            if (std::exchange(Root, false))
+                continue;
+            std::string_view Rest = Trimmed(Line.substr(At + 6));
+            std::string_view Word = LeadingWord(Rest);
+            if (Trimmed(Rest.substr(Word.size())).starts_with(':') && SameText(Utf8ToUnicode(Word), Name))
+                return I + 1;
+        }
     }
     return 0;
 }
@@ -469,6 +470,18 @@ void TDesigner::Clear() {
         SelectionChanged();
     }
     FForm->DestroyComponents();
+}
+
+void TDesigner::DeleteComponentsOf(std::span<const TClass> Classes) {
+    std::vector<TComponent*> Doomed;
+    for (Integer I = 0; I < FForm->ComponentCount(); ++I)
+        if (std::find(Classes.begin(), Classes.end(), FForm->Components(I)->ClassType()) != Classes.end())
+            Doomed.push_back(FForm->Components(I));
+    ClearHistory();
+    if (Doomed.empty())
+        return;
+    FreeComponents(Doomed);
+    SetModified();
 }
 
 void TDesigner::SetModified() {
@@ -965,23 +978,21 @@ std::string TDesigner::FormText() const {
 void TDesigner::Save(const std::string& FileName) {
     std::string Text = FormText();
     // Written beside the file and renamed over it: a write that fails half-way leaves the old file.
-    std::string Temporary = FileName + ".tmp";
-    {
-        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-        if (!Out)
-            throw EFCreateError("Cannot create file " + FileName + ": " + ErrnoText());
-        Out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-        Out.close();
-        if (Out.fail()) {
-            std::string Cause = ErrnoText();
-            std::remove(Temporary.c_str());
-            throw EFCreateError("Cannot write file " + FileName + ": " + Cause);
-        }
+    // The names are UTF-8, which a narrow name on Windows would not be.
+    const std::filesystem::path Target = FilePath(FileName), Temporary = FilePath(FileName + ".tmp");
+    std::error_code Ignored;
+    bool Created = false;
+    std::string Cause;
+    if (!WriteWholeFile(FileName + ".tmp", Text, Created, Cause)) {
+        if (Created)
+            std::filesystem::remove(Temporary, Ignored);
+        throw EFCreateError((Created ? "Cannot write file " : "Cannot create file ") + FileName + ": " +
+                            Cause);
     }
     std::error_code Error;
-    std::filesystem::rename(Temporary, FileName, Error);
+    std::filesystem::rename(Temporary, Target, Error);
     if (Error) {
-        std::remove(Temporary.c_str());
+        std::filesystem::remove(Temporary, Ignored);
         throw EFCreateError("Cannot create file " + FileName + ": " + Error.message());
     }
     FFileName = FileName;
@@ -991,15 +1002,9 @@ void TDesigner::Save(const std::string& FileName) {
 }
 
 std::string ReadFormFile(const std::string& FileName) {
-    std::error_code Ignored;
-    if (std::filesystem::is_directory(FileName, Ignored))
-        throw EFOpenError("Cannot open file " + FileName + ": " + std::strerror(EISDIR));
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
-        throw EFOpenError("Cannot open file " + FileName + ": " + ErrnoText());
-    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    if (In.bad())
-        throw EFOpenError("Cannot read file " + FileName + ": " + ErrnoText());
+    std::string Text, Cause;
+    if (!ReadRegularFile(FileName, MaxFormFileBytes, Text, Cause))
+        throw EFOpenError("Cannot open file " + FileName + ": " + Cause);
     return Text;
 }
 

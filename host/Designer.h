@@ -59,7 +59,10 @@ private:
 CR_DECLARE_EXCEPTION(EDesignRefusal, EDesignError);
 
 // The bytes of a form file, as Open reads them: EFOpenError "Cannot open file FILE: cause" when it
-// cannot be read.
+// cannot be read. Only a regular file is read, without waiting on a named pipe or reading a device
+// without end, and only up to MaxFormFileBytes: a form of 40,000 components with their positions takes about
+// 4 MB.
+constexpr size_t MaxFormFileBytes = size_t{64} << 20;
 std::string ReadFormFile(const std::string& FileName);
 
 // Where a component sits on the design surface: a control's Left and Top, another component's
@@ -116,6 +119,10 @@ public:
     // Frees every dropped component and forgets the history, as closing the form in the designer
     // does; the package's classes must not outlive its module.
     void Clear();
+    // Frees every component of one of Classes and forgets the history, whose steps could bring such
+    // components back: what an IDE does before it removes the package that registered the classes.
+    // OnDeleting is called for each; no step is recorded.
+    void DeleteComponentsOf(std::span<const TClass> Classes);
 
     // --- The selection ------------------------------------------------------------------------
     // A set of components on the form, in the order they were selected, or the form alone, or
