@@ -36,9 +36,18 @@ bool QtAvailable();
 // PNG file. Raises Exception when Qt is not built in or the file cannot be written.
 void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName);
 
-// Runs the main window on Package with the Qt widget set installed, until the window is closed;
-// with ScreenshotFile, draws the window once into that PNG file and returns. Returns the exit
-// status. Raises Exception when Qt is not built in.
-int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& ScreenshotFile);
+// What the main window starts with.
+struct TMainWindowOptions {
+    // A form file opened in place of the new form; one that cannot be read raises its reader's
+    // error before the window shows.
+    std::optional<std::string> FormFile;
+    // Draws the window once into that PNG file and returns, instead of running until it closes.
+    // Without a form file, one component of each palette class is dropped first.
+    std::optional<std::string> ScreenshotFile;
+};
+
+// Runs the main window on Package with the Qt widget set installed, until the window is closed.
+// Returns the exit status. Raises Exception when Qt is not built in.
+int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options);
 
 } // namespace Host

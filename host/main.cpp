@@ -24,12 +24,13 @@ namespace {
 
 using namespace Host;
 
-const char* const Usage = "usage:\n"
-                          "  designhost info     [PACKAGE]\n"
-                          "  designhost resource [PACKAGE] TYPE NAME      (TYPE: RCDATA, BITMAP or STRING)\n"
-                          "  designhost run      [PACKAGE] SCRIPT|-\n"
-                          "  designhost gui      [PACKAGE] [--screenshot FILE]\n"
-                          "PACKAGE defaults to Cr208vd120.bpl beside designhost.";
+const char* const Usage =
+    "usage:\n"
+    "  designhost info     [PACKAGE]\n"
+    "  designhost resource [PACKAGE] TYPE NAME      (TYPE: RCDATA, BITMAP or STRING)\n"
+    "  designhost run      [PACKAGE] SCRIPT|-\n"
+    "  designhost gui      [PACKAGE] [FORMFILE] [--screenshot FILE]   (FORMFILE: a .dfm file)\n"
+    "PACKAGE defaults to Cr208vd120.bpl beside designhost.";
 
 class EUsage : public std::runtime_error {
 public:
@@ -102,12 +103,20 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
 
 int Gui(const std::vector<std::string>& Args) {
     std::vector<std::string> Positional;
-    std::optional<std::string> Screenshot;
+    TMainWindowOptions Options;
+    // A form file is told from a package by its extension, in any letter case.
+    auto IsFormFile = [](const std::string& Name) {
+        return Name.size() > 4 && Cr::Codec::AsciiUpper(Name.substr(Name.size() - 4)) == ".DFM";
+    };
     for (size_t I = 0; I < Args.size(); ++I) {
         if (Args[I] == "--screenshot") {
             if (I + 1 >= Args.size())
                 throw EUsage("--screenshot needs a file name");
-            Screenshot = Args[++I];
+            Options.ScreenshotFile = Args[++I];
+        } else if (IsFormFile(Args[I])) {
+            if (Options.FormFile)
+                throw EUsage("gui takes at most one form file");
+            Options.FormFile = Args[I];
         } else {
             Positional.push_back(Args[I]);
         }
@@ -118,7 +127,7 @@ int Gui(const std::vector<std::string>& Args) {
         throw std::runtime_error("this designhost was built without Qt (CR_WITH_QT=OFF); use info or run");
     std::string File = PackageArgument(Positional, Positional.size(), 0);
     TDesignPackage Package(File);
-    return RunMainWindow(Package, Screenshot);
+    return RunMainWindow(Package, Options);
 }
 
 } // namespace

@@ -48,7 +48,8 @@ void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName) {
     RenderFormToPng(Form, FileName);
 }
 
-int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& ScreenshotFile) {
+int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
+    const std::optional<std::string>& ScreenshotFile = Options.ScreenshotFile;
     if (!QtDisplayNamed()) {
         if (!ScreenshotFile)
             throw EInvalidOperation(
@@ -59,11 +60,14 @@ int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& Scr
     }
     TQtApplication Qt(Argc, Argv);
     TMainWindow Window(Package);
+    if (Options.FormFile)
+        Window.Designer().Open(*Options.FormFile);
     Window.show();
     if (ScreenshotFile) {
-        // One component of each palette class on the form; what cannot be created is reported as a
-        // session reports it.
-        Window.DropEachPaletteClass([](const std::string& Text) { std::cout << Text << '\n'; });
+        // One component of each palette class on a new form; what cannot be created is reported as
+        // a session reports it.
+        if (!Options.FormFile)
+            Window.DropEachPaletteClass([](const std::string& Text) { std::cout << Text << '\n'; });
         QApplication::processEvents();
         SaveImageToPng(Window.grab().toImage(), *ScreenshotFile);
         return 0;

@@ -464,8 +464,13 @@ TEST(Designhost, AMissingResourceIsAnErrorAndAnUnknownTypeAUsageError) {
 
 TEST(Designhost, ACommandLineThatMakesNoSenseGivesTheUsage) {
     const std::vector<std::vector<std::string>> Cases = {
-        {},      {"frobnicate"},         {"info", "a.bpl", "b.bpl"},
-        {"run"}, {"resource", "RCDATA"}, {"gui", "--screenshot"},
+        {},
+        {"frobnicate"},
+        {"info", "a.bpl", "b.bpl"},
+        {"run"},
+        {"resource", "RCDATA"},
+        {"gui", "--screenshot"},
+        {"gui", "a.dfm", "B.DFM"},
     };
     for (const auto& Args : Cases) {
         THostRun Run = RunDesignhost(Args);
@@ -541,6 +546,29 @@ TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
     ExpectPng(File, 900, 560);
     // One component of each palette class is dropped first; the one that cannot be created says so.
     EXPECT_EQ(Run.Out, "exception EInvalidOperation: TTestFaulty cannot be created here\n");
+}
+
+// A form file after the package (told by its extension) is opened in the window; one the reader
+// refuses is the reader's error, before any window shows.
+TEST(Designhost, GuiOpensAFormFile) {
+    TTempFolder Folder("test_host_gui_form");
+    const std::string Good = Folder.File("good.DFM"), Bad = Folder.File("bad.dfm");
+    std::ofstream(Good) << "object Form1: TForm1\n  object W: TTestWidget\n  end\nend\n";
+    std::ofstream(Bad) << "object Form1: TForm1\n  object X: TNoSuchClass\n  end\nend\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, Good, "--screenshot", Folder.File("good.png")});
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    // The form file's form is shown as it is: nothing is dropped on it.
+    EXPECT_EQ(Run.Out, "");
+    ExpectPng(Folder.File("good.png"), 900, 560);
+
+    THostRun Refused = RunDesignhost({"gui", TestPackage, Bad, "--screenshot", Folder.File("bad.png")});
+    EXPECT_EQ(Refused.Status, 1);
+    // Qt may say something about its environment first.
+    EXPECT_TRUE(Refused.Err.ends_with("error: " + Bad + ", line 2: Class TNoSuchClass not found\n"))
+        << Refused.Err;
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("bad.png")));
 }
 
 // A screenshot that cannot be written is an error naming the file, from a session and from the main

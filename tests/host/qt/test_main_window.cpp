@@ -11,11 +11,13 @@
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -945,6 +947,144 @@ TEST_F(MainWindow, TheFormIsSelectedByEscOrAClickAndResizedByItsBorderAndHandles
             << Case.Release.x() << "," << Case.Release.y();
     }
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+}
+
+TEST_F(MainWindow, UndoAndRedoTakeBackEachStepAndTheEditMenuNamesIt) {
+    TMainWindow Window(*Package);
+    QWidget* Surface = Window.DesignSurface();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_EQ(Window.UndoAction()->text(), "&Undo Drop");
+    EXPECT_FALSE(Window.RedoAction()->isEnabled());
+    Key(Surface, Qt::Key_Right);
+    EXPECT_EQ(At(*Widget), QPoint(24, 16));
+    EXPECT_EQ(Window.UndoAction()->text(), "&Undo Move");
+
+    // Ctrl+Z takes the move back; each of the two redo keys does a step again.
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(At(*Widget), QPoint(16, 16));
+    EXPECT_EQ(Window.IconRect(*Widget).topLeft(), QPoint(16, 16));
+    EXPECT_EQ(Window.RedoAction()->text(), "&Redo Move");
+    Key(Surface, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(At(*Widget), QPoint(24, 16));
+    Key(Surface, Qt::Key_Delete);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.IconCount(), 0);
+    Window.UndoAction()->trigger();
+    ASSERT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    TComponent* Back = Window.Designer().Form().Components(0);
+    EXPECT_EQ(At(*Back), QPoint(24, 16));
+    EXPECT_EQ(Window.IconRect(*Back).topLeft(), QPoint(24, 16));
+    EXPECT_EQ(Window.RedoAction()->text(), "&Redo Delete");
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Names(Window).empty());
+
+    // A resize of the form is a step too.
+    TForm& Form = Window.Designer().Form();
+    const int Width = Form.ClientWidth();
+    Window.SelectForm();
+    Key(Surface, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Form.ClientWidth(), Width + 8);
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form.ClientWidth(), Width);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, CutCopyAndPasteCarryFormTextOnTheSystemClipboard) {
+    TMainWindow Window(*Package);
+    QWidget* Surface = Window.DesignSurface();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_NE(Widget, nullptr);
+    QClipboard& Clipboard = *QGuiApplication::clipboard();
+    Clipboard.clear();
+    Key(Surface, Qt::Key_C, Qt::ControlModifier);
+    const QString Copied = Clipboard.text();
+    EXPECT_TRUE(Copied.startsWith("object TestWidget1: TTestWidget")) << Copied.toStdString();
+
+    // Pasted under a free name, and selected.
+    Key(Surface, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    ASSERT_NE(Window.Selected(), nullptr);
+    EXPECT_EQ(Window.Selected()->Name(), u"TestWidget2");
+    EXPECT_EQ(Window.IconCount(), 2);
+
+    // Cut takes it away and leaves its text; Ctrl+Z brings it back.
+    Key(Surface, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_TRUE(Clipboard.text().startsWith("object TestWidget2: TTestWidget"));
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+
+    // Text out of a form file works as well; text that is no form text is the reader's error.
+    Clipboard.setText(
+        "object Form1: TForm1\n  object Gadget: TTestGadget\n    Left = 200\n    Top = 40\n  end\nend\n");
+    Window.Paste();
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2", "Gadget"}));
+    EXPECT_EQ(At(*Window.Selected()), QPoint(200, 40));
+    Clipboard.setText("hello");
+    Window.Paste();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].starts_with("EReadError: clipboard, line ")) << Shown[0];
+    EXPECT_EQ(Names(Window).size(), 3u);
+}
+
+TEST_F(MainWindow, TheSelectorListsTheFormAndItsComponentsAndSelects) {
+    TMainWindow Window(*Package);
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    ASSERT_TRUE(A && B);
+    QComboBox& Selector = *Window.ComponentSelector();
+    EXPECT_EQ(Selector.currentText(), "TestGadget1: TTestGadget");
+    Window.SelectOnly({A, B});
+    EXPECT_EQ(Selector.currentText(), "2 components selected");
+
+    Selector.showPopup();
+    QStringList Entries;
+    for (int I = 0; I < Selector.count(); ++I)
+        Entries << Selector.itemText(I);
+    EXPECT_EQ(Entries,
+              QStringList({"Form1: TForm1", "TestWidget1: TTestWidget", "TestGadget1: TTestGadget"}));
+    emit Selector.activated(1);
+    Selector.hidePopup();
+    EXPECT_EQ(Window.Selected(), A);
+    EXPECT_EQ(Selector.currentText(), "TestWidget1: TTestWidget");
+    Selector.showPopup();
+    emit Selector.activated(0);
+    Selector.hidePopup();
+    EXPECT_EQ(Window.Selected(), &Window.Designer().Form());
+}
+
+TEST_F(MainWindow, AValueIsEditedWithOneClickOrByTyping) {
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    QTableWidget& Inspector = *Window.Inspector();
+    auto Editor = [&] {
+        for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+            if (Edit->isVisible())
+                return Edit;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    EXPECT_EQ(Editor(), nullptr);
+    // One click on the Tag value opens its editor.
+    const int Tag = RowOf(Window, "Tag");
+    QRect Cell = Inspector.visualItemRect(Inspector.item(Tag, 1));
+    MouseAt(Inspector.viewport(), QEvent::MouseButtonPress, Cell.center());
+    MouseAt(Inspector.viewport(), QEvent::MouseButtonRelease, Cell.center());
+    ASSERT_NE(Editor(), nullptr);
+    Inspector.closePersistentEditor(Inspector.item(Tag, 1));
+    QApplication::processEvents();
+
+    // Reaching the Name value from the keyboard opens its editor too; what is typed there and
+    // committed with Enter renames the component.
+    Inspector.setCurrentCell(RowOf(Window, "Name"), 1);
+    QLineEdit* Typing = Editor();
+    ASSERT_NE(Typing, nullptr);
+    Typing->setText("Typed");
+    QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Typing, &Enter);
+    QApplication::processEvents();
+    EXPECT_EQ(Window.Designer().Form().Components(0)->Name(), u"Typed");
 }
 
 } // namespace
