@@ -123,7 +123,8 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
         {"open /nonexistent-folder/form.dfm\n", "",
          "error: line 1: cannot open \"/nonexistent-folder/form.dfm\": Cannot open file "
          "/nonexistent-folder/form.dfm: No such file or directory"},
-        {"open /\n", "", "error: line 1: cannot open \"/\": Cannot open file /: Is a directory"},
+        {"open /\n", "",
+         "error: line 1: cannot open \"/\": Cannot open file /: the file is a directory, not a regular file"},
         {OPEN_DIALOG "save form.dfm\n", DIALOG_OPENED,
          "error: line 3: save is a design command, and dialog frmTest is open"},
         // The editing commands.
@@ -687,6 +688,32 @@ TEST(Designhost, TheDesignFormIsKeptInAFormFileAndReadBack) {
                                                                    "    Top = 32767\n"
                                                                    "  end\n"
                                                                    "end\n");
+}
+
+// A form file named in UTF-8 is that file on every platform, and a form whose root has no name
+// opens as Form1; a form of one component says so.
+TEST(Designhost, FormFilesNamedInUtf8AndNamelessFormsOpen) {
+    TTempFolder Dir;
+    const std::string Nameless =
+        Dir.Write("nameless.dfm", "object TForm1\n  object W: TTestWidget\n  end\nend\n");
+    std::string Cafe = Dir.File("caf\xC3\xA9.dfm");
+    const std::filesystem::path CafePath(std::u8string(Cafe.begin(), Cafe.end()));
+    // Wine in the C locale, as the Windows suite runs it, has no file name for a character outside
+    // ASCII: there the file is named in ASCII, and the UTF-8 name is left to a system that has one.
+    std::error_code NoName;
+    std::filesystem::create_directory(CafePath.parent_path() / u8"caf\u00e9-probe", NoName);
+    if (NoName)
+        Cafe = Dir.File("cafe.dfm");
+    THostRun Run =
+        RunDesignhost({"run", TestPackage, "-"}, "drop TTestWidget\nmove TestWidget1 8 16\nsave " + Cafe +
+                                                     "\nopen " + Cafe + "\nopen " + Nameless + "\n");
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "dropped TestWidget1\nmoved TestWidget1 to 8,16\nsaved \"" + Cafe + "\"\nopened \"" +
+                           Cafe +
+                           "\": form Form1, 1 component\n  TestWidget1 TTestWidget at 8,16\nopened \"" +
+                           Nameless + "\": form Form1, 1 component\n  W TTestWidget at 0,0\n");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::path(std::u8string(Cafe.begin(), Cafe.end()))));
 }
 
 // A file the reader refuses is a script error with the reader's message: the file, the line and
