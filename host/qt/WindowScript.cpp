@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -292,11 +293,18 @@ void TWindowScript::Minimise(const std::vector<std::string>&) {
 }
 
 void TWindowScript::Windows(const std::vector<std::string>&) {
+    // The main window first, then the others by title: Qt keeps its top-level windows in no order.
+    std::vector<QWidget*> Shown;
     for (QWidget* W : QApplication::topLevelWidgets())
-        if (W->isVisible() || W->isMinimized())
-            FOut.Line("window \"" + Bytes(W->windowTitle()) + "\" " +
-                      (W->isMinimized() ? "minimised" : "normal") +
-                      (W->isModal() || W == QApplication::activeModalWidget() ? " modal" : ""));
+        if (W != &FWindow && (W->isVisible() || W->isMinimized()))
+            Shown.push_back(W);
+    std::sort(Shown.begin(), Shown.end(),
+              [](QWidget* A, QWidget* B) { return A->windowTitle() < B->windowTitle(); });
+    Shown.insert(Shown.begin(), &FWindow);
+    for (QWidget* W : Shown)
+        FOut.Line("window \"" + Bytes(W->windowTitle()) + "\" " +
+                  (W->isMinimized() ? "minimised" : "normal") +
+                  (W == QApplication::activeModalWidget() ? " modal" : ""));
 }
 
 void TWindowScript::Snap(const std::vector<std::string>& Args) {
