@@ -4,6 +4,7 @@
 
 #include "Forms.h"
 
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 namespace Host {
 
 class TDesignPackage;
+class TTranscript;
 
 // What the Qt side makes for a scripted session (the application object that screenshots need) is
 // owned by the innermost scope and ends with it, before the process does. A session creates one
@@ -44,6 +46,10 @@ struct TMainWindowOptions {
     // Draws the window once into that PNG file and returns, instead of running until it closes.
     // Without a form file, one component of each palette class is dropped first.
     std::optional<std::string> ScreenshotFile;
+    // A script run against the window in place of a person (gui --script), its transcript on Out;
+    // the window closes when it ends, and the exit status is the script's.
+    std::istream* Script = nullptr;
+    TTranscript* Out = nullptr;
 };
 
 // Runs the main window on Package with the Qt widget set installed, until the window is closed.

@@ -3,6 +3,7 @@
 
 #include "MainWindow.h"
 #include "QtWidgetSet.h"
+#include "WindowScript.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -51,7 +52,7 @@ void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName) {
 int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
     const std::optional<std::string>& ScreenshotFile = Options.ScreenshotFile;
     if (!QtDisplayNamed()) {
-        if (!ScreenshotFile)
+        if (!ScreenshotFile && !Options.Script)
             throw EInvalidOperation(
                 "the main window needs a display (DISPLAY or WAYLAND_DISPLAY); without one, "
                 "use --screenshot, or run a script");
@@ -71,6 +72,12 @@ int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
         QApplication::processEvents();
         SaveImageToPng(Window.grab().toImage(), *ScreenshotFile);
         return 0;
+    }
+    if (Options.Script) {
+        TWindowScript Script(Window, *Options.Script, *Options.Out);
+        Script.Start();
+        Qt.Exec();
+        return Script.Status();
     }
     return Qt.Exec();
 }
