@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScrollArea>
@@ -39,6 +40,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,6 +89,30 @@ public:
 
 private:
     QAction& FAction;
+};
+
+// A drop-down for a value row of the inspector. A wheel turned over it while its list is closed
+// scrolls the inspector, as it does over the other rows: a person scrolling past the row must not
+// step through its values, each one a change of the form.
+class TValueList : public QComboBox {
+public:
+    explicit TValueList(QWidget* Parent) : QComboBox(Parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* Event) override {
+        QWidget* Rows = parentWidget();
+        if (view()->isVisible() || !Rows) {
+            QComboBox::wheelEvent(Event);
+            return;
+        }
+        // Handed on by hand: Qt passes an ignored wheel event to the parent only when it came from
+        // the window system.
+        QWheelEvent Scroll(mapToParent(Event->position()), Event->globalPosition(), Event->pixelDelta(),
+                           Event->angleDelta(), Event->buttons(), Event->modifiers(), Event->phase(),
+                           Event->inverted(), Event->source());
+        QApplication::sendEvent(Rows, &Scroll);
+        Event->accept();
+    }
 };
 
 // A palette button; while it is down (a drop is pending) it has a frame in the highlight colour, so
@@ -1060,7 +1086,7 @@ void TMainWindow::RefreshInspector() {
             }
             FInspector->setItem(Row, 1, ValueItem);
             if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
-                auto* Values = new QComboBox(FInspector);
+                auto* Values = new TValueList(FInspector);
                 AsTheIde([&] {
                     for (const UnicodeString& V : InspectorRow.Values())
                         Values->addItem(ToQString(V));
@@ -1077,9 +1103,25 @@ void TMainWindow::RefreshInspector() {
                 auto* Button = new QToolButton(FInspector);
                 Button->setText(QStringLiteral("..."));
                 connect(Button, &QToolButton::clicked, this, [this, I] {
+                    // The focus goes back where it was once the dialog is gone; never to an editor
+                    // of the inspector, which the refresh deletes, nor to the rows themselves,
+                    // where it would open the first value for typing.
+                    QPointer<QWidget> Before = focusWidget();
+                    if (Before && (Before == FInspector || FInspector->isAncestorOf(Before)))
+                        Before = nullptr;
                     if (I < FRows.size())
                         AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
                     ScheduleRefresh();
+                    // Queued after the refresh, so that it finds the rows rebuilt.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, Before] {
+                            if (QTableWidgetItem* Current = FInspector->currentItem())
+                                FInspector->closePersistentEditor(Current);
+                            activateWindow();
+                            (Before ? Before.data() : FSurface)->setFocus(Qt::OtherFocusReason);
+                        },
+                        Qt::QueuedConnection);
                 });
                 FInspector->setCellWidget(Row, 2, Button);
             }

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -1085,6 +1087,153 @@ TEST_F(MainWindow, AValueIsEditedWithOneClickOrByTyping) {
     QApplication::sendEvent(Typing, &Enter);
     QApplication::processEvents();
     EXPECT_EQ(Window.Designer().Form().Components(0)->Name(), u"Typed");
+}
+
+TEST_F(MainWindow, AWheelOverAClosedDropDownScrollsTheInspectorAndChangesNothing) {
+    TMainWindow Window(*Package);
+    Window.resize(700, 300);
+    Window.show();
+    Window.SelectForm();
+    QTableWidget& Inspector = *Window.Inspector();
+    const int Align = RowOf(Window, "Align");
+    ASSERT_NE(Align, -1);
+    auto* Values = qobject_cast<QComboBox*>(Inspector.cellWidget(Align, 1));
+    ASSERT_NE(Values, nullptr);
+    const QString Before = Values->currentText();
+    const TAlign Aligned = Window.Designer().Form().Align();
+    const QString Undo = Window.UndoAction()->text();
+    const bool CanUndo = Window.UndoAction()->isEnabled();
+    const int Scrolled = Inspector.verticalScrollBar()->value();
+
+    // Notches down, as a person scrolling past the row to the rows below does.
+    for (int Delta : {-120, -120, -120}) {
+        const QPointF Centre = QPointF(Values->rect().center());
+        QWheelEvent Wheel(Centre, Values->mapToGlobal(Centre), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Values, &Wheel);
+        QApplication::processEvents();
+        Values = qobject_cast<QComboBox*>(Inspector.cellWidget(Align, 1));
+        ASSERT_NE(Values, nullptr);
+    }
+    EXPECT_EQ(Values->currentText(), Before);
+    EXPECT_EQ(Inspector.item(Align, 1)->text(), Before);
+    EXPECT_EQ(Window.Designer().Form().Align(), Aligned);
+    EXPECT_EQ(Window.UndoAction()->text(), Undo);
+    EXPECT_EQ(Window.UndoAction()->isEnabled(), CanUndo);
+    EXPECT_GT(Inspector.verticalScrollBar()->value(), Scrolled);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, ADialogFromTheInspectorGivesTheFocusBackAndLeavesNoEditorOpen) {
+    TQtWidgetSet Qt;
+    TWidgetSetScope Scope(Qt);
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.activateWindow();
+    QApplication::processEvents();
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 10));
+    QTableWidget& Inspector = *Window.Inspector();
+    auto OpenEditors = [&] {
+        int Open = 0;
+        for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+            Open += Edit->isVisible();
+        return Open;
+    };
+    Window.DesignSurface()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Window.DesignSurface());
+
+    QTimer::singleShot(0, [&] {
+        TCustomForm* Nested = OpenDialog(u"frmNested");
+        ASSERT_NE(Nested, nullptr) << "no dialog opened";
+        if (QWidget* FormWindow = Qt.FormWindow(*Nested))
+            FormWindow->activateWindow();
+        auto* OK =
+            qobject_cast<QAbstractButton*>(Qt.ControlWidget(*As<TControl>(Nested->FindComponent(u"btnOK"))));
+        if (OK) {
+            OK->setFocus();
+            OK->click();
+        } else {
+            ADD_FAILURE() << "the OK button has no Qt widget";
+            Nested->SetModalResult(mrCancel);
+        }
+    });
+    auto* Button = qobject_cast<QToolButton*>(Inspector.cellWidget(RowOf(Window, "Version"), 2));
+    ASSERT_NE(Button, nullptr);
+    Button->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenDialog(u"frmNested"), nullptr);
+    EXPECT_EQ(OpenEditors(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Window.DesignSurface());
+    // What is typed now goes to the design surface, and renames nothing.
+    QKeyEvent Typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &Window, &Typed);
+    QApplication::processEvents();
+    EXPECT_EQ(Window.Designer().Form().Components(0)->Name(), u"TestWidget1");
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, TheCurrentRowShowsItsNameWithNoEditorOverIt) {
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.activateWindow();
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestWidget"), QPoint(120, 16));
+    ASSERT_TRUE(A && B);
+    QTableWidget& Inspector = *Window.Inspector();
+    struct TCase {
+        const char* What;
+        std::function<void()> Select;
+        QString FirstRow;
+    };
+    const TCase Cases[] = {
+        {"a component", [&] { Window.SelectOnly({A}); }, "Name"},
+        {"the form", [&] { Window.SelectForm(); }, "Name"},
+        {"two components",
+         [&] {
+             Window.SelectOnly({A, B});
+         },
+         "Tag"},
+        {"a value typed and committed",
+         [&] {
+             Window.SelectOnly({A});
+             Inspector.setCurrentCell(RowOf(Window, "Tag"), 1);
+             for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+                 if (Edit->isVisible()) {
+                     Edit->setText("7");
+                     Key(Edit, Qt::Key_Return);
+                 }
+         },
+         "Name"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Inspector.setFocus();
+        QApplication::processEvents();
+        {
+            const QRect Cell = Inspector.visualItemRect(Inspector.item(0, 1));
+            MouseAt(Inspector.viewport(), QEvent::MouseButtonPress, Cell.center());
+            MouseAt(Inspector.viewport(), QEvent::MouseButtonRelease, Cell.center());
+        }
+        QApplication::processEvents();
+        Case.Select();
+        QApplication::processEvents();
+        ASSERT_GT(Inspector.rowCount(), 0);
+        const int Current = Inspector.currentRow() < 0 ? 0 : Inspector.currentRow();
+        EXPECT_EQ(Inspector.item(0, 0)->text(), Case.FirstRow);
+        EXPECT_EQ(Inspector.item(Current, 0)->text(), RowNames(Window)[Current]);
+        EXPECT_FALSE(Inspector.item(Current, 0)->text().isEmpty());
+        // Nothing lies over the name cell: no editor there, and its own text is what is painted.
+        const QRect NameCell = Inspector.visualItemRect(Inspector.item(Current, 0));
+        EXPECT_EQ(Inspector.viewport()->childAt(NameCell.center()), nullptr);
+        const QImage Painted = Inspector.viewport()->grab(NameCell).toImage();
+        bool Inked = false;
+        const QColor Ground = Painted.pixelColor(Painted.width() - 2, Painted.height() / 2);
+        for (int X = 0; X < Painted.width() && !Inked; ++X)
+            Inked = Painted.pixelColor(X, Painted.height() / 2) != Ground;
+        EXPECT_TRUE(Inked) << "the name cell is painted blank";
+    }
+    EXPECT_TRUE(Shown.empty());
 }
 
 } // namespace
