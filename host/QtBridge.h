@@ -36,9 +36,13 @@ bool QtAvailable();
 // PNG file. Raises Exception when Qt is not built in or the file cannot be written.
 void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName);
 
-// Runs the main window on Package with the Qt widget set installed, until the window is closed;
-// with ScreenshotFile, draws the window once into that PNG file and returns. Returns the exit
-// status. Raises Exception when Qt is not built in.
+// Whether this designhost has a main window: the Qt one, or the platform's own windows on the
+// Windows build.
+bool MainWindowAvailable();
+
+// Runs the main window on Package (with the Qt widget set installed when it is the Qt one), until the window
+// is closed; with ScreenshotFile, draws the window once into that PNG file and returns. Returns the exit
+// status. Raises Exception when there is no main window.
 int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& ScreenshotFile);
 
 } // namespace Host

@@ -114,7 +114,7 @@ int Gui(const std::vector<std::string>& Args) {
     }
     if (Positional.size() > 1)
         throw EUsage("gui takes at most one package");
-    if (!QtAvailable())
+    if (!MainWindowAvailable())
         throw std::runtime_error("this designhost was built without Qt (CR_WITH_QT=OFF); use info or run");
     std::string File = PackageArgument(Positional, Positional.size(), 0);
     TDesignPackage Package(File);

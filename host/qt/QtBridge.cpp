@@ -34,6 +34,10 @@ TQtSessionScope::~TQtSessionScope() {
     CurrentScope = FOuter;
 }
 
+bool MainWindowAvailable() {
+    return true;
+}
+
 bool QtAvailable() {
     return true;
 }
