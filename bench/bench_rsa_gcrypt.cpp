@@ -5,7 +5,7 @@
 // order, so that a slow phase of the machine spreads over all of them; the summary gives medians over
 // the repetitions of wall time (the process times have a granularity of 10 ms under Wine).
 //
-//   bench_rsa_gcrypt [REPETITIONS [KEYS]]     15 repetitions of 4 keys a series by default
+//   bench_rsa_gcrypt [REPETITIONS [KEYS]]     25 repetitions of 8 keys a series by default
 //
 // bench/README.md has the command line (`./dev bench win32`) and how to read the summary.
 #include "CrBignum.h"
@@ -130,8 +130,8 @@ std::uint64_t Draw(gcry_random_level Level, int Bytes, int Count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int Repetitions = argc > 1 ? std::atoi(argv[1]) : 15;
-    const int Keys = argc > 2 ? std::atoi(argv[2]) : 4;
+    const int Repetitions = argc > 1 ? std::atoi(argv[1]) : 25;
+    const int Keys = argc > 2 ? std::atoi(argv[2]) : 8;
     if (Repetitions < 1 || Keys < 1)
         Fail("usage: bench_rsa_gcrypt [REPETITIONS [KEYS]]");
 

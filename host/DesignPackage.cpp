@@ -6,17 +6,6 @@
 
 namespace Host {
 
-namespace {
-
-std::set<TClass> ClassesOnThePalette() {
-    std::set<TClass> Classes;
-    for (const TPalettePage& Page : Palette().Pages())
-        Classes.insert(Page.Classes.begin(), Page.Classes.end());
-    return Classes;
-}
-
-} // namespace
-
 TDesignPackage::TDesignPackage(const std::string& FileName, TLoadMode Mode) : FFileName(FileName) {
     try {
         FModule = LoadPackage(FileName);
@@ -58,9 +47,7 @@ bool TDesignPackage::HasRegister(const std::string& Unit) const {
 
 void TDesignPackage::Register() {
     InstallPaletteHook();
-    FComponentEditorsBefore = ::ComponentEditors().Entries().size();
-    FPropertyEditorsBefore = ::PropertyEditors().Entries().size();
-    FPaletteBefore = ClassesOnThePalette();
+    TRegisteringModuleScope Scope(FModule);
     FRegistered = true;
     for (const std::string& Unit : FRegisteringUnits) {
         auto* Proc = reinterpret_cast<void (*)()>(GetPackageProc(FModule, UnitRegisterSymbol(Unit).c_str()));
@@ -74,10 +61,7 @@ void TDesignPackage::Register() {
                                 " failed: " + E.what());
         }
     }
-    for (const TPalettePage& Page : Palette().Pages())
-        for (TClass Class : Page.Classes)
-            if (!FPaletteBefore.contains(Class))
-                FPaletteAdded.push_back(Class);
+    FPaletteAdded = Palette().ClassesOf(FModule);
 }
 
 UnicodeString TDesignPackage::Description() const {
@@ -89,25 +73,24 @@ void TDesignPackage::Unregister() {
     if (!FRegistered)
         return;
     FRegistered = false;
-    // The editors' classes live in the package itself; the palette classes live in the runtime
-    // packages it requires, so those go by what the package added.
     FPaletteAdded.clear();
     UnregisterDesignModule(FModule);
-    Palette().RemoveIf([this](TClass Class) { return !FPaletteBefore.contains(Class); });
 }
 
 std::vector<TComponentEditorEntry> TDesignPackage::ComponentEditors() const {
-    const auto& All = ::ComponentEditors().Entries();
-    if (!FRegistered || All.size() < FComponentEditorsBefore)
-        return {};
-    return {All.begin() + static_cast<std::ptrdiff_t>(FComponentEditorsBefore), All.end()};
+    std::vector<TComponentEditorEntry> Own;
+    for (const TComponentEditorEntry& Entry : ::ComponentEditors().Entries())
+        if (FRegistered && Entry.Module == FModule)
+            Own.push_back(Entry);
+    return Own;
 }
 
 std::vector<TPropertyEditorEntry> TDesignPackage::PropertyEditors() const {
-    const auto& All = ::PropertyEditors().Entries();
-    if (!FRegistered || All.size() < FPropertyEditorsBefore)
-        return {};
-    return {All.begin() + static_cast<std::ptrdiff_t>(FPropertyEditorsBefore), All.end()};
+    std::vector<TPropertyEditorEntry> Own;
+    for (const TPropertyEditorEntry& Entry : ::PropertyEditors().Entries())
+        if (FRegistered && Entry.Module == FModule)
+            Own.push_back(Entry);
+    return Own;
 }
 
 UnicodeString DecodeUtf16Resource(std::span<const Byte> Data) {

@@ -5,7 +5,6 @@
 #include "DesignRegistry.h"
 #include "SysUtils.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,9 @@ public:
     // Whether the contained unit exports a registration procedure.
     bool HasRegister(const std::string& Unit) const;
 
-    // The classes the package put on the palette, in the order of the palette's pages.
+    // The classes the package put on the palette, in the order of the palette's pages; the registries
+    // record each registration with the module that made it, so that another package's are never
+    // among them.
     const std::vector<TClass>& PaletteClasses() const { return FPaletteAdded; }
     // The DESCRIPTION resource's text, empty without one.
     UnicodeString Description() const;
@@ -54,11 +55,7 @@ private:
     TPackageInfo FInfo;
     std::vector<std::string> FRegisteringUnits;
     bool FRegistered = false;
-    // What the registries held before the package registered, so that only its own registrations
-    // are listed and removed.
-    size_t FComponentEditorsBefore = 0;
-    size_t FPropertyEditorsBefore = 0;
-    std::set<TClass> FPaletteBefore;
+    // The palette classes the registries record as the package's, taken when it has registered.
     std::vector<TClass> FPaletteAdded;
 };
 

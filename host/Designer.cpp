@@ -1,20 +1,17 @@
 #include "Designer.h"
 
 #include "DesignRegistry.h"
+#include "HostPaths.h"
 #include "PropertyText.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace Host {
 
@@ -26,6 +23,46 @@ TClass EDesignRefusal::StaticClass() {
     return DefineClass<EDesignRefusal>("EDesignRefusal");
 }
 
+void TForm1::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    // A component leaving the form still has its name (its TComponent part is not destroyed yet).
+    if (Operation == TOperation::opRemove && AComponent && AComponent->Owner() == this)
+        NameReleased(AComponent->Name());
+}
+
+void TForm1::ValidateRename(TComponent* AComponent, std::u16string_view CurName,
+                            std::u16string_view NewName) {
+    TForm::ValidateRename(AComponent, CurName, NewName);
+    NameReleased(CurName);
+}
+
+void TForm1::NameReleased(std::u16string_view Name) {
+    // Every way to read the name as a prefix and a number without a leading zero: CrDES12 is number
+    // 12 of CrDES and number 2 of CrDES1.
+    for (size_t Split = Name.size(); Split > 0 && Name[Split - 1] >= u'0' && Name[Split - 1] <= u'9';
+         --Split) {
+        std::u16string_view Digits = Name.substr(Split - 1);
+        if (Digits[0] == u'0' || Digits.size() > 9)
+            continue;
+        auto It = FFirstFree.find(UpperCase(Name.substr(0, Split - 1)));
+        if (It == FFirstFree.end())
+            continue;
+        Integer N = 0;
+        for (char16_t C : Digits)
+            N = N * 10 + (C - u'0');
+        It->second = std::min(It->second, N);
+    }
+}
+
+Integer TForm1::FirstFreeNumber(std::u16string_view Prefix) {
+    Integer& N = FFirstFree.try_emplace(UpperCase(Prefix), 1).first->second;
+    for (;; ++N) {
+        UnicodeString Name = UnicodeString(Prefix) + Utf8ToUnicode(std::to_string(N));
+        if (!SameText(Name, this->Name()) && !FindComponent(Name))
+            return N;
+    }
+}
+
 namespace {
 
 TOwned<TForm1> NewDesignForm() {
@@ -34,10 +71,6 @@ TOwned<TForm1> NewDesignForm() {
     Form->SetCaption(u"Form1");
     Form->SetDesigning(true);
     return Form;
-}
-
-std::string ErrnoText() {
-    return std::strerror(errno);
 }
 
 std::string Number(Integer N) {
@@ -111,15 +144,23 @@ std::vector<std::string_view> Lines(std::string_view Text) {
     return Out;
 }
 
+// The root object is skipped: a component may have the name of a form it is refused on.
 size_t ObjectLine(const std::vector<std::string_view>& Text, std::u16string_view Name) {
+    bool Root = true;
     for (size_t I = 0; I < Text.size(); ++I) {
         std::string_view Line = Text[I];
-        if (!SameIdent(LeadingWord(Line), "object"))
-            continue;
-        std::string_view Rest = Trimmed(Line.substr(6));
-        std::string_view Word = LeadingWord(Rest);
-        if (Trimmed(Rest.substr(Word.size())).starts_with(':') && SameText(Utf8ToUnicode(Word), Name))
-            return I + 1;
+        // A line may hold more than one header ("object TForm1 object A: TA" of a pasted text).
+        for (size_t At = 0; (At = Line.find("object", At)) != std::string_view::npos; At += 6) {
+            if ((At > 0 && Line[At - 1] != ' ' && Line[At - 1] != '\t') ||
+                LeadingWord(Line.substr(At)).size() != 6)
+                continue;
+            if (std::exchange(Root, false))
+                continue;
+            std::string_view Rest = Trimmed(Line.substr(At + 6));
+            std::string_view Word = LeadingWord(Rest);
+            if (Trimmed(Rest.substr(Word.size())).starts_with(':') && SameText(Utf8ToUnicode(Word), Name))
+                return I + 1;
+        }
     }
     return 0;
 }
@@ -362,33 +403,7 @@ UnicodeString TDesigner::FreeName(std::string_view ClassName) const {
     if (Base.size() > 1 && (Base[0] == 'T' || Base[0] == 't'))
         Base.remove_prefix(1);
     UnicodeString Prefix = Utf8ToUnicode(Base);
-    // One pass over the names: the numbers taken after the prefix, in any letter case. The form and
-    // its N components take at most N + 1 of the numbers 1 .. N + 2, so the first free one is among
-    // them.
-    const Integer Count = FForm->ComponentCount();
-    std::vector<bool> Taken(static_cast<size_t>(Count) + 3, false);
-    auto Take = [&](std::u16string_view Name) {
-        if (Name.size() <= Prefix.size() || !SameText(Name.substr(0, Prefix.size()), Prefix))
-            return;
-        std::u16string_view Digits = Name.substr(Prefix.size());
-        if (Digits[0] == u'0' || Digits.size() > 10)
-            return;
-        Int64 N = 0;
-        for (char16_t C : Digits) {
-            if (C < u'0' || C > u'9')
-                return;
-            N = N * 10 + (C - u'0');
-        }
-        if (N < static_cast<Int64>(Taken.size()))
-            Taken[static_cast<size_t>(N)] = true;
-    };
-    Take(FForm->Name());
-    for (Integer I = 0; I < Count; ++I)
-        Take(FForm->Components(I)->Name());
-    size_t N = 1;
-    while (Taken[N])
-        ++N;
-    return Prefix + Utf8ToUnicode(std::to_string(N));
+    return Prefix + Utf8ToUnicode(std::to_string(FForm->FirstFreeNumber(Prefix)));
 }
 
 void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& NewName) const {
@@ -401,12 +416,9 @@ void TDesigner::CheckRename(const TComponent& Component, const UnicodeString& Ne
     }
     if (!IsForm && SameText(NewName, FForm->Name()))
         throw EDesignRefusal(u"The name " + NewName + u" is the name of the form " + FForm->Name());
-    for (Integer I = 0; I < FForm->ComponentCount(); ++I) {
-        const TComponent* Other = FForm->Components(I);
-        if (Other != &Component && SameText(NewName, Other->Name()))
-            throw EDesignRefusal(u"A component named " + Other->Name() + u" already exists on " +
-                                 FForm->Name());
-    }
+    const TComponent* Other = FForm->FindComponent(NewName);
+    if (Other && Other != &Component)
+        throw EDesignRefusal(u"A component named " + Other->Name() + u" already exists on " + FForm->Name());
 }
 
 void TDesigner::Rename(TComponent& Component, const UnicodeString& NewName) {
@@ -458,6 +470,18 @@ void TDesigner::Clear() {
         SelectionChanged();
     }
     FForm->DestroyComponents();
+}
+
+void TDesigner::DeleteComponentsOf(std::span<const TClass> Classes) {
+    std::vector<TComponent*> Doomed;
+    for (Integer I = 0; I < FForm->ComponentCount(); ++I)
+        if (std::find(Classes.begin(), Classes.end(), FForm->Components(I)->ClassType()) != Classes.end())
+            Doomed.push_back(FForm->Components(I));
+    ClearHistory();
+    if (Doomed.empty())
+        return;
+    FreeComponents(Doomed);
+    SetModified();
 }
 
 void TDesigner::SetModified() {
@@ -954,23 +978,21 @@ std::string TDesigner::FormText() const {
 void TDesigner::Save(const std::string& FileName) {
     std::string Text = FormText();
     // Written beside the file and renamed over it: a write that fails half-way leaves the old file.
-    std::string Temporary = FileName + ".tmp";
-    {
-        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-        if (!Out)
-            throw EFCreateError("Cannot create file " + FileName + ": " + ErrnoText());
-        Out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-        Out.close();
-        if (Out.fail()) {
-            std::string Cause = ErrnoText();
-            std::remove(Temporary.c_str());
-            throw EFCreateError("Cannot write file " + FileName + ": " + Cause);
-        }
+    // The names are UTF-8, which a narrow name on Windows would not be.
+    const std::filesystem::path Target = FilePath(FileName), Temporary = FilePath(FileName + ".tmp");
+    std::error_code Ignored;
+    bool Created = false;
+    std::string Cause;
+    if (!WriteWholeFile(FileName + ".tmp", Text, Created, Cause)) {
+        if (Created)
+            std::filesystem::remove(Temporary, Ignored);
+        throw EFCreateError((Created ? "Cannot write file " : "Cannot create file ") + FileName + ": " +
+                            Cause);
     }
     std::error_code Error;
-    std::filesystem::rename(Temporary, FileName, Error);
+    std::filesystem::rename(Temporary, Target, Error);
     if (Error) {
-        std::remove(Temporary.c_str());
+        std::filesystem::remove(Temporary, Ignored);
         throw EFCreateError("Cannot create file " + FileName + ": " + Error.message());
     }
     FFileName = FileName;
@@ -980,15 +1002,9 @@ void TDesigner::Save(const std::string& FileName) {
 }
 
 std::string ReadFormFile(const std::string& FileName) {
-    std::error_code Ignored;
-    if (std::filesystem::is_directory(FileName, Ignored))
-        throw EFOpenError("Cannot open file " + FileName + ": " + std::strerror(EISDIR));
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
-        throw EFOpenError("Cannot open file " + FileName + ": " + ErrnoText());
-    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    if (In.bad())
-        throw EFOpenError("Cannot read file " + FileName + ": " + ErrnoText());
+    std::string Text, Cause;
+    if (!ReadRegularFile(FileName, MaxFormFileBytes, Text, Cause))
+        throw EFOpenError("Cannot open file " + FileName + ": " + Cause);
     return Text;
 }
 

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Host {
@@ -29,6 +30,25 @@ class TForm1 : public TForm {
     CR_DECLARE_CLASS(TForm1, TForm)
 public:
     explicit TForm1(TComponent* AOwner) : TForm(AOwner, 0) {}
+
+    // The lowest number N from 1 up for which Prefix followed by N (in decimal, in any letter case)
+    // is neither the form's name nor the name of one of its components. It costs the same on a form
+    // of any size: the form remembers where it found the last one and hears of every name that comes
+    // free (a component that leaves, a rename).
+    Integer FirstFreeNumber(std::u16string_view Prefix);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void ValidateRename(TComponent* AComponent, std::u16string_view CurName,
+                        std::u16string_view NewName) override;
+
+private:
+    // A name that the form or one of its components no longer has.
+    void NameReleased(std::u16string_view Name);
+
+    // For each prefix FirstFreeNumber was asked of (in upper case), the number it tries first: every
+    // number below it is taken.
+    std::unordered_map<UnicodeString, Integer> FFirstFree;
 };
 
 // What the designer refuses to do because the result would break one of its rules (a name out of
@@ -39,7 +59,10 @@ public:
 CR_DECLARE_EXCEPTION(EDesignRefusal, EDesignError);
 
 // The bytes of a form file, as Open reads them: EFOpenError "Cannot open file FILE: cause" when it
-// cannot be read.
+// cannot be read. Only a regular file is read, without waiting on a named pipe or reading a device
+// without end, and only up to MaxFormFileBytes: a form of 40,000 components with their positions takes about
+// 4 MB.
+constexpr size_t MaxFormFileBytes = size_t{64} << 20;
 std::string ReadFormFile(const std::string& FileName);
 
 // Where a component sits on the design surface: a control's Left and Top, another component's
@@ -68,7 +91,8 @@ public:
     // records nothing.
     TComponent* Drop(TClass Class);
     TComponent* Drop(TClass Class, TPoint At);
-    // The name Drop would give the next component of a class of that name.
+    // The name Drop would give the next component of a class of that name. It costs the same on a
+    // form of any size (see TForm1::FirstFreeNumber).
     UnicodeString FreeName(std::string_view ClassName) const;
     // Raises EDesignRefusal when renaming Component (the form or a component on it) to NewName would
     // leave the form or a component the designer cannot reach by its name: an empty name, or a name
@@ -95,6 +119,10 @@ public:
     // Frees every dropped component and forgets the history, as closing the form in the designer
     // does; the package's classes must not outlive its module.
     void Clear();
+    // Frees every component of one of Classes and forgets the history, whose steps could bring such
+    // components back: what an IDE does before it removes the package that registered the classes.
+    // OnDeleting is called for each; no step is recorded.
+    void DeleteComponentsOf(std::span<const TClass> Classes);
 
     // --- The selection ------------------------------------------------------------------------
     // A set of components on the form, in the order they were selected, or the form alone, or

@@ -127,12 +127,15 @@ private:
     TShellModeScope FShell;
 };
 
-TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out)
-    : FScript(Script), FOut(Out), FHooks(Create<THooks>(Out)) {}
+TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out, TDesigner* Designer)
+    : FScript(Script), FOut(Out), FOwnDesigner(Designer ? nullptr : std::make_unique<TDesigner>()),
+      FDesigner(Designer ? *Designer : *FOwnDesigner), FHooks(Create<THooks>(Out)) {}
 
 TScriptSession::~TScriptSession() {
-    // The dropped components are the package's classes: they go before the package does.
-    FDesigner.Clear();
+    // The dropped components are the package's classes: they go before the package does. Another's
+    // designer is its owner's to clear.
+    if (FOwnDesigner)
+        FDesigner.Clear();
 }
 
 int TScriptSession::Run() {

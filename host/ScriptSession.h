@@ -8,6 +8,7 @@
 #include "Transcript.h"
 
 #include <istream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ namespace Host {
 
 class TScriptSession : public THeadlessUser {
 public:
-    // Script is read line by line as the session goes, so that standard input can drive it.
-    TScriptSession(std::istream& Script, TTranscript& Out);
+    // Script is read line by line as the session goes, so that standard input can drive it. The
+    // session has a designer of its own, or works on Designer, which a window owns and shows.
+    TScriptSession(std::istream& Script, TTranscript& Out, TDesigner* Designer = nullptr);
     ~TScriptSession() override;
     TScriptSession(const TScriptSession&) = delete;
     TScriptSession& operator=(const TScriptSession&) = delete;
@@ -48,11 +50,15 @@ public:
     // The command table, in the order README lists it.
     static std::span<const TCommand> Commands();
 
-private:
-    static const TCommand CommandTable[];
-
+    // The script one line at a time, for a front end that runs it from its own event loop: the next
+    // line that is not empty (false at the end), then the line on Dialog (null for a design
+    // command). A script error raises EScriptError; LineNumber is the last line read.
     bool NextLine(TLine& Line);
     void Dispatch(const TLine& Line, TCustomForm* Dialog);
+    int LineNumber() const { return FLineNumber; }
+
+private:
+    static const TCommand CommandTable[];
 
     // Design commands.
     void Drop(const std::vector<std::string>& Args);
@@ -96,7 +102,8 @@ private:
 
     std::istream& FScript;
     TTranscript& FOut;
-    TDesigner FDesigner;
+    std::unique_ptr<TDesigner> FOwnDesigner; // null when the session works on another's
+    TDesigner& FDesigner;
     // What copy and cut put on the session's clipboard, for paste.
     std::string FClipboard;
     TCustomForm* FDialog = nullptr; // the dialog the current line acts on

@@ -24,12 +24,14 @@ namespace {
 
 using namespace Host;
 
-const char* const Usage = "usage:\n"
-                          "  designhost info     [PACKAGE]\n"
-                          "  designhost resource [PACKAGE] TYPE NAME      (TYPE: RCDATA, BITMAP or STRING)\n"
-                          "  designhost run      [PACKAGE] SCRIPT|-\n"
-                          "  designhost gui      [PACKAGE] [--screenshot FILE]\n"
-                          "PACKAGE defaults to Cr208vd120.bpl beside designhost.";
+const char* const Usage =
+    "usage:\n"
+    "  designhost info     [PACKAGE]\n"
+    "  designhost resource [PACKAGE] TYPE NAME      (TYPE: RCDATA, BITMAP or STRING)\n"
+    "  designhost run      [PACKAGE] SCRIPT|-\n"
+    "  designhost gui      [PACKAGE] [FORMFILE] [--screenshot FILE | --script SCRIPT|-]\n"
+    "                      (FORMFILE: a .dfm file)\n"
+    "PACKAGE defaults to Cr208vd120.bpl beside designhost.";
 
 class EUsage : public std::runtime_error {
 public:
@@ -73,26 +75,34 @@ int Resource(const std::vector<std::string>& Args, TTranscript& Out) {
     return 0;
 }
 
+// Opens the script named on the command line into File, unless it is "-" (standard input); false
+// once it has said why it cannot.
+bool OpenScript(const std::string& ScriptName, std::ifstream& File, TTranscript& Out) {
+    if (ScriptName == "-")
+        return true;
+    // A folder opens as a stream that fails at its first read; it is no script.
+    std::error_code Ignored;
+    if (std::filesystem::is_directory(FilePath(ScriptName), Ignored)) {
+        Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(EISDIR));
+        return false;
+    }
+    // As bytes, like standard input: Windows's text mode would end the script at a Ctrl-Z byte.
+    File.open(FilePath(ScriptName), std::ios::binary);
+    if (!File) {
+        Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 int Run(const std::vector<std::string>& Args, TTranscript& Out) {
     if (Args.empty() || Args.size() > 2)
         throw EUsage("run takes [PACKAGE] SCRIPT|-");
     std::string File = PackageArgument(Args, Args.size(), 1);
     const std::string& ScriptName = Args.back();
     std::ifstream ScriptFile;
-    if (ScriptName != "-") {
-        // A folder opens as a stream that fails at its first read; it is no script.
-        std::error_code Ignored;
-        if (std::filesystem::is_directory(FilePath(ScriptName), Ignored)) {
-            Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(EISDIR));
-            return 1;
-        }
-        // As bytes, like standard input: Windows's text mode would end the script at a Ctrl-Z byte.
-        ScriptFile.open(FilePath(ScriptName), std::ios::binary);
-        if (!ScriptFile) {
-            Out.Error("error: cannot open script " + ScriptName + ": " + std::strerror(errno));
-            return 1;
-        }
-    }
+    if (!OpenScript(ScriptName, ScriptFile, Out))
+        return 1;
     TDesignPackage Package(File);
     TQtSessionScope Qt;
     TSessionWidgets Widgets;
@@ -100,14 +110,27 @@ int Run(const std::vector<std::string>& Args, TTranscript& Out) {
     return Session.Run();
 }
 
-int Gui(const std::vector<std::string>& Args) {
+int Gui(const std::vector<std::string>& Args, TTranscript& Out) {
     std::vector<std::string> Positional;
-    std::optional<std::string> Screenshot;
+    TMainWindowOptions Options;
+    // A form file is told from a package by its extension, in any letter case.
+    auto IsFormFile = [](const std::string& Name) {
+        return Name.size() > 4 && Cr::Codec::AsciiUpper(Name.substr(Name.size() - 4)) == ".DFM";
+    };
+    std::optional<std::string> ScriptName;
     for (size_t I = 0; I < Args.size(); ++I) {
-        if (Args[I] == "--screenshot") {
+        if (Args[I] == "--script") {
+            if (I + 1 >= Args.size())
+                throw EUsage("--script needs a file name, or - for standard input");
+            ScriptName = Args[++I];
+        } else if (Args[I] == "--screenshot") {
             if (I + 1 >= Args.size())
                 throw EUsage("--screenshot needs a file name");
-            Screenshot = Args[++I];
+            Options.ScreenshotFile = Args[++I];
+        } else if (IsFormFile(Args[I])) {
+            if (Options.FormFile)
+                throw EUsage("gui takes at most one form file");
+            Options.FormFile = Args[I];
         } else {
             Positional.push_back(Args[I]);
         }
@@ -116,9 +139,18 @@ int Gui(const std::vector<std::string>& Args) {
         throw EUsage("gui takes at most one package");
     if (!MainWindowAvailable())
         throw std::runtime_error("this designhost was built without Qt (CR_WITH_QT=OFF); use info or run");
+    if (ScriptName && Options.ScreenshotFile)
+        throw EUsage("gui takes --script or --screenshot, not both");
     std::string File = PackageArgument(Positional, Positional.size(), 0);
+    std::ifstream ScriptFile;
+    if (ScriptName) {
+        if (!OpenScript(*ScriptName, ScriptFile, Out))
+            return 1;
+        Options.Script = *ScriptName == "-" ? static_cast<std::istream*>(&std::cin) : &ScriptFile;
+        Options.Out = &Out;
+    }
     TDesignPackage Package(File);
-    return RunMainWindow(Package, Screenshot);
+    return RunMainWindow(Package, Options);
 }
 
 } // namespace
@@ -151,7 +183,7 @@ int main(int argc, char** argv) {
         if (Command == "run")
             return Run(Args, Out);
         if (Command == "gui")
-            return Gui(Args);
+            return Gui(Args, Out);
         throw EUsage("unknown command " + Command);
     } catch (const EUsage& E) {
         Out.Error(std::string("designhost: ") + E.what() + "\n" + Usage);

@@ -7,7 +7,7 @@ bool MainWindowAvailable() {
     return false;
 }
 
-int RunMainWindow(TDesignPackage& /*Package*/, const std::optional<std::string>& /*ScreenshotFile*/) {
+int RunMainWindow(TDesignPackage& /*Package*/, const TMainWindowOptions& /*Options*/) {
     throw EInvalidOperation("the main window needs Qt, and this designhost was built without Qt");
 }
 

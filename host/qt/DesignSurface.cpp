@@ -504,7 +504,21 @@ void TDesignSurface::keyPressEvent(QKeyEvent* Event) {
     default:
         break;
     }
-    if (!Direction.isNull()) {
+    // The Edit menu's keys, for when they reach the surface itself rather than the menu's shortcuts.
+    if (Event->matches(QKeySequence::Undo)) {
+        FWindow.Undo();
+    } else if (Event->matches(QKeySequence::Redo) ||
+               Event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+               Event->keyCombination() ==
+                   QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+        FWindow.Redo();
+    } else if (Event->matches(QKeySequence::Cut)) {
+        FWindow.CutSelection();
+    } else if (Event->matches(QKeySequence::Copy)) {
+        FWindow.CopySelection();
+    } else if (Event->matches(QKeySequence::Paste)) {
+        FWindow.Paste();
+    } else if (!Direction.isNull()) {
         // By the grid, or with Ctrl by one pixel; Shift resizes what has a size.
         const int Step = (Mods & Qt::ControlModifier) ? 1 : GridStep;
         if (Mods & Qt::ShiftModifier)

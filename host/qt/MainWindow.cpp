@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScrollArea>
@@ -38,6 +40,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -88,8 +91,46 @@ private:
     QAction& FAction;
 };
 
+// A drop-down for a value row of the inspector. A wheel turned over it while its list is closed
+// scrolls the inspector, as it does over the other rows: a person scrolling past the row must not
+// step through its values, each one a change of the form.
+class TValueList : public QComboBox {
+public:
+    explicit TValueList(QWidget* Parent) : QComboBox(Parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* Event) override {
+        QWidget* Rows = parentWidget();
+        if (view()->isVisible() || !Rows) {
+            QComboBox::wheelEvent(Event);
+            return;
+        }
+        // Handed on by hand: Qt passes an ignored wheel event to the parent only when it came from
+        // the window system.
+        QWheelEvent Scroll(mapToParent(Event->position()), Event->globalPosition(), Event->pixelDelta(),
+                           Event->angleDelta(), Event->buttons(), Event->modifiers(), Event->phase(),
+                           Event->inverted(), Event->source());
+        QApplication::sendEvent(Rows, &Scroll);
+        Event->accept();
+    }
+};
+
 // A palette button; while it is down (a drop is pending) it has a frame in the highlight colour, so
 // that a person sees what the next click on the form drops.
+// The inspector's component selector. It lists the form and its components when it opens, so that a
+// form of many components is not listed again at every change.
+class TComponentSelector : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnOpening;
+
+    void showPopup() override {
+        if (OnOpening)
+            OnOpening();
+        QComboBox::showPopup();
+    }
+};
+
 class TPaletteButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -120,7 +161,26 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     FPaletteTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Layout->addWidget(FPaletteTabs);
     auto* Splitter = new QSplitter(Qt::Horizontal, Central);
-    FInspector = new QTableWidget(Splitter);
+    // The inspector: the component selector over the rows.
+    auto* InspectorPane = new QWidget(Splitter);
+    auto* InspectorLayout = new QVBoxLayout(InspectorPane);
+    InspectorLayout->setContentsMargins(0, 0, 0, 0);
+    InspectorLayout->setSpacing(2);
+    auto* Selector = new TComponentSelector(InspectorPane);
+    Selector->OnOpening = [this] { FillSelector(); };
+    FSelector = Selector;
+    InspectorLayout->addWidget(FSelector);
+    FInspector = new QTableWidget(InspectorPane);
+    InspectorLayout->addWidget(FInspector, 1);
+    connect(FSelector, &QComboBox::activated, this, [this](int Index) {
+        // The form is entry -1's; a component's entry holds its place in the form's list.
+        int Place = FSelector->itemData(Index).toInt();
+        TForm& Form = FDesigner.Form();
+        if (Place < 0)
+            SelectForm();
+        else if (Place < Form.ComponentCount())
+            Select(Form.Components(Place));
+    });
     FScroller = new QScrollArea(Splitter);
     FScroller->setBackgroundRole(QPalette::Dark);
     FScroller->setWidgetResizable(false);
@@ -131,7 +191,7 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     FScroller->viewport()->installEventFilter(this);
     FSurface = new TDesignSurface(*this);
     FScroller->setWidget(FSurface);
-    Splitter->addWidget(FInspector);
+    Splitter->addWidget(InspectorPane);
     Splitter->addWidget(FScroller);
     Splitter->setStretchFactor(1, 1);
     Layout->addWidget(Splitter, 1);
@@ -144,17 +204,18 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     FDesigner.OnDeleting = [this](TComponent& Component) {
         // The inspector's rows edit every selected component: none may outlive one of them.
         if (FSelected.erase(&Component)) {
-            FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), &Component), FSelection.end());
+            FShown.erase(std::remove(FShown.begin(), FShown.end(), &Component), FShown.end());
             FRows.clear();
         }
         FSurface->Remove(Component);
     };
     FDesigner.OnFormReplacing = [this] {
         FRows.clear();
-        FSelection.clear();
+        FShown.clear();
         FSelected.clear();
         FSurface->RemoveIcons();
     };
+    FDesigner.OnSelectionChanged = [this] { SelectionChanged(); };
     FormChanged();
 
     // A permanent part of the status bar: the menus' status tips replace only its message.
@@ -171,9 +232,10 @@ TMainWindow::~TMainWindow() {
     FDesigner.OnModified = nullptr;
     FDesigner.OnDeleting = nullptr;
     FDesigner.OnFormReplacing = nullptr;
+    FDesigner.OnSelectionChanged = nullptr;
     qApp->removeEventFilter(this);
     FRows.clear();
-    FSelection.clear();
+    FShown.clear();
     FSelected.clear();
     FSurface->RemoveIcons();
     FDesigner.Clear();
@@ -185,10 +247,14 @@ QString TMainWindow::StatusText() const {
 }
 
 TMainWindow::TUserAction::~TUserAction() {
-    if (--FWindow.FActionDepth == 0 && FWindow.FChangePending) {
-        FWindow.FChangePending = false;
+    if (--FWindow.FActionDepth > 0)
+        return;
+    // The rows of what the action selected, read once, after its last change.
+    if (std::exchange(FWindow.FSelectionPending, false))
+        FWindow.RefreshInspector();
+    if (std::exchange(FWindow.FChangePending, false))
         FWindow.ShowChanges();
-    }
+    FWindow.UpdateEditActions();
 }
 
 bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
@@ -221,6 +287,7 @@ void TMainWindow::BuildMenus() {
     File->addAction(QStringLiteral("Save &As..."), QKeySequence::SaveAs, this, [this] { SaveFormAs(); });
     File->addSeparator();
     File->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
+    BuildEditMenu();
     QMenu* Component = menuBar()->addMenu(QStringLiteral("&Component"));
     Component->addAction(QStringLiteral("&Install Package..."), this, [this] {
         QString Name = ChooseFile ? ChooseFile(false)
@@ -230,6 +297,92 @@ void TMainWindow::BuildMenus() {
             InstallPackage(FileBytes(Name));
     });
     Component->addAction(QStringLiteral("Installed &Packages..."), this, [this] { ShowInstalledPackages(); });
+    UpdateEditActions();
+}
+
+void TMainWindow::BuildEditMenu() {
+    QMenu* Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    FUndoAction = Edit->addAction(QStringLiteral("&Undo"), this, [this] { Undo(); });
+    FUndoAction->setShortcut(QKeySequence::Undo);
+    FRedoAction = Edit->addAction(QStringLiteral("&Redo"), this, [this] { Redo(); });
+    FRedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    Edit->addSeparator();
+    FCutAction = Edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [this] { CutSelection(); });
+    FCopyAction =
+        Edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [this] { CopySelection(); });
+    FPasteAction = Edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] { Paste(); });
+    FDeleteAction = Edit->addAction(QStringLiteral("&Delete"), this, [this] { DeleteSelection(); });
+    Edit->addSeparator();
+    Edit->addAction(QStringLiteral("Select &All"), this, [this] { SelectAll(); });
+    connect(Edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+}
+
+void TMainWindow::UpdateEditActions() {
+    if (!FUndoAction)
+        return;
+    // The entries name the step they take back or do again, as the platform's designer does.
+    const std::string UndoName = FDesigner.UndoName(), RedoName = FDesigner.RedoName();
+    FUndoAction->setText(UndoName.empty() ? QStringLiteral("&Undo")
+                                          : QStringLiteral("&Undo ") + QString::fromStdString(UndoName));
+    FUndoAction->setEnabled(FDesigner.CanUndo());
+    FRedoAction->setText(RedoName.empty() ? QStringLiteral("&Redo")
+                                          : QStringLiteral("&Redo ") + QString::fromStdString(RedoName));
+    FRedoAction->setEnabled(FDesigner.CanRedo());
+    const bool Components = HasComponentsSelected();
+    FCutAction->setEnabled(Components);
+    FCopyAction->setEnabled(Components);
+    FDeleteAction->setEnabled(Components);
+}
+
+void TMainWindow::Undo() {
+    if (!FDesigner.CanUndo())
+        return;
+    TUserAction Action(*this);
+    AsTheIde([&] { FDesigner.Undo(); });
+}
+
+void TMainWindow::Redo() {
+    if (!FDesigner.CanRedo())
+        return;
+    TUserAction Action(*this);
+    AsTheIde([&] { FDesigner.Redo(); });
+}
+
+void TMainWindow::CopySelection() {
+    if (!HasComponentsSelected())
+        return;
+    std::string Text;
+    if (AsTheIde([&] { Text = FDesigner.CopySelection(); }))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
+}
+
+void TMainWindow::CutSelection() {
+    if (!HasComponentsSelected())
+        return;
+    TUserAction Action(*this);
+    std::string Text;
+    if (AsTheIde([&] { Text = FDesigner.CutSelection(); }))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
+    if (FDesigner.Selection().empty())
+        SelectForm();
+}
+
+void TMainWindow::Paste() {
+    // Form text, from this window or another, or copied out of a form file.
+    const QString Text = QGuiApplication::clipboard()->text();
+    if (Text.isEmpty())
+        return;
+    TUserAction Action(*this);
+    AsTheIde([&] { FDesigner.Paste(Text.toStdString()); });
+}
+
+void TMainWindow::SelectAll() {
+    TForm& Form = FDesigner.Form();
+    std::vector<TComponent*> All;
+    for (Integer I = 0; I < Form.ComponentCount(); ++I)
+        All.push_back(Form.Components(I));
+    SelectOnly(All);
 }
 
 std::vector<TDesignPackage*> TMainWindow::Packages() const {
@@ -346,13 +499,8 @@ void TMainWindow::ClearPendingClass() {
 TComponent* TMainWindow::DropAt(TClass Class, QPoint Position) {
     TUserAction Action(*this);
     TComponent* Component = nullptr;
-    AsTheIde([&] {
-        Component = FDesigner.Drop(Class);
-        QPoint At = FSurface->Inside(Position);
-        FDesigner.Move(*Component, At.x(), At.y());
-    });
-    if (Component)
-        Select(Component);
+    QPoint At = FSurface->Inside(Position);
+    AsTheIde([&] { Component = FDesigner.Drop(Class, TPoint{At.x(), At.y()}); });
     return Component;
 }
 
@@ -364,9 +512,8 @@ void TMainWindow::DropEachPaletteClass(const std::function<void(const std::strin
         QPoint At(GridStep + (Index % Columns) * (IconSize.width() + GridStep),
                   GridStep + (Index / Columns) * (IconSize.height() + GridStep + 2));
         try {
-            TComponent* Component = FDesigner.Drop(Class);
             QPoint Inside = FSurface->Inside(At);
-            FDesigner.Move(*Component, Inside.x(), Inside.y());
+            FDesigner.Drop(Class, TPoint{Inside.x(), Inside.y()});
             ++Index;
         } catch (const Exception& E) {
             OnError("exception " + std::string(E.ClassName()) + ": " + UnicodeToUtf8(E.Message()));
@@ -392,65 +539,49 @@ void TMainWindow::RepaintSelection(const std::vector<TComponent*>& Components) {
 }
 
 void TMainWindow::SelectOnly(const std::vector<TComponent*>& Components) {
-    // Only what was or is selected is drawn again: a form of many components stays cheap to click.
-    std::vector<TComponent*> Before = std::move(FSelection);
-    FSelection.clear();
-    FSelected.clear();
+    // The form is selected alone: with components, it gives way to them.
+    std::vector<TComponent*> Next;
     for (TComponent* C : Components)
-        if (FSelected.insert(C).second)
-            FSelection.push_back(C);
-    // The form is selected alone.
-    if (FSelection.size() > 1 && FSelected.count(&FDesigner.Form())) {
-        FSelected.erase(&FDesigner.Form());
-        FSelection.erase(std::find(FSelection.begin(), FSelection.end(), &FDesigner.Form()));
+        if (!IsForm(*C) || Components.size() == 1)
+            Next.push_back(C);
+    if (Next.empty())
+        Next.push_back(&FDesigner.Form());
+    AsTheIde([&] { FDesigner.Select(Next); });
+}
+
+void TMainWindow::SelectionChanged() {
+    // Only what was or is selected is drawn again: a form of many components stays cheap to click.
+    RepaintSelection(FShown);
+    FShown = FDesigner.Selection();
+    FSelected.clear();
+    FSelected.insert(FShown.begin(), FShown.end());
+    RepaintSelection(FShown);
+    if (FActionDepth > 0) {
+        FSelectionPending = true;
+        return;
     }
-    RepaintSelection(Before);
-    RepaintSelection(FSelection);
     RefreshInspector();
+    UpdateEditActions();
 }
 
 void TMainWindow::ToggleSelected(TComponent& Component) {
-    std::vector<TComponent*> Next;
-    for (TComponent* C : FSelection)
-        if (!IsForm(*C) && C != &Component)
-            Next.push_back(C);
-    if (!IsSelected(Component))
-        Next.push_back(&Component);
-    if (Next.empty())
+    TUserAction Action(*this);
+    AsTheIde([&] { FDesigner.ToggleSelected(Component); });
+    if (FDesigner.Selection().empty())
         SelectForm();
-    else
-        SelectOnly(Next);
+}
+
+bool TMainWindow::HasComponentsSelected() const {
+    return !FShown.empty() && !IsForm(*FShown.front());
 }
 
 void TMainWindow::DeleteSelection() {
-    TUserAction Action(*this);
-    std::vector<TComponent*> Doomed;
-    for (TComponent* C : FSelection)
-        if (!IsForm(*C))
-            Doomed.push_back(C);
-    if (Doomed.empty())
+    if (!HasComponentsSelected())
         return;
-    SelectForm();
-    // A component that an earlier one freed with itself is gone already: the form's list says which
-    // are left, looked at again only when a deletion took more than the one component.
-    TForm& Form = FDesigner.Form();
-    std::unordered_set<const TComponent*> OnForm;
-    auto Gather = [&] {
-        OnForm.clear();
-        for (Integer I = 0; I < Form.ComponentCount(); ++I)
-            OnForm.insert(Form.Components(I));
-    };
-    Gather();
-    for (TComponent* Component : Doomed) {
-        if (!OnForm.count(Component))
-            continue;
-        const Integer Before = Form.ComponentCount();
-        AsTheIde([&] { FDesigner.Delete(*Component); });
-        if (Form.ComponentCount() != Before - 1)
-            Gather();
-        else
-            OnForm.erase(Component);
-    }
+    TUserAction Action(*this);
+    AsTheIde([&] { FDesigner.DeleteSelection(); });
+    if (FDesigner.Selection().empty())
+        SelectForm();
 }
 
 QPoint TMainWindow::SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, bool Snap) const {
@@ -459,7 +590,7 @@ QPoint TMainWindow::SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, 
         Delta = QPoint(SnapToGrid(At.X + Delta.x()) - At.X, SnapToGrid(At.Y + Delta.y()) - At.Y);
     }
     std::vector<QRect> Boxes;
-    for (TComponent* C : FSelection)
+    for (TComponent* C : FShown)
         if (!IsForm(*C)) {
             TPoint At = DesignPosition(*C);
             Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
@@ -468,24 +599,20 @@ QPoint TMainWindow::SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, 
 }
 
 void TMainWindow::MoveSelection(QPoint Delta) {
+    if (!HasComponentsSelected())
+        return;
     TUserAction Action(*this);
     std::vector<QRect> Boxes;
-    for (TComponent* C : FSelection)
-        if (!IsForm(*C)) {
-            TPoint At = DesignPosition(*C);
-            Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
-        }
-    if (Boxes.empty())
-        return;
+    for (TComponent* C : FShown) {
+        TPoint At = DesignPosition(*C);
+        Boxes.emplace_back(QPoint(At.X, At.Y), IconSize);
+    }
     // The icons are put where their components are afterwards, also when a drag took them where
     // the group cannot go.
     FChangePending = true;
     Delta = FSurface->ClampDelta(Boxes, Delta);
-    for (TComponent* C : FSelection)
-        if (!IsForm(*C)) {
-            TPoint At = DesignPosition(*C);
-            AsTheIde([&] { FDesigner.Move(*C, At.X + Delta.x(), At.Y + Delta.y()); });
-        }
+    if (!Delta.isNull())
+        AsTheIde([&] { FDesigner.MoveSelection(Delta.x(), Delta.y()); });
 }
 
 void TMainWindow::ResizeSelection(QSize Delta) {
@@ -497,12 +624,18 @@ void TMainWindow::ResizeSelection(QSize Delta) {
 
 void TMainWindow::ResizeForm(QSize ClientSize) {
     TUserAction Action(*this);
-    TForm& Form = FDesigner.Form();
-    AsTheIde([&] {
-        Form.SetClientWidth(std::max(GridStep, ClientSize.width()));
-        Form.SetClientHeight(std::max(GridStep, ClientSize.height()));
-        FDesigner.SetModified();
-    });
+    TComponent* Form = &FDesigner.Form();
+    // Through the inspector's rows, so that each is a step of the history as a typed value is.
+    auto Set = [&](const char* Path, int Now, int Wanted) {
+        Wanted = std::max(GridStep, Wanted);
+        if (Wanted != Now)
+            AsTheIde([&] {
+                FDesigner.SetRowValue(FDesigner.InspectorRow(std::span<TComponent* const>(&Form, 1), Path),
+                                      Utf8ToUnicode(std::to_string(Wanted)));
+            });
+    };
+    Set("ClientWidth", FDesigner.Form().ClientWidth(), ClientSize.width());
+    Set("ClientHeight", FDesigner.Form().ClientHeight(), ClientSize.height());
 }
 
 TOwned<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
@@ -802,10 +935,14 @@ bool TMainWindow::RemovePackage(TDesignPackage& Package) {
             return false;
     }
     ClearPendingClass();
-    SelectOnly(Doomed);
-    DeleteSelection();
-    SelectOnly({});
+    if (!Doomed.empty()) {
+        SelectOnly(Doomed);
+        DeleteSelection();
+    }
+    SelectForm();
     FRows.clear();
+    // What the history keeps of the package's components could not be read back without it.
+    FDesigner.ClearHistory();
     FInstalled.erase(It);
     BuildPalette();
     return true;
@@ -854,6 +991,10 @@ void TMainWindow::BuildInspector() {
     FInspector->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     FInspector->setColumnWidth(2, 28);
     FInspector->setMinimumWidth(300);
+    // A value is edited with one click on it, or by typing on its row.
+    FInspector->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                                QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                                QAbstractItemView::DoubleClicked);
     // A typed value goes to the row's editor once the cell is committed.
     connect(FInspector, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) {
         if (FRefreshing || Item->column() != 1)
@@ -876,21 +1017,52 @@ void TMainWindow::ScheduleRefresh() {
         [this] {
             FRefreshScheduled = false;
             RefreshInspector();
-            RepaintSelection(FSelection);
+            RepaintSelection(FShown);
         },
         Qt::QueuedConnection);
+}
+
+QString TMainWindow::SelectorText(const TComponent& Component) const {
+    std::string_view Class = Component.ClassName();
+    return ToQString(Component.Name()) + QStringLiteral(": ") +
+           QString::fromLatin1(Class.data(), static_cast<qsizetype>(Class.size()));
+}
+
+void TMainWindow::RefreshSelector() {
+    // Only what is selected; the whole list is made when the selector opens.
+    const QSignalBlocker Quiet(FSelector);
+    FSelector->clear();
+    if (FShown.size() == 1)
+        FSelector->addItem(SelectorText(*FShown.front()),
+                           IsForm(*FShown.front()) ? -1 : FShown.front()->ComponentIndex());
+    else if (FShown.size() > 1)
+        FSelector->addItem(QStringLiteral("%1 components selected").arg(FShown.size()), -2);
+}
+
+void TMainWindow::FillSelector() {
+    const QSignalBlocker Quiet(FSelector);
+    FSelector->clear();
+    TForm& Form = FDesigner.Form();
+    FSelector->addItem(SelectorText(Form), -1);
+    for (Integer I = 0; I < Form.ComponentCount(); ++I)
+        FSelector->addItem(SelectorText(*Form.Components(I)), I);
+    if (FShown.size() == 1)
+        FSelector->setCurrentIndex(IsForm(*FShown.front()) ? 0 : FShown.front()->ComponentIndex() + 1);
+    else
+        FSelector->setCurrentIndex(-1);
 }
 
 void TMainWindow::RefreshInspector() {
     if (FRefreshing)
         return;
+    RefreshSelector();
     FRefreshing = true;
     FRowsRead = FChanges;
     FInspector->clearContents();
     FInspector->setRowCount(0);
     FRows.clear();
-    if (!FSelection.empty()) {
-        AsTheIde([&] { FRows = FDesigner.InspectorRows(FSelection); });
+    if (!FShown.empty()) {
+        AsTheIde([&] { FRows = FDesigner.InspectorRows(FShown); });
         FInspector->setRowCount(static_cast<int>(FRows.size()));
         for (size_t I = 0; I < FRows.size(); ++I) {
             const TInspectorRow& InspectorRow = FRows[I];
@@ -914,7 +1086,7 @@ void TMainWindow::RefreshInspector() {
             }
             FInspector->setItem(Row, 1, ValueItem);
             if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
-                auto* Values = new QComboBox(FInspector);
+                auto* Values = new TValueList(FInspector);
                 AsTheIde([&] {
                     for (const UnicodeString& V : InspectorRow.Values())
                         Values->addItem(ToQString(V));
@@ -931,9 +1103,25 @@ void TMainWindow::RefreshInspector() {
                 auto* Button = new QToolButton(FInspector);
                 Button->setText(QStringLiteral("..."));
                 connect(Button, &QToolButton::clicked, this, [this, I] {
+                    // The focus goes back where it was once the dialog is gone; never to an editor
+                    // of the inspector, which the refresh deletes, nor to the rows themselves,
+                    // where it would open the first value for typing.
+                    QPointer<QWidget> Before = focusWidget();
+                    if (Before && (Before == FInspector || FInspector->isAncestorOf(Before)))
+                        Before = nullptr;
                     if (I < FRows.size())
                         AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
                     ScheduleRefresh();
+                    // Queued after the refresh, so that it finds the rows rebuilt.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, Before] {
+                            if (QTableWidgetItem* Current = FInspector->currentItem())
+                                FInspector->closePersistentEditor(Current);
+                            activateWindow();
+                            (Before ? Before.data() : FSurface)->setFocus(Qt::OtherFocusReason);
+                        },
+                        Qt::QueuedConnection);
                 });
                 FInspector->setCellWidget(Row, 2, Button);
             }

@@ -17,7 +17,9 @@
 #include <unordered_set>
 #include <vector>
 
+class QAction;
 class QButtonGroup;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -62,10 +64,25 @@ public:
     void ToggleSelected(TComponent& Component);
     bool IsSelected(const TComponent& Component) const { return FSelected.count(&Component) != 0; }
     bool IsForm(const TComponent& Component) const { return &Component == &FDesigner.Form(); }
-    const std::vector<TComponent*>& Selection() const { return FSelection; }
-    // The one selected component or the form, whose properties the inspector shows; null unless
-    // exactly one is selected.
-    TComponent* Selected() const { return FSelection.size() == 1 ? FSelection.front() : nullptr; }
+    const std::vector<TComponent*>& Selection() const { return FShown; }
+    // The one selected component or the form; null unless exactly one is selected.
+    TComponent* Selected() const { return FShown.size() == 1 ? FShown.front() : nullptr; }
+    // Whether the selection holds components (not the form, not nothing).
+    bool HasComponentsSelected() const;
+    void SelectAll();
+
+    // Edit: the designer's history and its clipboard format on the system clipboard. Each is one
+    // step of the history (but Copy); Cut, Copy and Delete need selected components.
+    void Undo();
+    void Redo();
+    void CutSelection();
+    void CopySelection();
+    void Paste();
+    // The Edit menu's entries: Undo and Redo name their step ("Undo Move").
+    QAction* UndoAction() const { return FUndoAction; }
+    QAction* RedoAction() const { return FRedoAction; }
+    // The inspector's component selector: the form and each component, "NAME: CLASS".
+    QComboBox* ComponentSelector() const { return FSelector; }
     // Deletes the selected components (the Del key, the context menu's Delete); the form stays.
     void DeleteSelection();
     // Moves the selected components by Delta, kept inside the design surface as a group.
@@ -164,6 +181,12 @@ private:
     // A file dialog of the window's own; the window takes the focus back when it closes.
     QString AskForFile(bool Saving, const QString& Caption, const QString& Filters);
     void RepaintSelection(const std::vector<TComponent*>& Components);
+    void SelectionChanged();
+    void BuildEditMenu();
+    void UpdateEditActions();
+    void RefreshSelector();
+    void FillSelector();
+    QString SelectorText(const TComponent& Component) const;
     void TakeFocusBack();
     // Shows an error of the window's own through ShowError, or in a message box.
     void ReportError(const QString& Text);
@@ -187,7 +210,16 @@ private:
     QScrollArea* FScroller = nullptr;
     TDesignSurface* FSurface = nullptr;
     QTableWidget* FInspector = nullptr;
-    std::vector<TComponent*> FSelection;
+    // The designer's selection as last shown, and as a set for the icons' drawing.
+    std::vector<TComponent*> FShown;
+    QComboBox* FSelector = nullptr;
+    QAction* FUndoAction = nullptr;
+    QAction* FRedoAction = nullptr;
+    QAction* FCutAction = nullptr;
+    QAction* FCopyAction = nullptr;
+    QAction* FPasteAction = nullptr;
+    QAction* FDeleteAction = nullptr;
+    bool FSelectionPending = false;
     std::unordered_set<const TComponent*> FSelected;
     QLabel* FStatus = nullptr;
     int FActionDepth = 0;

@@ -3,6 +3,7 @@
 
 #include "MainWindow.h"
 #include "QtWidgetSet.h"
+#include "WindowScript.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -52,9 +53,10 @@ void SaveFormScreenshot(TCustomForm& Form, const std::string& FileName) {
     RenderFormToPng(Form, FileName);
 }
 
-int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& ScreenshotFile) {
+int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
+    const std::optional<std::string>& ScreenshotFile = Options.ScreenshotFile;
     if (!QtDisplayNamed()) {
-        if (!ScreenshotFile)
+        if (!ScreenshotFile && !Options.Script)
             throw EInvalidOperation(
                 "the main window needs a display (DISPLAY or WAYLAND_DISPLAY); without one, "
                 "use --screenshot, or run a script");
@@ -63,14 +65,23 @@ int RunMainWindow(TDesignPackage& Package, const std::optional<std::string>& Scr
     }
     TQtApplication Qt(Argc, Argv);
     TMainWindow Window(Package);
+    if (Options.FormFile)
+        Window.Designer().Open(*Options.FormFile);
     Window.show();
     if (ScreenshotFile) {
-        // One component of each palette class on the form; what cannot be created is reported as a
-        // session reports it.
-        Window.DropEachPaletteClass([](const std::string& Text) { std::cout << Text << '\n'; });
+        // One component of each palette class on a new form; what cannot be created is reported as
+        // a session reports it.
+        if (!Options.FormFile)
+            Window.DropEachPaletteClass([](const std::string& Text) { std::cout << Text << '\n'; });
         QApplication::processEvents();
         SaveImageToPng(Window.grab().toImage(), *ScreenshotFile);
         return 0;
+    }
+    if (Options.Script) {
+        TWindowScript Script(Window, *Options.Script, *Options.Out);
+        Script.Start();
+        Qt.Exec();
+        return Script.Status();
     }
     return Qt.Exec();
 }

@@ -28,6 +28,11 @@ TRegistrationSequence NextRegistration() {
     return ++Last;
 }
 
+HMODULE& CurrentRegisteringModule() {
+    static HMODULE Module = nullptr;
+    return Module;
+}
+
 } // namespace
 
 // TComponentEditorRegistry
@@ -39,7 +44,7 @@ void TComponentEditorRegistry::Register(TClass ComponentClass, TClass EditorClas
         throw EDesignError("RegisterComponentEditor: " + std::string(ComponentClass->ClassName()) +
                            " is not a component class");
     CheckEditorClass("RegisterComponentEditor", EditorClass, TComponentEditor::StaticClass());
-    FEntries.push_back({ComponentClass, EditorClass, NextRegistration()});
+    FEntries.push_back({ComponentClass, EditorClass, NextRegistration(), RegisteringModule()});
 }
 
 TClass TComponentEditorRegistry::FindEditorClass(TClass ComponentClass) const {
@@ -78,7 +83,8 @@ void TPropertyEditorRegistry::Register(PTypeInfo PropertyType, TClass ComponentC
     if (!PropertyName.empty() && !IsValidIdent(PropertyName))
         throw EDesignError(u"RegisterPropertyEditor: '" + PropertyName + u"' is not a property name");
     CheckEditorClass("RegisterPropertyEditor", EditorClass, TPropertyEditor::StaticClass());
-    FEntries.push_back({PropertyType, ComponentClass, PropertyName, EditorClass, NextRegistration()});
+    FEntries.push_back(
+        {PropertyType, ComponentClass, PropertyName, EditorClass, NextRegistration(), RegisteringModule()});
 }
 
 TClass TPropertyEditorRegistry::FindEditorClass(TClass InstanceClass, const TPropInfo& Prop) const {
@@ -105,6 +111,14 @@ TOwned<TPropertyEditor> TPropertyEditorRegistry::GetEditor(TPersistent* AInstanc
     Editor->SetPropEntry(0, AInstance, Prop);
     Editor->Initialize();
     return Editor;
+}
+
+void TComponentEditorRegistry::RemoveModule(HMODULE Module) {
+    std::erase_if(FEntries, [&](const TComponentEditorEntry& E) { return E.Module == Module; });
+}
+
+void TPropertyEditorRegistry::RemoveModule(HMODULE Module) {
+    std::erase_if(FEntries, [&](const TPropertyEditorEntry& E) { return E.Module == Module; });
 }
 
 void TPropertyEditorRegistry::RemoveIf(const std::function<bool(TClass)>& ClassGoes,
@@ -160,8 +174,27 @@ void TPalette::RegisterComponents(const UnicodeString& Page, std::span<const TCl
     if (It == FPages.end())
         It = FPages.insert(FPages.end(), TPalettePage{Page, {}});
     for (TClass C : Classes)
-        if (std::find(It->Classes.begin(), It->Classes.end(), C) == It->Classes.end())
+        if (std::find(It->Classes.begin(), It->Classes.end(), C) == It->Classes.end()) {
             It->Classes.push_back(C);
+            if (HMODULE Module = RegisteringModule())
+                FModules.emplace_back(C, Module);
+        }
+}
+
+HMODULE TPalette::RegisteredBy(TClass Class) const {
+    for (const auto& [C, Module] : FModules)
+        if (C == Class)
+            return Module;
+    return nullptr;
+}
+
+std::vector<TClass> TPalette::ClassesOf(HMODULE Module) const {
+    std::vector<TClass> Classes;
+    for (const TPalettePage& P : FPages)
+        for (TClass C : P.Classes)
+            if (Module && RegisteredBy(C) == Module)
+                Classes.push_back(C);
+    return Classes;
 }
 
 const TPalettePage* TPalette::FindPage(std::u16string_view Name) const {
@@ -184,6 +217,7 @@ TClass TPalette::FindComponentClass(std::string_view ClassName) const {
 void TPalette::RemoveIf(const std::function<bool(TClass)>& Goes) {
     for (TPalettePage& P : FPages)
         std::erase_if(P.Classes, Goes);
+    std::erase_if(FModules, [&](const auto& Entry) { return Goes(Entry.first); });
     std::erase_if(FPages, [](const TPalettePage& P) { return P.Classes.empty(); });
 }
 
@@ -239,14 +273,33 @@ void RemovePaletteHook() {
         SetRegisterComponentsProc(nullptr);
 }
 
+TRegisteringModuleScope::TRegisteringModuleScope(HMODULE Module) : FOuter(CurrentRegisteringModule()) {
+    CurrentRegisteringModule() = Module;
+}
+
+TRegisteringModuleScope::~TRegisteringModuleScope() {
+    CurrentRegisteringModule() = FOuter;
+}
+
+HMODULE RegisteringModule() {
+    return CurrentRegisteringModule();
+}
+
 void UnregisterDesignModule(HMODULE Module) {
     if (!Module)
         throw EDesignError("UnregisterDesignModule: the module is nil");
     auto ClassGoes = [Module](TClass C) { return FindClassHInstance(C) == Module; };
     auto TypeGoes = [Module](PTypeInfo T) { return FindHInstance(T) == Module; };
+    // What the module registered goes whatever it refers to (a palette class lives in a runtime
+    // package); what refers to the module's code goes whoever registered it.
+    const std::vector<TClass> Registered = Palette().ClassesOf(Module);
+    ComponentEditors().RemoveModule(Module);
+    PropertyEditors().RemoveModule(Module);
     ComponentEditors().RemoveIf(ClassGoes);
     PropertyEditors().RemoveIf(ClassGoes, TypeGoes);
-    Palette().RemoveIf(ClassGoes);
+    Palette().RemoveIf([&](TClass C) {
+        return ClassGoes(C) || std::find(Registered.begin(), Registered.end(), C) != Registered.end();
+    });
 }
 
 void ClearDesignRegistrations() {

@@ -2,7 +2,11 @@
 #include "SysUtils.h"
 #include "TypInfo.h"
 
+#include "Codecs.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <strings.h>
 
@@ -92,6 +96,76 @@ Integer TComponent::ComponentIndex() const {
     return static_cast<Integer>(It - FOwner->FComponents.begin());
 }
 
+std::size_t TComponent::NameHash(std::u16string_view Name) noexcept {
+    // FNV-1a over the folded units, its high bits mixed into the low ones that pick the slot.
+    std::uint64_t H = 14695981039346656037ull;
+    for (char16_t C : Name)
+        H = (H ^ static_cast<std::uint16_t>(Cr::Codec::AsciiUpperChar(C))) * 1099511628211ull;
+    H ^= H >> 32;
+    return static_cast<std::size_t>(H);
+}
+
+TComponent* TComponent::FindIndexed(std::u16string_view Name) const {
+    if (FNames.empty())
+        return nullptr;
+    const std::size_t Mask = FNames.size() - 1, Hash = NameHash(Name);
+    for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+        const TNameSlot& Slot = FNames[I];
+        if (!Slot.Component)
+            return nullptr;
+        if (Slot.Hash == Hash && SameText(Slot.Component->FName, Name))
+            return Slot.Component;
+    }
+}
+
+void TComponent::MakeRoomForName() {
+    if ((FNamedCount + 1) * 4 > FNames.size() * 3) {
+        std::vector<TNameSlot> Old(std::max<std::size_t>(16, 2 * FNames.size()));
+        Old.swap(FNames);
+        for (const TNameSlot& Slot : Old)
+            if (Slot.Component) {
+                std::size_t I = Slot.Hash & (FNames.size() - 1);
+                while (FNames[I].Component)
+                    I = (I + 1) & (FNames.size() - 1);
+                FNames[I] = Slot;
+            }
+    }
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+    MakeRoomForName();
+    const std::size_t Mask = FNames.size() - 1, Hash = NameHash(AComponent->FName);
+    std::size_t I = Hash & Mask;
+    while (FNames[I].Component)
+        I = (I + 1) & Mask;
+    FNames[I] = {AComponent, Hash};
+    ++FNamedCount;
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+    if (FNames.empty())
+        return;
+    const std::size_t Mask = FNames.size() - 1;
+    std::size_t I = NameHash(AComponent->FName) & Mask;
+    while (FNames[I].Component != AComponent) {
+        if (!FNames[I].Component)
+            return;
+        I = (I + 1) & Mask;
+    }
+    // Linear probing's deletion: each later slot of the run that may not sit before the gap (its
+    // home lies cyclically after the gap, up to the slot itself) moves into it.
+    for (std::size_t J = (I + 1) & Mask; FNames[J].Component; J = (J + 1) & Mask) {
+        const std::size_t Home = FNames[J].Hash & Mask;
+        const bool StaysAfterGap = I <= J ? (I < Home && Home <= J) : (I < Home || Home <= J);
+        if (!StaysAfterGap) {
+            FNames[I] = FNames[J];
+            I = J;
+        }
+    }
+    FNames[I] = {};
+    --FNamedCount;
+}
+
 void TComponent::SetComponentIndex(Integer Value) {
     if (!FOwner)
         return;
@@ -103,15 +177,28 @@ void TComponent::SetComponentIndex(Integer Value) {
         std::rotate(To, From, From + 1);
     else if (From < To)
         std::rotate(From, From + 1, To + 1);
+    FOwner->Restamp();
+}
+
+void TComponent::Restamp() {
+    // The stamps follow the list again, and FTold, which holds a subset of it, their order.
+    FNextOrder = 0;
+    for (TComponent* C : FComponents)
+        C->FOrder = ++FNextOrder;
+    std::sort(FTold.begin(), FTold.end(),
+              [](const TComponent* A, const TComponent* B) { return A->FOrder < B->FOrder; });
 }
 
 TComponent* TComponent::FindComponent(std::u16string_view AName) const {
     if (AName.empty())
         return nullptr;
-    for (TComponent* C : FComponents)
-        if (SameText(C->FName, AName))
-            return C;
-    return nullptr;
+    if (FNamesDropped) {
+        for (TComponent* C : FComponents)
+            if (SameText(C->FName, AName))
+                return C;
+        return nullptr;
+    }
+    return FindIndexed(AName);
 }
 
 void TComponent::SetName(const UnicodeString& NewName) {
@@ -119,12 +206,29 @@ void TComponent::SetName(const UnicodeString& NewName) {
         return;
     if (!NewName.empty() && !IsValidIdent(NewName))
         throw EComponentError(u"'" + NewName + u"' is not a valid component name");
-    if (FOwner && !NewName.empty()) {
-        TComponent* Other = FOwner->FindComponent(NewName);
-        if (Other && Other != this)
-            throw EComponentError(u"A component named " + NewName + u" already exists");
-    }
-    FName = NewName;
+    if (FOwner)
+        FOwner->ValidateRename(this, FName, NewName);
+    else
+        ValidateRename(nullptr, FName, NewName);
+    // What can fail (memory) comes first, so that the index never loses the component.
+    const bool Indexed = FOwner && !FOwner->FNamesDropped;
+    UnicodeString Name = NewName;
+    if (Indexed)
+        FOwner->MakeRoomForName();
+    if (Indexed && !FName.empty())
+        FOwner->UnindexName(this);
+    FName.swap(Name);
+    if (Indexed && !FName.empty())
+        FOwner->IndexName(this);
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, std::u16string_view /*CurName*/,
+                                std::u16string_view NewName) {
+    if (!AComponent || AComponent->FOwner != this || NewName.empty())
+        return;
+    TComponent* Other = FindComponent(NewName);
+    if (Other && Other != AComponent)
+        throw EComponentError(u"A component named " + UnicodeString(NewName) + u" already exists");
 }
 
 void TComponent::SetDesigning(bool Value) {
@@ -150,28 +254,85 @@ void TComponent::InsertComponent(TComponent* AComponent) {
         if (Other)
             throw EComponentError(u"A component named " + AComponent->FName + u" already exists");
     }
+    // What can fail (memory) comes before the component enters the lists; the lists grow by
+    // doubling, as push_back grows them.
+    auto Room = [](std::vector<TComponent*>& List) {
+        if (List.size() == List.capacity())
+            List.reserve(std::max<std::size_t>(8, 2 * List.capacity()));
+    };
+    Room(FComponents);
+    Room(FTold);
+    if (!AComponent->FName.empty() && !FNamesDropped)
+        IndexName(AComponent);
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
+    // The newest stamp: a component to tell goes to the end of FTold, which stays in list order.
+    AComponent->FOrder = ++FNextOrder;
+    AComponent->FIsTold = AComponent->MustBeTold();
+    if (AComponent->FIsTold)
+        FTold.push_back(AComponent);
+    if (FComponents.size() == 1)
+        UpdateTold();
     Notification(AComponent, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-    auto It = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (It == FComponents.end())
+    // From the end: DestroyComponents frees the newest first.
+    auto Find = [&] { return std::find(FComponents.rbegin(), FComponents.rend(), AComponent); };
+    if (Find() == FComponents.rend())
         return;
     Notification(AComponent, TOperation::opRemove);
     // Notification may have changed the list; look the component up again.
-    It = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (It != FComponents.end())
-        FComponents.erase(It);
-    AComponent->FOwner = nullptr;
+    auto It = Find();
+    if (It != FComponents.rend()) {
+        FComponents.erase(std::next(It).base());
+        if (!AComponent->FName.empty() && !FNamesDropped)
+            UnindexName(AComponent);
+        RemoveTold(AComponent);
+        AComponent->FOwner = nullptr;
+        if (FComponents.empty())
+            UpdateTold();
+    }
+}
+
+void TComponent::RemoveTold(TComponent* AComponent) {
+    if (!AComponent->FIsTold)
+        return;
+    auto It = std::lower_bound(FTold.begin(), FTold.end(), AComponent->FOrder,
+                               [](const TComponent* C, std::uint64_t Order) { return C->FOrder < Order; });
+    if (It != FTold.end() && *It == AComponent)
+        FTold.erase(It);
+    AComponent->FIsTold = false;
+}
+
+void TComponent::UpdateTold() {
+    if (!FOwner || MustBeTold() == FIsTold)
+        return;
+    if (FIsTold) {
+        FOwner->RemoveTold(this);
+        return;
+    }
+    std::vector<TComponent*>& Told = FOwner->FTold;
+    auto It = std::lower_bound(Told.begin(), Told.end(), FOrder,
+                               [](const TComponent* C, std::uint64_t Order) { return C->FOrder < Order; });
+    Told.insert(It, this);
+    FIsTold = true;
+}
+
+void TComponent::SetKeepsDefaultNotification(bool Value) {
+    FKeepsDefaultNotification = Value;
+    UpdateTold();
 }
 
 void TComponent::DestroyComponents() {
     // Newest first. Each one leaves the list itself when it is destroyed; a component that an owned
     // one destroys on its way out (a control freeing its children) is gone from the list by then.
+    std::vector<TNameSlot>().swap(FNames);
+    FNamedCount = 0;
+    FNamesDropped = true;
     while (!FComponents.empty())
         FComponents.back()->Free();
+    FNamesDropped = false;
 }
 
 void TComponent::SetParentComponent(TComponent*) {}
@@ -194,6 +355,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
     if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
         AComponent->FFreeNotifies.end())
         AComponent->FFreeNotifies.push_back(this);
+    UpdateTold();
+    AComponent->UpdateTold();
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
@@ -204,16 +367,27 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-    std::erase(FFreeNotifies, AComponent);
+    if (std::erase(FFreeNotifies, AComponent) != 0)
+        UpdateTold();
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == TOperation::opRemove && AComponent)
         RemoveFreeNotification(AComponent);
-    // A component told here may free others of the list: index from the end, checked each time.
-    for (std::size_t I = FComponents.size(); I > 0; --I)
-        if (I <= FComponents.size())
-            FComponents[I - 1]->Notification(AComponent, Operation);
+    // Newest first, to every owned component whose call does something (MustBeTold). A component
+    // told here may free, create or change others of the list, so the next one is looked up again
+    // each time: the newest still to tell that is older than the one told last.
+    std::uint64_t Before = UINT64_MAX;
+    for (;;) {
+        auto It =
+            std::lower_bound(FTold.begin(), FTold.end(), Before,
+                             [](const TComponent* C, std::uint64_t Order) { return C->FOrder < Order; });
+        if (It == FTold.begin())
+            break;
+        TComponent* C = *std::prev(It);
+        Before = C->FOrder;
+        C->Notification(AComponent, Operation);
+    }
 }
 
 // TStrings

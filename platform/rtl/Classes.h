@@ -4,6 +4,7 @@
 
 #include "System.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -55,7 +56,8 @@ public:
     // Moves the component to place Value of its owner's list (clamped to the list), the others
     // keeping their order; a form file writes components in this order.
     void SetComponentIndex(Integer Value);
-    // The owned component with that name (case-insensitive), or null.
+    // The owned component with that name, in any letter case as SameText compares names, or null.
+    // The names are indexed: the lookup costs the same for any number of components.
     TComponent* FindComponent(std::u16string_view AName) const;
 
     const UnicodeString& Name() const { return FName; }
@@ -81,6 +83,7 @@ public:
 
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
+    // Frees the owned components, newest first, each leaving the end of the list.
     void DestroyComponents();
 
     // Asks this component to tell AComponent (Notification with opRemove) when it is freed, whoever
@@ -105,20 +108,103 @@ public:
     virtual void Loaded();
     void BeginLoading();
 
+    // Called by Create<T> and by class references once the constructor of a component of exactly the
+    // class Self has run (see Cr::Detail::ConstructedAs): records whether Self keeps this class's
+    // Notification, which the owner's broadcasts may then skip (see Notification).
+    template <class Self> static void ConstructedAs(Self* Object) noexcept {
+        static_cast<TComponent*>(Object)->SetKeepsDefaultNotification(KeepsDefaultNotification<Self>());
+    }
+
 protected:
     // Tells the component that AComponent was inserted into or is being removed from its owner's list,
     // or, after FreeNotification, that AComponent is being freed, so that it can drop references to
     // it. AComponent may be half destroyed: compare its address, call nothing on it. The default
     // drops a free notification request with AComponent and passes the news on to every owned
-    // component, newest first, so that an override must call the inherited one.
+    // component, newest first, so that an override must call the inherited one. A component told
+    // may free or create others: each component still owned is told once, and the ones created
+    // meanwhile are not.
+    //
+    // What the default costs: an owned component whose call would do nothing is not called. That is
+    // one that keeps this Notification (known of a component created by Create<T> or through a class
+    // reference; one made with a bare new is always called), owns no component and has no free
+    // notification request. The broadcast therefore costs the number of owned components that
+    // override Notification, own others or have a request, not the number of all of them
+    // (platform/README.md).
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Called by SetName of AComponent, an owned component, before its name changes from CurName to
+    // NewName (on the component itself, with a null AComponent, when it has no owner). Raises
+    // EComponentError to refuse the name; the default refuses the name of another owned component
+    // in any letter case ("A component named X already exists"). An override must call the
+    // inherited one.
+    virtual void ValidateRename(TComponent* AComponent, std::u16string_view CurName,
+                                std::u16string_view NewName);
     void SetComponentStateItem(TComponentStateItem Item, bool On);
 
 private:
+    // Whether Self's Notification is TComponent's own: no class from TComponent down to Self
+    // overrides it. A final class, or one whose Notification cannot be named from a derived class,
+    // counts as overriding it.
+    template <class Self> struct TNotificationProbe : Self {
+        static constexpr bool KeepsDefault() {
+            if constexpr (requires { &TNotificationProbe::Notification; })
+                return std::is_same_v<decltype(&TNotificationProbe::Notification),
+                                      void (TComponent::*)(TComponent*, TOperation)>;
+            else
+                return false;
+        }
+    };
+    template <class Self> static constexpr bool KeepsDefaultNotification() {
+        if constexpr (std::is_final_v<Self>)
+            return false;
+        else
+            return TNotificationProbe<Self>::KeepsDefault();
+    }
+
     void RemoveNotification(TComponent* AComponent);
+    void SetKeepsDefaultNotification(bool Value);
+    // Whether the owner's broadcasts must call this component's Notification (see Notification).
+    bool MustBeTold() const {
+        return !FKeepsDefaultNotification || !FComponents.empty() || !FFreeNotifies.empty();
+    }
+    // Enters this component in its owner's list of components to tell, or takes it out, as
+    // MustBeTold now says.
+    void UpdateTold();
+    void RemoveTold(TComponent* AComponent);
+    // Stamps the owned components in list order again, after the list's order changed.
+    void Restamp();
+
+    // The index of the owned components' names in any letter case, as SameText compares them:
+    // ASCII letters folded, every other unit as it is (a name is an identifier of ASCII letters,
+    // digits and '_'). An open-addressing table of the named components with their names' hashes,
+    // in one block of memory: an empty slot has no component. Its size is 0 or a power of two, at
+    // most three quarters full.
+    struct TNameSlot {
+        TComponent* Component = nullptr;
+        std::size_t Hash = 0;
+    };
+    static std::size_t NameHash(std::u16string_view Name) noexcept;
+    TComponent* FindIndexed(std::u16string_view Name) const;
+    // Grows the table when one more name would fill it beyond three quarters.
+    void MakeRoomForName();
+    void IndexName(TComponent* AComponent);
+    void UnindexName(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    std::vector<TNameSlot> FNames;
+    std::size_t FNamedCount = 0;
+    // Set while DestroyComponents frees the whole list: the index is emptied at once instead of one
+    // name at a time, and FindComponent searches the list meanwhile. It stays set should a freed
+    // component raise, which costs speed only.
+    bool FNamesDropped = false;
+    // The owned components that MustBeTold, in the order of FComponents, which is the order of
+    // their FOrder stamps.
+    std::vector<TComponent*> FTold;
+    // The stamp the next owned component gets; a component's own stamp in its owner's list.
+    std::uint64_t FNextOrder = 0;
+    std::uint64_t FOrder = 0;
+    bool FKeepsDefaultNotification = false;
+    bool FIsTold = false;
     // The components with a free notification request with this one, each entered on both sides.
     std::vector<TComponent*> FFreeNotifies;
     UnicodeString FName;

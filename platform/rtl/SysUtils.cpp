@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include "os/Environment.h"
+#include "os/Files.h"
 
 TClass Exception::StaticClass() {
     return DefineClass<Exception>("Exception");
@@ -47,4 +48,12 @@ const char* Exception::what() const noexcept {
 
 UnicodeString GetEnvironmentVariable(const UnicodeString& Name) {
     return Cr::Os::EnvironmentVariable(Name).value_or(UnicodeString());
+}
+
+bool ReadRegularFile(const std::string& FileName, std::size_t Limit, std::string& Bytes, std::string& Error) {
+    return Cr::Os::ReadRegularFile(FileName, Limit, Bytes, Error);
+}
+
+bool WriteWholeFile(const std::string& FileName, std::string_view Bytes, bool& Created, std::string& Error) {
+    return Cr::Os::WriteWholeFile(FileName, Bytes, Created, Error);
 }

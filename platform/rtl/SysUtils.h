@@ -34,6 +34,16 @@ UnicodeString IntToHex(Int64 Value, int Digits);
 // The value of the process's environment variable Name; empty when it is not set.
 UnicodeString GetEnvironmentVariable(const UnicodeString& Name);
 
+// The bytes of the regular file FileName (UTF-8 on every platform) when it holds at most Limit of
+// them. What is no regular file (a folder, a named pipe, a device) is refused without being opened
+// for reading or waited on. Returns false with Error saying why otherwise: "the file is a named
+// pipe, not a regular file", "the file holds more than N bytes", or the system's message.
+bool ReadRegularFile(const std::string& FileName, std::size_t Limit, std::string& Bytes, std::string& Error);
+// Creates the file FileName (UTF-8 on every platform), or empties it, and writes Bytes to it. Returns
+// false with Error set to the system's message otherwise, Created telling whether the file could be
+// opened at all.
+bool WriteWholeFile(const std::string& FileName, std::string_view Bytes, bool& Created, std::string& Error);
+
 // Upper-casing of UTF-16 text as the platform's CharUpperBuffW does it: every code point (a pair as
 // one) maps to exactly one code point with the platform's case table, so "ß" stays "ß", and "ſ", "ı"
 // and "ς" stay as they are; an unpaired surrogate stays.

@@ -191,8 +191,19 @@ template <class List> const char* ArgumentsName() {
     return typeid(List).name();
 }
 
+// Tells the root class of Self's hierarchy that an object of exactly the class Self has been
+// constructed, for what it learns from the class itself: a root class that wants to know declares
+// a public static member template ConstructedAs<Self>(Self*). TComponent uses it to tell the
+// components that keep its Notification apart from those that override it.
+template <class Self> void ConstructedAs(Self* Object) {
+    if constexpr (requires { Self::template ConstructedAs<Self>(Object); })
+        Self::template ConstructedAs<Self>(Object);
+}
+
 template <class Self, class... A> TObject* Construct(A... Args) {
-    return static_cast<TObject*>(new Self(Args...));
+    Self* Object = new Self(Args...);
+    ConstructedAs(Object);
+    return static_cast<TObject*>(Object);
 }
 
 template <class Self, class List> struct TFactoryOf;
@@ -243,7 +254,9 @@ template <class Self> TClass DefineClass(const char* Name, const TPublishedTable
 // Creates an object as the platform's constructor call does: the constructor, then AfterConstruction.
 // The caller owns the result; release() it where an owner component is to free it instead.
 template <class T, class... A> TOwned<T> Create(A&&... Args) {
-    return TOwned<T>(Cr::Detail::Constructed(new T(std::forward<A>(Args)...)));
+    T* Object = new T(std::forward<A>(Args)...);
+    Cr::Detail::ConstructedAs(Object);
+    return TOwned<T>(Cr::Detail::Constructed(Object));
 }
 
 template <class Base, class... A> TOwned<Base> TMetaClass::Create(A... Args) const {

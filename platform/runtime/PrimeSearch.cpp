@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
@@ -131,11 +132,13 @@ bool HasAvx2() {
 }
 #endif
 
+std::atomic<bool> VectorResidues{true};
+
 template <std::size_t Words>
 void ComputeAllResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, std::size_t Count,
                         std::uint32_t* Residues) {
 #if defined(CR_RESIDUES_AVX2)
-    if (HasAvx2())
+    if (VectorResidues.load(std::memory_order_relaxed) && HasAvx2())
         return ComputeResiduesAvx2<Words>(Tables, Number, Count, Residues);
 #endif
     ComputeResidues<Words>(Tables, Number, Count, Residues);
@@ -165,6 +168,10 @@ bool AskAbort(const TCrProgressEvent& Callback) {
 
 const TPrimeSearchStats& PrimeSearchStats() {
     return Stats;
+}
+
+void UseVectorResidues(bool Use) {
+    VectorResidues.store(Use, std::memory_order_relaxed);
 }
 
 Integer MinimumMillerRabinRounds(Integer Bits) {

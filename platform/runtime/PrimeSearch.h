@@ -44,6 +44,11 @@ inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 18;
 // The largest prime the search makes, so that a start fits the residue tables.
 inline constexpr Integer MaxPrimeBits = 512;
 
+// Whether the sieve computes a start's residues with the processor's vector instructions where it
+// has them (AVX2; the default) or always with the plain loop. The tests check both against trial
+// division; nothing else calls it.
+void UseVectorResidues(bool Use);
+
 // Marks, in windows of consecutive odd numbers X, X + 2, X + 4, ..., those that have a prime factor
 // up to the bound or are 1 mod RSAPublicExponent. It keeps the residue of the window's first number
 // modulo every sieve prime, so that moving on to the next window costs no bignum division; marking

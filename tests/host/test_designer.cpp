@@ -13,7 +13,12 @@
 
 #include <algorithm>
 #include <filesystem>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace {
@@ -47,6 +52,55 @@ protected:
     static inline TDesignPackage* Package = nullptr;
     TTempFolder Dir;
 };
+
+// Two packages loaded: each lists only its own registrations, and removing the first one, which
+// registered before the other, leaves the other's palette classes and editors.
+TEST_F(Designer, EachPackageKeepsItsOwnRegistrationsWhenAnotherComesOrGoes) {
+    auto Cryvane = std::make_unique<TDesignPackage>(HostBinDir() + "/Cr208vd120.bpl");
+    auto EditorClasses = [](const TDesignPackage& P) {
+        std::vector<std::string> Out;
+        for (const TComponentEditorEntry& E : P.ComponentEditors())
+            Out.push_back(std::string(E.ComponentClass->ClassName()) + " " +
+                          std::string(E.EditorClass->ClassName()));
+        for (const TPropertyEditorEntry& E : P.PropertyEditors())
+            Out.push_back(std::string(E.EditorClass->ClassName()));
+        return Out;
+    };
+    EXPECT_EQ(EditorClasses(*Package),
+              (std::vector<std::string>{"TTestBase TTestWidgetEditor", "TTestVersionProperty"}));
+    EXPECT_EQ(EditorClasses(*Cryvane),
+              (std::vector<std::string>{"TCrSymmetricCipher TCrSymmetricKeyEditor", "TCrRSA TCrRSAKeyEditor",
+                                        "TCrRSASSA TCrRSAKeyEditor", "TCrVersionProperty"}));
+    ASSERT_EQ(Package->PaletteClasses().size(), 3u);
+    EXPECT_EQ(Cryvane->PaletteClasses().size(), 9u);
+
+    delete Package;
+    Package = nullptr;
+    EXPECT_EQ(Palette().FindComponentClass("TTestWidget"), nullptr);
+    EXPECT_NE(Palette().FindComponentClass("TCrBlowfish"), nullptr);
+    EXPECT_EQ(Cryvane->PaletteClasses().size(), 9u);
+    EXPECT_EQ(EditorClasses(*Cryvane).size(), 4u);
+    Cryvane.reset();
+    EXPECT_EQ(Palette().FindComponentClass("TCrBlowfish"), nullptr);
+    Package = new TDesignPackage(HostBinDir() + "/CrTestDesign.bpl");
+}
+
+// Before a package goes, its components go, and with them every step that could bring one back.
+TEST_F(Designer, DeletingTheComponentsOfAPackagesClassesForgetsTheHistory) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    Drop(D, "TTestGadget");
+    Drop(D, "TTestWidget");
+    std::vector<std::string> Deleting;
+    D.OnDeleting = [&](TComponent& C) { Deleting.push_back(UnicodeToUtf8(C.Name())); };
+    const TClass Widget = Palette().FindComponentClass("TTestWidget");
+    D.DeleteComponentsOf(std::span<const TClass>(&Widget, 1));
+    EXPECT_EQ(Components(D), std::vector<std::string>{"TestGadget1 TTestGadget 0,0"});
+    EXPECT_EQ(Deleting, (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{});
+    EXPECT_FALSE(D.CanUndo());
+    EXPECT_TRUE(D.IsModified());
+}
 
 TEST_F(Designer, TheModifiedMarkFollowsChangesAndClearsOnSaveOpenAndNew) {
     TDesigner D;
@@ -85,6 +139,8 @@ TEST_F(Designer, TheModifiedMarkFollowsChangesAndClearsOnSaveOpenAndNew) {
     EXPECT_EQ(Replacing, 2);
     EXPECT_EQ(D.Form().ComponentCount(), 0);
     EXPECT_EQ(D.Form().Name(), u"Form1");
+    // Editors reach the form by its name in any letter case, as the components.
+    EXPECT_EQ(D.GetComponent(u"FORM1"), &D.Form());
 }
 
 TEST_F(Designer, AFileThatCannotBeOpenedLeavesTheDesignFormAsItWas) {
@@ -96,18 +152,39 @@ TEST_F(Designer, AFileThatCannotBeOpenedLeavesTheDesignFormAsItWas) {
     const std::vector<std::string> Was = Components(D);
 
     std::filesystem::create_directory(Dir.File("folder.dfm.d"));
+    // One byte more than a form file may hold, without writing them: the file is sparse.
+    Dir.Write("too-large.dfm", "");
+    std::filesystem::resize_file(Dir.File("too-large.dfm"), Host::MaxFormFileBytes + 1);
     struct TCase {
         const char* File;
         const char* Text; // null: no such file is written
         const char* Message;
     } Cases[] = {
         {"missing.dfm", nullptr, "Cannot open file "},
-        {"folder.dfm.d", nullptr, "Cannot open file "},
+        {"folder.dfm.d", nullptr, "folder.dfm.d: the file is a directory, not a regular file"},
+        {"too-large.dfm", nullptr, "too-large.dfm: the file holds more than 67108864 bytes"},
         // The reader fails after it created a component: that one goes, the current form stays.
         {"late.dfm", "object Form1: TForm1\n  object A: TTestWidget\n  end\n  object B: TFoo\n  end\nend\n",
          ", line 4: Class TFoo not found"},
         {"truncated.dfm", "object Form1: TForm1\n  object A: TTestWidget\n", "Symbol expected but EOF found"},
         {"unnamed.dfm", "object Form1: TForm1\n  object TTestGadget\n  end\nend\n", "has no name"},
+        // Names the designer could not reach: the form's, in any letter case, also where the form
+        // itself is nameless and gets the name Form1.
+        {"form-named.dfm", "object Form1: TForm1\n  object Form1: TTestWidget\n  end\nend\n",
+         "form-named.dfm, line 2: the component Form1 has the name of the form Form1"},
+        {"upper.dfm", "object Form1: TForm1\n  Caption = 'x'\n  object FORM1: TTestGadget\n  end\nend\n",
+         "upper.dfm, line 3: the component FORM1 has the name of the form Form1"},
+        {"nameless.dfm", "object TForm1\n  object form1: TTestWidget\n  end\nend\n",
+         "nameless.dfm, line 2: the component form1 has the name of the form Form1"},
+        // Positions that Move refuses.
+        {"left.dfm",
+         "object Form1: TForm1\n  object W: TTestWidget\n    Left = -1\n    Top = 4\n  end\nend\n",
+         "left.dfm, line 3: the component W is off the design surface: the position -1,4 is outside the "
+         "design "
+         "surface (0 to 32767)"},
+        {"top.dfm",
+         "object Form1: TForm1\n  object W: TTestWidget\n    Left = 4\n    Top = -32768\n  end\nend\n",
+         "top.dfm, line 4: the component W is off the design surface: the position 4,-32768"},
     };
     for (const TCase& C : Cases) {
         if (C.Text)
@@ -126,6 +203,42 @@ TEST_F(Designer, AFileThatCannotBeOpenedLeavesTheDesignFormAsItWas) {
     }
 }
 
+#ifndef _WIN32
+// What is no regular file is refused before it is read: a named pipe without a writer would block
+// for ever, a device would be read without end.
+TEST_F(Designer, OpenRefusesWhatIsNoRegularFileWithoutWaitingOnIt) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    const std::string Pipe = Dir.File("pipe.dfm");
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    struct TCase {
+        std::string File;
+        const char* Message;
+    } Cases[] = {
+        {Pipe, "the file is a named pipe, not a regular file"},
+        {"/dev/zero", "the file is a character device, not a regular file"},
+    };
+    for (const TCase& C : Cases) {
+        try {
+            D.Open(C.File);
+            ADD_FAILURE() << C.File << ": opened";
+        } catch (const EFOpenError& E) {
+            EXPECT_EQ(UnicodeToUtf8(E.Message()), "Cannot open file " + C.File + ": " + C.Message);
+        }
+        EXPECT_EQ(D.Form().ComponentCount(), 1) << C.File;
+    }
+}
+#endif
+
+TEST_F(Designer, AFileNamedLikeAFolderLeavesNoTemporaryFileBehind) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    std::filesystem::create_directory(Dir.File("form.dfm"));
+    EXPECT_THROW(D.Save(Dir.File("form.dfm")), EFCreateError);
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("form.dfm.tmp")));
+    EXPECT_TRUE(D.IsModified());
+}
+
 TEST_F(Designer, AFailedSaveKeepsTheEarlierFile) {
     TDesigner D;
     Drop(D, "TTestWidget");
@@ -137,6 +250,41 @@ TEST_F(Designer, AFailedSaveKeepsTheEarlierFile) {
     EXPECT_THROW(D.Save(Dir.File("form.dfm")), EFCreateError);
     EXPECT_EQ(ReadFile(Dir.File("form.dfm")), Earlier);
     EXPECT_TRUE(D.IsModified());
+}
+
+TEST_F(Designer, ADropTakesTheLowestFreeNumberHoweverItCameFree) {
+    // Four widgets, then each change frees or takes a number in its own way, and the next drop
+    // shows which number is the lowest free one.
+    TDesigner D;
+    for (int I = 0; I < 4; ++I)
+        Drop(D, "TTestWidget");
+    auto Named = [&](const char16_t* Name) { return D.Form().FindComponent(Name); };
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        const char16_t* Next;
+    } Steps[] = {
+        {"nothing", [] {}, u"TestWidget5"},
+        {"deleted through the designer", [&] { D.Delete(*Named(u"TestWidget2")); }, u"TestWidget2"},
+        {"freed by other code", [&] { Named(u"TestWidget3")->Free(); }, u"TestWidget3"},
+        {"renamed by other code", [&] { Named(u"TestWidget1")->SetName(u"Other"); }, u"TestWidget1"},
+        {"the form's name taken", [&] { D.Form().SetName(u"TESTWIDGET6"); }, u"TestWidget7"},
+        {"the form renamed back", [&] { D.Form().SetName(u"Form1"); }, u"TestWidget6"},
+        {"taken by a rename in another letter case", [&] { Named(u"Other")->SetName(u"testwidget8"); },
+         u"TestWidget9"},
+        {"a number of two digits freed",
+         [&] {
+             for (int I = 0; I < 3; ++I)
+                 Drop(D, "TTestWidget");
+             Named(u"TestWidget11")->Free();
+         },
+         u"TestWidget11"},
+    };
+    for (const TStep& Step : Steps) {
+        Step.Change();
+        TComponent* Dropped = Drop(D, "TTestWidget");
+        EXPECT_EQ(UnicodeToUtf8(Dropped->Name()), UnicodeToUtf8(Step.Next)) << Step.What;
+    }
 }
 
 TEST_F(Designer, MovingPlacesAComponentAnywhereOnTheSurfaceAndNowhereElse) {

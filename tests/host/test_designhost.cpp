@@ -123,7 +123,8 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
         {"open /nonexistent-folder/form.dfm\n", "",
          "error: line 1: cannot open \"/nonexistent-folder/form.dfm\": Cannot open file "
          "/nonexistent-folder/form.dfm: No such file or directory"},
-        {"open /\n", "", "error: line 1: cannot open \"/\": Cannot open file /: Is a directory"},
+        {"open /\n", "",
+         "error: line 1: cannot open \"/\": Cannot open file /: the file is a directory, not a regular file"},
         {OPEN_DIALOG "save form.dfm\n", DIALOG_OPENED,
          "error: line 3: save is a design command, and dialog frmTest is open"},
         // The editing commands.
@@ -464,8 +465,13 @@ TEST(Designhost, AMissingResourceIsAnErrorAndAnUnknownTypeAUsageError) {
 
 TEST(Designhost, ACommandLineThatMakesNoSenseGivesTheUsage) {
     const std::vector<std::vector<std::string>> Cases = {
-        {},      {"frobnicate"},         {"info", "a.bpl", "b.bpl"},
-        {"run"}, {"resource", "RCDATA"}, {"gui", "--screenshot"},
+        {},
+        {"frobnicate"},
+        {"info", "a.bpl", "b.bpl"},
+        {"run"},
+        {"resource", "RCDATA"},
+        {"gui", "--screenshot"},
+        {"gui", "a.dfm", "B.DFM"},
     };
     for (const auto& Args : Cases) {
         THostRun Run = RunDesignhost(Args);
@@ -541,6 +547,29 @@ TEST(Designhost, GuiScreenshotDrawsTheMainWindow) {
     ExpectPng(File, 900, 560);
     // One component of each palette class is dropped first; the one that cannot be created says so.
     EXPECT_EQ(Run.Out, "exception EInvalidOperation: TTestFaulty cannot be created here\n");
+}
+
+// A form file after the package (told by its extension) is opened in the window; one the reader
+// refuses is the reader's error, before any window shows.
+TEST(Designhost, GuiOpensAFormFile) {
+    TTempFolder Folder("test_host_gui_form");
+    const std::string Good = Folder.File("good.DFM"), Bad = Folder.File("bad.dfm");
+    std::ofstream(Good) << "object Form1: TForm1\n  object W: TTestWidget\n  end\nend\n";
+    std::ofstream(Bad) << "object Form1: TForm1\n  object X: TNoSuchClass\n  end\nend\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, Good, "--screenshot", Folder.File("good.png")});
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    // The form file's form is shown as it is: nothing is dropped on it.
+    EXPECT_EQ(Run.Out, "");
+    ExpectPng(Folder.File("good.png"), 900, 560);
+
+    THostRun Refused = RunDesignhost({"gui", TestPackage, Bad, "--screenshot", Folder.File("bad.png")});
+    EXPECT_EQ(Refused.Status, 1);
+    // Qt may say something about its environment first.
+    EXPECT_TRUE(Refused.Err.ends_with("error: " + Bad + ", line 2: Class TNoSuchClass not found\n"))
+        << Refused.Err;
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("bad.png")));
 }
 
 // A screenshot that cannot be written is an error naming the file, from a session and from the main
@@ -659,6 +688,32 @@ TEST(Designhost, TheDesignFormIsKeptInAFormFileAndReadBack) {
                                                                    "    Top = 32767\n"
                                                                    "  end\n"
                                                                    "end\n");
+}
+
+// A form file named in UTF-8 is that file on every platform, and a form whose root has no name
+// opens as Form1; a form of one component says so.
+TEST(Designhost, FormFilesNamedInUtf8AndNamelessFormsOpen) {
+    TTempFolder Dir;
+    const std::string Nameless =
+        Dir.Write("nameless.dfm", "object TForm1\n  object W: TTestWidget\n  end\nend\n");
+    std::string Cafe = Dir.File("caf\xC3\xA9.dfm");
+    const std::filesystem::path CafePath(std::u8string(Cafe.begin(), Cafe.end()));
+    // Wine in the C locale, as the Windows suite runs it, has no file name for a character outside
+    // ASCII: there the file is named in ASCII, and the UTF-8 name is left to a system that has one.
+    std::error_code NoName;
+    std::filesystem::create_directory(CafePath.parent_path() / u8"caf\u00e9-probe", NoName);
+    if (NoName)
+        Cafe = Dir.File("cafe.dfm");
+    THostRun Run =
+        RunDesignhost({"run", TestPackage, "-"}, "drop TTestWidget\nmove TestWidget1 8 16\nsave " + Cafe +
+                                                     "\nopen " + Cafe + "\nopen " + Nameless + "\n");
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "dropped TestWidget1\nmoved TestWidget1 to 8,16\nsaved \"" + Cafe + "\"\nopened \"" +
+                           Cafe +
+                           "\": form Form1, 1 component\n  TestWidget1 TTestWidget at 8,16\nopened \"" +
+                           Nameless + "\": form Form1, 1 component\n  W TTestWidget at 0,0\n");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::path(std::u8string(Cafe.begin(), Cafe.end()))));
 }
 
 // A file the reader refuses is a script error with the reader's message: the file, the line and
@@ -807,3 +862,47 @@ TEST(Designhost, TheDemoScriptRunsOnTheCryvanePackage) {
 }
 
 } // namespace
+
+// The window driven through the script language: the design commands of run on the window's
+// designer, and the window's own commands as a person's mouse and keys.
+TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
+    TTempFolder Folder("test_host_gui_script");
+    const std::string Script = "palette TTestWidget\n"
+                               "press 41 37\n"
+                               "drop TTestGadget\n"
+                               "move TestGadget1 200 40\n"
+                               "icons\n"
+                               "drag TestWidget1 30 21\n"
+                               "rightclick TestGadget1 Delete\n"
+                               "icons\n"
+                               "key Ctrl+Z\n"
+                               "undo\n"
+                               "icons\n"
+                               "menu Edit Undo\n"
+                               "icons\n"
+                               "title\n"
+                               "pending\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    // Ctrl+Z takes back the context menu's Delete, undo the drag, the Edit menu the session's move.
+    EXPECT_EQ(Run.Out, "dropped TestGadget1\n"
+                       "moved TestGadget1 to 200,40\n"
+                       "icon TestWidget1 at 40,40\n"
+                       "icon TestGadget1 at 200,40 selected\n"
+                       "icon TestWidget1 at 72,64\n"
+                       "undone Move\n"
+                       "icon TestWidget1 at 40,40 selected\n"
+                       "icon TestGadget1 at 200,40\n"
+                       "icon TestWidget1 at 40,40\n"
+                       "icon TestGadget1 at 0,0 selected\n"
+                       "title designhost - Untitled *\n"
+                       "pending none\n");
+
+    // A line the window cannot carry out stops the script as in run.
+    THostRun Bad = RunDesignhost({"gui", TestPackage, "--script", "-"}, "rightclick Nobody Delete\n");
+    EXPECT_EQ(Bad.Status, 1);
+    EXPECT_TRUE(Bad.Err.ends_with("error: line 1: unknown component \"Nobody\" on the design surface\n"))
+        << Bad.Err;
+}

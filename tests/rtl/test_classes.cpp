@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -198,6 +201,198 @@ TEST(Component, NamesMustBeIdentifiersAndUniqueWithinTheOwner) {
     } catch (const EComponentError& E) {
         EXPECT_EQ(E.Message(), u"A component named Button1 already exists");
     }
+}
+
+// Components that write what they are told into one shared log and keep the default behaviour
+// (they call the inherited Notification), and classes that keep TComponent's Notification, one of
+// them without a class reference of its own.
+using TNotice = std::tuple<std::string, TComponent*, TOperation>;
+
+class TListener : public TComponent {
+    CR_DECLARE_CLASS(TListener, TComponent)
+public:
+    TListener(TComponent* AOwner, std::string AName, std::vector<TNotice>& ALog)
+        : TComponent(AOwner), Label(std::move(AName)), Log(ALog) {}
+
+    std::string Label;
+    std::vector<TNotice>& Log;
+
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        TComponent::Notification(C, Op);
+        Log.emplace_back(Label, C, Op);
+    }
+};
+
+class TQuiet : public TComponent {
+    CR_DECLARE_CLASS(TQuiet, TComponent)
+public:
+    using TComponent::TComponent;
+};
+
+// Overrides Notification under its parent's class reference.
+class TLoudUnderQuiet : public TQuiet {
+public:
+    TLoudUnderQuiet(TComponent* AOwner, std::vector<TNotice>& ALog) : TQuiet(AOwner), Log(ALog) {}
+    std::vector<TNotice>& Log;
+
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        TQuiet::Notification(C, Op);
+        Log.emplace_back("loud", C, Op);
+    }
+};
+
+TClass TListener::StaticClass() {
+    return DefineClass<TListener>("TListener");
+}
+TClass TQuiet::StaticClass() {
+    return DefineClass<TQuiet>("TQuiet");
+}
+
+TEST(Component, AnOwnerTellsWhatItOwnsNewestFirstWhateverTheyAreMadeOf) {
+    std::vector<TNotice> Log;
+    auto Owner = Create<TComponent>(nullptr);
+    auto* First = new TListener(Owner.get(), "a", Log);
+    // Components whose calls do nothing in between: a class reference's, one made by Create, one
+    // made by new.
+    TQuiet::StaticClass()->Create<TComponent>(Owner.get()).release();
+    Create<TComponent>(Owner.get()).release();
+    new TComponent(Owner.get());
+    Create<TLoudUnderQuiet>(Owner.get(), Log).release();
+    // A plain component made by Create that owns a listener passes the news on to it.
+    auto* Holder = Create<TComponent>(Owner.get()).release();
+    new TListener(Holder, "held", Log);
+    new TListener(Owner.get(), "b", Log);
+
+    Log.clear();
+    auto* Added = Create<TQuiet>(Owner.get()).release();
+    EXPECT_EQ(Log, (std::vector<TNotice>{{"b", Added, TOperation::opInsert},
+                                         {"held", Added, TOperation::opInsert},
+                                         {"loud", Added, TOperation::opInsert},
+                                         {"a", Added, TOperation::opInsert}}));
+    Log.clear();
+    Added->Free();
+    EXPECT_EQ(Log, (std::vector<TNotice>{{"b", Added, TOperation::opRemove},
+                                         {"held", Added, TOperation::opRemove},
+                                         {"loud", Added, TOperation::opRemove},
+                                         {"a", Added, TOperation::opRemove}}));
+
+    // The order is the list's, also after a component moved in it.
+    First->SetComponentIndex(Owner->ComponentCount());
+    Log.clear();
+    Added = Create<TQuiet>(Owner.get()).release();
+    EXPECT_EQ(Log, (std::vector<TNotice>{{"a", Added, TOperation::opInsert},
+                                         {"b", Added, TOperation::opInsert},
+                                         {"held", Added, TOperation::opInsert},
+                                         {"loud", Added, TOperation::opInsert}}));
+}
+
+TEST(Component, AnOwnerTellsTheRestOfItsComponentsWhenOneOfThemFreesOthers) {
+    // The newest component, told of an insertion, frees two older ones: each of the others is told
+    // once, newest first, and the freed ones never after they are gone.
+    std::vector<TNotice> Log;
+    auto Owner = Create<TComponent>(nullptr);
+    std::vector<TListener*> L;
+    for (const char* Name : {"a", "b", "c", "d"})
+        L.push_back(new TListener(Owner.get(), Name, Log));
+    struct TFreer : TListener {
+        using TListener::TListener;
+        TComponent* Victims[2] = {};
+        void Notification(TComponent* C, TOperation Op) override {
+            TListener::Notification(C, Op);
+            for (TComponent*& V : Victims)
+                if (V && Op == TOperation::opInsert)
+                    std::exchange(V, nullptr)->Free();
+        }
+    };
+    auto* Freer = new TFreer(Owner.get(), "freer", Log);
+    Freer->Victims[0] = L[2];
+    Freer->Victims[1] = L[1];
+    Log.clear();
+    auto* Added = new TComponent(Owner.get());
+    std::vector<std::string> Told;
+    for (const auto& [Name, C, Op] : Log)
+        if (C == Added)
+            Told.push_back(Name);
+    EXPECT_EQ(Told, (std::vector<std::string>{"freer", "d", "a"}));
+}
+
+TEST(Component, ARemovalEndsTheFreeNotificationRequestsWithTheRemovedComponent) {
+    // A request between two components of one owner ends when one of them leaves the owner (the
+    // owner's news of the removal reaches the other, whose default Notification drops it): freeing
+    // either afterwards tells the other nothing. The one that asked is a listener, or a plain
+    // component whose only reason to be told is the request.
+    for (bool PlainWatcher : {false, true}) {
+        SCOPED_TRACE(PlainWatcher ? "plain watcher" : "listening watcher");
+        std::vector<TNotice> Log;
+        auto Owner = Create<TComponent>(nullptr);
+        auto Elsewhere = Create<TComponent>(nullptr);
+        TComponent* Watcher = PlainWatcher ? Create<TComponent>(Owner.get()).release()
+                                           : new TListener(Owner.get(), "watcher", Log);
+        auto* Moved = new TListener(Owner.get(), "moved", Log);
+        Watcher->FreeNotification(Moved);
+        Elsewhere->InsertComponent(Moved);
+        ASSERT_EQ(Moved->Owner(), Elsewhere.get());
+        Log.clear();
+        TComponent* Gone = Watcher;
+        Watcher->Free();
+        EXPECT_EQ(std::count(Log.begin(), Log.end(), TNotice{"moved", Gone, TOperation::opRemove}), 0);
+    }
+}
+
+TEST(Component, FindComponentComparesNamesAsSameTextDoes) {
+    auto Owner = Create<TComponent>(nullptr);
+    const char16_t* Names[] = {u"Button1", u"edit_2", u"Z", u"_x9"};
+    for (const char16_t* Name : Names)
+        Create<TComponent>(Owner.get()).release()->SetName(Name);
+    const char16_t* Queries[] = {u"Button1", u"BUTTON1", u"bUtToN1", u"Button", u"Button12", u"EDIT_2", u"z",
+                                 u"_X9", u"", u"Button1 ",
+                                 // Letters outside ASCII never equal an ASCII letter for SameText.
+                                 u"B\u00dctton1", u"\u0130dit_2", u"ed\u0131t_2", u"\uff3a"};
+    for (const char16_t* Query : Queries) {
+        TComponent* Expected = nullptr;
+        for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+            if (SameText(Owner->Components(I)->Name(), Query) && Query[0] != 0)
+                Expected = Owner->Components(I);
+        EXPECT_EQ(Owner->FindComponent(Query), Expected) << UnicodeToUtf8(Query);
+    }
+}
+
+TEST(Component, FindComponentFollowsRenamesRemovalsAndOwnerChanges) {
+    auto Owner = Create<TComponent>(nullptr);
+    auto Other = Create<TComponent>(nullptr);
+    auto* A = Create<TComponent>(Owner.get()).release();
+    auto* B = Create<TComponent>(Owner.get()).release();
+    A->SetName(u"Alpha");
+    A->SetName(u"ALPHA");
+    EXPECT_EQ(Owner->FindComponent(u"alpha"), A);
+    A->SetName(u"Beta");
+    EXPECT_EQ(Owner->FindComponent(u"Alpha"), nullptr);
+    EXPECT_EQ(Owner->FindComponent(u"beta"), A);
+    // The old name is free again, the new one taken.
+    B->SetName(u"alpha");
+    EXPECT_THROW(B->SetName(u"BETA"), EComponentError);
+    EXPECT_EQ(Owner->FindComponent(u"Alpha"), B);
+    // An unnamed component is never found; a name given while it has no owner comes with it.
+    A->SetName(u"");
+    EXPECT_EQ(Owner->FindComponent(u"Beta"), nullptr);
+    Owner->RemoveComponent(A);
+    A->SetName(u"Gamma");
+    Other->InsertComponent(A);
+    EXPECT_EQ(Other->FindComponent(u"GAMMA"), A);
+    EXPECT_EQ(Owner->FindComponent(u"Gamma"), nullptr);
+    // A component whose name is taken in the new owner is refused, and the owner's index is as it was.
+    auto Clash = Create<TComponent>(nullptr);
+    Clash->SetName(u"gamma");
+    EXPECT_THROW(Other->InsertComponent(Clash.get()), EComponentError);
+    EXPECT_EQ(Other->ComponentCount(), 1);
+    EXPECT_EQ(Other->FindComponent(u"Gamma"), A);
+    Owner->InsertComponent(Clash.get());
+    EXPECT_EQ(Owner->FindComponent(u"Gamma"), Clash.release());
+    A->Free();
+    EXPECT_EQ(Other->FindComponent(u"Gamma"), nullptr);
+    EXPECT_EQ(Other->ComponentCount(), 0);
 }
 
 TEST(ClassReference, CreatesTheMostDerivedClassAndRunsAfterConstruction) {

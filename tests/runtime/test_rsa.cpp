@@ -259,7 +259,8 @@ TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
 // ---------------------------------------------------------------------------------------------------
 
 // The sieve against trial division of every number of two windows, for starts of every word count,
-// starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e.
+// starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e,
+// with the residues computed both ways.
 // The starts of the 1-mod-e cases are fixed and chosen so that the number 1 mod e has no factor up
 // to the bound: a random one is mostly marked by a small prime anyway, which would hide a missing or
 // misplaced 1-mod-e mark.
@@ -319,23 +320,67 @@ TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
         if (Prime)
             Primes.push_back(N);
     }
-    for (TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        ASSERT_TRUE(C.X.IsOdd());
-        TCandidateSieve Sieve(C.Bound, C.Window);
-        Sieve.Reset(C.X.Native());
-        for (int W = 0; W < 2; ++W) {
-            if (W == 1)
-                Sieve.NextWindow();
-            ASSERT_EQ(Sieve.WindowStart(), std::uint64_t(W) * C.Window);
-            for (Cardinal I = 0; I < C.Window; ++I) {
-                const TBigNumber Candidate = C.X + 2 * (Sieve.WindowStart() + I);
-                bool Expected = Candidate.ModWord(65537) == 1;
-                for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)
-                    Expected = Candidate.ModWord(Primes[J]) == 0;
-                ASSERT_EQ(Sieve.IsMarked(I), Expected) << "window " << W << ", offset " << I;
+    // Both ways of computing the residues, whichever this processor would take.
+    struct TRestoreVector {
+        ~TRestoreVector() { UseVectorResidues(true); }
+    } Restore;
+    for (bool Vector : {true, false})
+        for (TCase& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Vector ? ", vector residues" : ", plain residues"));
+            UseVectorResidues(Vector);
+            ASSERT_TRUE(C.X.IsOdd());
+            TCandidateSieve Sieve(C.Bound, C.Window);
+            Sieve.Reset(C.X.Native());
+            for (int W = 0; W < 2; ++W) {
+                if (W == 1)
+                    Sieve.NextWindow();
+                ASSERT_EQ(Sieve.WindowStart(), std::uint64_t(W) * C.Window);
+                for (Cardinal I = 0; I < C.Window; ++I) {
+                    const TBigNumber Candidate = C.X + 2 * (Sieve.WindowStart() + I);
+                    bool Expected = Candidate.ModWord(65537) == 1;
+                    for (std::size_t J = 0; J < Primes.size() && Primes[J] <= C.Bound && !Expected; ++J)
+                        Expected = Candidate.ModWord(Primes[J]) == 0;
+                    ASSERT_EQ(Sieve.IsMarked(I), Expected) << "window " << W << ", offset " << I;
+                }
             }
         }
+}
+
+// The backend's gcd (for lambda = lcm(p - 1, q - 1)) against the checking library's, over numbers
+// of every size up to the largest primes and past them, with common factors, powers of two, equal
+// numbers and zero.
+TEST(PrimeSearch, GcdAgreesWithTheCryptoLibrary) {
+    struct TCase {
+        std::string Name;
+        TBigNumber A, B;
+    };
+    std::vector<TCase> Cases = {
+        {"2^512 - 1 and 2^511 - 1", PowerOfTwoMinus(512, 1), PowerOfTwoMinus(511, 1)},
+        {"2^512 - 2 and 2^510 - 2", PowerOfTwoMinus(512, 2), PowerOfTwoMinus(510, 2)},
+        {"a number and itself", PowerOfTwoMinus(127, 1), PowerOfTwoMinus(127, 1)},
+        {"zero", TBigNumber(), PowerOfTwoMinus(89, 1)},
+        {"one", TBigNumber(1), PowerOfTwoMinus(400, 3)},
+        {"powers of two", TBigNumber::PowerOfTwo(300), TBigNumber::PowerOfTwo(200)},
+        {"513 bits, past the constant-time sizes", PowerOfTwoMinus(513, 2), PowerOfTwoMinus(300, 2)},
+    };
+    for (int I = 0; I < 200; ++I) {
+        const int Bits = 64 + (I * 37) % 449;
+        // p - 1 and q - 1 of a key, and numbers with a large common factor times powers of two.
+        TBigNumber A = TBigNumber::RandomWithTopTwoBits(Bits) - 1, B = TBigNumber::RandomWithTopTwoBits(Bits);
+        if (I % 2) {
+            const TBigNumber Common = TBigNumber::RandomWithTopTwoBits(2 + I % 60) + 1;
+            A = (TBigNumber::RandomWithTopTwoBits(Bits - 62) * Common) * TBigNumber::PowerOfTwo(I % 5);
+            B = (TBigNumber::RandomWithTopTwoBits(Bits - 62) * Common) * TBigNumber::PowerOfTwo(I % 3);
+        }
+        Cases.push_back({std::to_string(Bits) + "-bit pair " + std::to_string(I), A, B});
+    }
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TBigNumber Out, Swapped;
+        Bn::Gcd(Out.Native(), C.A.Native(), C.B.Native());
+        Bn::Gcd(Swapped.Native(), C.B.Native(), C.A.Native());
+        EXPECT_EQ(Out, Gcd(C.A, C.B));
+        EXPECT_EQ(Swapped, Gcd(C.A, C.B));
     }
 }
 

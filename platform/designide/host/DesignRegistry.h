@@ -25,10 +25,14 @@
 // so that the order of a package's calls across the registries can be told afterwards.
 using TRegistrationSequence = unsigned long long;
 
+// Every registration also records the module whose registration procedures made it (null for one
+// made outside them), so that an IDE with several packages loaded tells each package's own
+// registrations apart and removes only those when it unloads one.
 struct TComponentEditorEntry {
     TClass ComponentClass;
     TClass EditorClass;
     TRegistrationSequence Sequence = 0;
+    HMODULE Module = nullptr;
 };
 
 class TComponentEditorRegistry {
@@ -45,6 +49,8 @@ public:
     const std::vector<TComponentEditorEntry>& Entries() const { return FEntries; }
     // Removes each registration for which Goes is true of its component class or of its editor class.
     void RemoveIf(const std::function<bool(TClass)>& Goes);
+    // Removes each registration that Module made.
+    void RemoveModule(HMODULE Module);
     void Clear() { FEntries.clear(); }
 
 private:
@@ -57,6 +63,7 @@ struct TPropertyEditorEntry {
     UnicodeString PropertyName; // empty: any name
     TClass EditorClass;
     TRegistrationSequence Sequence = 0;
+    HMODULE Module = nullptr;
 };
 
 class TPropertyEditorRegistry {
@@ -80,6 +87,8 @@ public:
     // or TypeGoes of its property type.
     void RemoveIf(const std::function<bool(TClass)>& ClassGoes,
                   const std::function<bool(PTypeInfo)>& TypeGoes);
+    // Removes each registration that Module made.
+    void RemoveModule(HMODULE Module);
     void Clear() { FEntries.clear(); }
 
 private:
@@ -116,10 +125,18 @@ public:
     TClass FindComponentClass(std::string_view ClassName) const;
     // Removes each class for which Goes is true; a page left empty goes with its last class.
     void RemoveIf(const std::function<bool(TClass)>& Goes);
-    void Clear() { FPages.clear(); }
+    void Clear() {
+        FPages.clear();
+        FModules.clear();
+    }
+    // The module whose registration procedures put Class on the palette first (null: none, or not on
+    // the palette), and the classes a module put there, in the order of the pages.
+    HMODULE RegisteredBy(TClass Class) const;
+    std::vector<TClass> ClassesOf(HMODULE Module) const;
 
 private:
     std::vector<TPalettePage> FPages;
+    std::vector<std::pair<TClass, HMODULE>> FModules; // the classes with a registering module
 };
 
 // The process's registries.
@@ -139,8 +156,25 @@ void InstallPaletteHook();
 // raises until an IDE installs another.
 void RemovePaletteHook();
 
-// Removes from the process's registries every registration that refers to a class or type of
-// Module: the IDE calls it when it unloads a package, before the module's code goes away.
+// The module whose registration procedures are running: while a scope lives, every registration is
+// recorded as Module's. The IDE opens one around the registration procedures of each package it
+// loads. Scopes nest; the innermost counts.
+class TRegisteringModuleScope {
+public:
+    explicit TRegisteringModuleScope(HMODULE Module);
+    ~TRegisteringModuleScope();
+    TRegisteringModuleScope(const TRegisteringModuleScope&) = delete;
+    TRegisteringModuleScope& operator=(const TRegisteringModuleScope&) = delete;
+
+private:
+    HMODULE FOuter;
+};
+// The module of the innermost scope, or null.
+HMODULE RegisteringModule();
+
+// Removes from the process's registries every registration that Module made or that refers to a
+// class or type of Module: the IDE calls it when it unloads a package, before the module's code goes
+// away.
 void UnregisterDesignModule(HMODULE Module);
 // Empties the process's registries.
 void ClearDesignRegistrations();

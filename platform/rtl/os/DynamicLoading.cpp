@@ -1,10 +1,11 @@
 #include "os/DynamicLoading.h"
 
+#include "os/Files.h"
+
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,16 +42,6 @@ std::string Bytes(std::uint64_t N) {
     return std::to_string(N) + (N == 1 ? " byte" : " bytes");
 }
 
-std::string NotRegularFile(mode_t Mode) {
-    const char* Kind = S_ISDIR(Mode)    ? "a directory"
-                       : S_ISFIFO(Mode) ? "a named pipe"
-                       : S_ISCHR(Mode)  ? "a character device"
-                       : S_ISBLK(Mode)  ? "a block device"
-                       : S_ISSOCK(Mode) ? "a socket"
-                                        : "not a regular file";
-    return std::string("the file is ") + Kind + ", not a regular file";
-}
-
 // The loader maps the segments of a library without looking at the file's size, and touching a page
 // that lies beyond the end of the file raises SIGBUS in the process. So the headers are checked
 // first: returns an empty string when the file may be handed to the loader, else why it may not.
@@ -58,23 +49,17 @@ std::string NotRegularFile(mode_t Mode) {
 // may act on it. A path that cannot be looked up (a missing file, a loop of symbolic links) is left
 // to the loader, which reports it.
 std::string CheckElfFile(const std::string& Path) {
-    struct stat Status {};
-    if (stat(Path.c_str(), &Status) != 0)
-        return {};
-    if (!S_ISREG(Status.st_mode))
-        return NotRegularFile(Status.st_mode);
-    // Without blocking, in case the path was replaced by a pipe since it was looked up.
-    int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string Refusal;
+    int Fd = OpenRegularFile(Path, Refusal);
     if (Fd < 0)
-        return {};
+        return Refusal;
     struct TCloser {
         int Fd;
         ~TCloser() { close(Fd); }
     } Closer{Fd};
+    struct stat Status {};
     if (fstat(Fd, &Status) != 0)
         return "the file cannot be read";
-    if (!S_ISREG(Status.st_mode))
-        return NotRegularFile(Status.st_mode);
     const auto FileSize = static_cast<std::uint64_t>(Status.st_size);
     const std::string HasBytes = " but the file has " + Bytes(FileSize);
 

@@ -11,11 +11,13 @@
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -31,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -945,6 +949,280 @@ TEST_F(MainWindow, TheFormIsSelectedByEscOrAClickAndResizedByItsBorderAndHandles
             << Case.Release.x() << "," << Case.Release.y();
     }
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+}
+
+TEST_F(MainWindow, UndoAndRedoTakeBackEachStepAndTheEditMenuNamesIt) {
+    TMainWindow Window(*Package);
+    QWidget* Surface = Window.DesignSurface();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_EQ(Window.UndoAction()->text(), "&Undo Drop");
+    EXPECT_FALSE(Window.RedoAction()->isEnabled());
+    Key(Surface, Qt::Key_Right);
+    EXPECT_EQ(At(*Widget), QPoint(24, 16));
+    EXPECT_EQ(Window.UndoAction()->text(), "&Undo Move");
+
+    // Ctrl+Z takes the move back; each of the two redo keys does a step again.
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(At(*Widget), QPoint(16, 16));
+    EXPECT_EQ(Window.IconRect(*Widget).topLeft(), QPoint(16, 16));
+    EXPECT_EQ(Window.RedoAction()->text(), "&Redo Move");
+    Key(Surface, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(At(*Widget), QPoint(24, 16));
+    Key(Surface, Qt::Key_Delete);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.IconCount(), 0);
+    Window.UndoAction()->trigger();
+    ASSERT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    TComponent* Back = Window.Designer().Form().Components(0);
+    EXPECT_EQ(At(*Back), QPoint(24, 16));
+    EXPECT_EQ(Window.IconRect(*Back).topLeft(), QPoint(24, 16));
+    EXPECT_EQ(Window.RedoAction()->text(), "&Redo Delete");
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Names(Window).empty());
+
+    // A resize of the form is a step too.
+    TForm& Form = Window.Designer().Form();
+    const int Width = Form.ClientWidth();
+    Window.SelectForm();
+    Key(Surface, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Form.ClientWidth(), Width + 8);
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form.ClientWidth(), Width);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, CutCopyAndPasteCarryFormTextOnTheSystemClipboard) {
+    TMainWindow Window(*Package);
+    QWidget* Surface = Window.DesignSurface();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    ASSERT_NE(Widget, nullptr);
+    QClipboard& Clipboard = *QGuiApplication::clipboard();
+    Clipboard.clear();
+    Key(Surface, Qt::Key_C, Qt::ControlModifier);
+    const QString Copied = Clipboard.text();
+    EXPECT_TRUE(Copied.startsWith("object TestWidget1: TTestWidget")) << Copied.toStdString();
+
+    // Pasted under a free name, and selected.
+    Key(Surface, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    ASSERT_NE(Window.Selected(), nullptr);
+    EXPECT_EQ(Window.Selected()->Name(), u"TestWidget2");
+    EXPECT_EQ(Window.IconCount(), 2);
+
+    // Cut takes it away and leaves its text; Ctrl+Z brings it back.
+    Key(Surface, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_TRUE(Clipboard.text().startsWith("object TestWidget2: TTestWidget"));
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+
+    // Text out of a form file works as well; text that is no form text is the reader's error.
+    Clipboard.setText(
+        "object Form1: TForm1\n  object Gadget: TTestGadget\n    Left = 200\n    Top = 40\n  end\nend\n");
+    Window.Paste();
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2", "Gadget"}));
+    EXPECT_EQ(At(*Window.Selected()), QPoint(200, 40));
+    Clipboard.setText("hello");
+    Window.Paste();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].starts_with("EReadError: clipboard, line ")) << Shown[0];
+    EXPECT_EQ(Names(Window).size(), 3u);
+}
+
+TEST_F(MainWindow, TheSelectorListsTheFormAndItsComponentsAndSelects) {
+    TMainWindow Window(*Package);
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    ASSERT_TRUE(A && B);
+    QComboBox& Selector = *Window.ComponentSelector();
+    EXPECT_EQ(Selector.currentText(), "TestGadget1: TTestGadget");
+    Window.SelectOnly({A, B});
+    EXPECT_EQ(Selector.currentText(), "2 components selected");
+
+    Selector.showPopup();
+    QStringList Entries;
+    for (int I = 0; I < Selector.count(); ++I)
+        Entries << Selector.itemText(I);
+    EXPECT_EQ(Entries,
+              QStringList({"Form1: TForm1", "TestWidget1: TTestWidget", "TestGadget1: TTestGadget"}));
+    emit Selector.activated(1);
+    Selector.hidePopup();
+    EXPECT_EQ(Window.Selected(), A);
+    EXPECT_EQ(Selector.currentText(), "TestWidget1: TTestWidget");
+    Selector.showPopup();
+    emit Selector.activated(0);
+    Selector.hidePopup();
+    EXPECT_EQ(Window.Selected(), &Window.Designer().Form());
+}
+
+TEST_F(MainWindow, AValueIsEditedWithOneClickOrByTyping) {
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    QTableWidget& Inspector = *Window.Inspector();
+    auto Editor = [&] {
+        for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+            if (Edit->isVisible())
+                return Edit;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    EXPECT_EQ(Editor(), nullptr);
+    // One click on the Tag value opens its editor.
+    const int Tag = RowOf(Window, "Tag");
+    QRect Cell = Inspector.visualItemRect(Inspector.item(Tag, 1));
+    MouseAt(Inspector.viewport(), QEvent::MouseButtonPress, Cell.center());
+    MouseAt(Inspector.viewport(), QEvent::MouseButtonRelease, Cell.center());
+    ASSERT_NE(Editor(), nullptr);
+    Inspector.closePersistentEditor(Inspector.item(Tag, 1));
+    QApplication::processEvents();
+
+    // Reaching the Name value from the keyboard opens its editor too; what is typed there and
+    // committed with Enter renames the component.
+    Inspector.setCurrentCell(RowOf(Window, "Name"), 1);
+    QLineEdit* Typing = Editor();
+    ASSERT_NE(Typing, nullptr);
+    Typing->setText("Typed");
+    QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Typing, &Enter);
+    QApplication::processEvents();
+    EXPECT_EQ(Window.Designer().Form().Components(0)->Name(), u"Typed");
+}
+
+TEST_F(MainWindow, AWheelOverAClosedDropDownScrollsTheInspectorAndChangesNothing) {
+    TMainWindow Window(*Package);
+    Window.resize(700, 300);
+    Window.show();
+    Window.SelectForm();
+    QTableWidget& Inspector = *Window.Inspector();
+    const int Align = RowOf(Window, "Align");
+    ASSERT_NE(Align, -1);
+    auto* Values = qobject_cast<QComboBox*>(Inspector.cellWidget(Align, 1));
+    ASSERT_NE(Values, nullptr);
+    const QString Before = Values->currentText();
+    const TAlign Aligned = Window.Designer().Form().Align();
+    const QString Undo = Window.UndoAction()->text();
+    const bool CanUndo = Window.UndoAction()->isEnabled();
+    const int Scrolled = Inspector.verticalScrollBar()->value();
+
+    // Notches down, as a person scrolling past the row to the rows below does.
+    for (int Delta : {-120, -120, -120}) {
+        const QPointF Centre = QPointF(Values->rect().center());
+        QWheelEvent Wheel(Centre, Values->mapToGlobal(Centre), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Values, &Wheel);
+        QApplication::processEvents();
+        Values = qobject_cast<QComboBox*>(Inspector.cellWidget(Align, 1));
+        ASSERT_NE(Values, nullptr);
+    }
+    EXPECT_EQ(Values->currentText(), Before);
+    EXPECT_EQ(Inspector.item(Align, 1)->text(), Before);
+    EXPECT_EQ(Window.Designer().Form().Align(), Aligned);
+    EXPECT_EQ(Window.UndoAction()->text(), Undo);
+    EXPECT_EQ(Window.UndoAction()->isEnabled(), CanUndo);
+    EXPECT_GT(Inspector.verticalScrollBar()->value(), Scrolled);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, ADialogFromTheInspectorGivesTheFocusBackAndLeavesNoEditorOpen) {
+    TQtWidgetSet Qt;
+    TWidgetSetScope Scope(Qt);
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.activateWindow();
+    QApplication::processEvents();
+    Window.DropAt(ClassOf("TTestWidget"), QPoint(10, 10));
+    QTableWidget& Inspector = *Window.Inspector();
+    auto OpenEditors = [&] {
+        int Open = 0;
+        for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+            Open += Edit->isVisible();
+        return Open;
+    };
+    Window.DesignSurface()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Window.DesignSurface());
+
+    QTimer::singleShot(0, [&] {
+        TCustomForm* Nested = OpenDialog(u"frmNested");
+        ASSERT_NE(Nested, nullptr) << "no dialog opened";
+        if (QWidget* FormWindow = Qt.FormWindow(*Nested))
+            FormWindow->activateWindow();
+        auto* OK =
+            qobject_cast<QAbstractButton*>(Qt.ControlWidget(*As<TControl>(Nested->FindComponent(u"btnOK"))));
+        if (OK) {
+            OK->setFocus();
+            OK->click();
+        } else {
+            ADD_FAILURE() << "the OK button has no Qt widget";
+            Nested->SetModalResult(mrCancel);
+        }
+    });
+    auto* Button = qobject_cast<QToolButton*>(Inspector.cellWidget(RowOf(Window, "Version"), 2));
+    ASSERT_NE(Button, nullptr);
+    Button->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenDialog(u"frmNested"), nullptr);
+    EXPECT_EQ(OpenEditors(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Window.DesignSurface());
+    // What is typed now goes to the design surface, and renames nothing.
+    QKeyEvent Typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &Window, &Typed);
+    QApplication::processEvents();
+    EXPECT_EQ(Window.Designer().Form().Components(0)->Name(), u"TestWidget1");
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, TheCurrentRowShowsItsNameWithNoEditorOverIt) {
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.activateWindow();
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestWidget"), QPoint(120, 16));
+    ASSERT_TRUE(A && B);
+    QTableWidget& Inspector = *Window.Inspector();
+    struct TCase {
+        const char* What;
+        std::function<void()> Select;
+        QString FirstRow;
+    };
+    const TCase Cases[] = {
+        {"a component", [&] { Window.SelectOnly({A}); }, "Name"},
+        {"the form", [&] { Window.SelectForm(); }, "Name"},
+        {"two components",
+         [&] {
+             Window.SelectOnly({A, B});
+         },
+         "Tag"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Inspector.setFocus();
+        QApplication::processEvents();
+        {
+            const QRect Cell = Inspector.visualItemRect(Inspector.item(0, 1));
+            MouseAt(Inspector.viewport(), QEvent::MouseButtonPress, Cell.center());
+            MouseAt(Inspector.viewport(), QEvent::MouseButtonRelease, Cell.center());
+        }
+        QApplication::processEvents();
+        Case.Select();
+        QApplication::processEvents();
+        ASSERT_GT(Inspector.rowCount(), 0);
+        const int Current = Inspector.currentRow() < 0 ? 0 : Inspector.currentRow();
+        EXPECT_EQ(Inspector.item(0, 0)->text(), Case.FirstRow);
+        EXPECT_EQ(Inspector.item(Current, 0)->text(), RowNames(Window)[Current]);
+        EXPECT_FALSE(Inspector.item(Current, 0)->text().isEmpty());
+        // Nothing lies over the name cell: no editor there, and its own text is what is painted.
+        const QRect NameCell = Inspector.visualItemRect(Inspector.item(Current, 0));
+        EXPECT_EQ(Inspector.viewport()->childAt(NameCell.center()), nullptr);
+        const QImage Painted = Inspector.viewport()->grab(NameCell).toImage();
+        bool Inked = false;
+        const QColor Ground = Painted.pixelColor(Painted.width() - 2, Painted.height() / 2);
+        for (int X = 0; X < Painted.width() && !Inked; ++X)
+            Inked = Painted.pixelColor(X, Painted.height() / 2) != Ground;
+        EXPECT_TRUE(Inked) << "the name cell is painted blank";
+    }
+    EXPECT_TRUE(Shown.empty());
 }
 
 } // namespace

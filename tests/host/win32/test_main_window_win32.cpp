@@ -104,7 +104,9 @@ TEST_F(Win32MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropp
 TEST_F(Win32MainWindow, TheScreenshotIsAPngOfTheWholeClientArea) {
     const std::string File = (std::filesystem::temp_directory_path() / "cr-main-window.png").string();
     std::filesystem::remove(File);
-    ASSERT_EQ(Host::RunMainWindow(*Package, File), 0);
+    Host::TMainWindowOptions Options;
+    Options.ScreenshotFile = File;
+    ASSERT_EQ(Host::RunMainWindow(*Package, Options), 0);
     std::string Bytes;
     {
         std::ifstream In(File, std::ios::binary);
