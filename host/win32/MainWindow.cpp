@@ -4,6 +4,7 @@
 #include "DesignRegistry.h"
 #include "Graphics.h"
 #include "HostPaths.h"
+#include "ScreenshotFile.h"
 #include "Win32WidgetSet.h"
 #include "Windows.h"
 
@@ -209,11 +210,7 @@ void TWin32MainWindow::SaveScreenshot(const std::string& FileName) {
     if (!FFrame->Capture(Picture))
         throw EInvalidOperation("the main window could not be drawn");
     TFormPicture Png{Picture.Width, Picture.Height, std::move(Picture.Pixels)};
-    std::ofstream File(FilePath(FileName), std::ios::binary | std::ios::trunc);
-    std::string Bytes = EncodePng(Png);
-    File.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    if (!File.flush())
-        throw EInvalidOperation("cannot write " + FileName + ": " + std::strerror(errno));
+    WriteScreenshotFile(EncodePng(Png), FileName);
 }
 
 } // namespace Host

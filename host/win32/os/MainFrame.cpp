@@ -273,9 +273,13 @@ TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title, const std:
     FState->Font =
         CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
-    FState->Window =
-        CreateWindowExW(0, L"CrDesignHostMain", W(Title), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 900, 560, nullptr, nullptr, Instance, FState);
+    // The client area is 900 x 560, as the Qt window's.
+    const DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT Outer{0, 0, 900, 560};
+    AdjustWindowRectEx(&Outer, FrameStyle, FALSE, 0);
+    FState->Window = CreateWindowExW(0, L"CrDesignHostMain", W(Title), FrameStyle, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, Outer.right - Outer.left, Outer.bottom - Outer.top,
+                                     nullptr, nullptr, Instance, FState);
     FState->Tabs =
         CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
                         0, 0, 0, FState->Window, nullptr, Instance, nullptr);

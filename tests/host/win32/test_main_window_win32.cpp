@@ -120,8 +120,8 @@ TEST_F(Win32MainWindow, TheScreenshotIsAPngOfTheWholeClientArea) {
                static_cast<unsigned>(static_cast<unsigned char>(Bytes[At + 2])) << 8 |
                static_cast<unsigned>(static_cast<unsigned char>(Bytes[At + 3]));
     };
-    // The 900 x 560 window's client area: a little narrower and lower than the frame.
-    EXPECT_GT(Be32(16), 800u);
-    EXPECT_GT(Be32(20), 450u);
+    // The client area, without the frame.
+    EXPECT_EQ(Be32(16), 900u);
+    EXPECT_EQ(Be32(20), 560u);
     std::filesystem::remove(File);
 }
