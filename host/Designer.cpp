@@ -975,15 +975,48 @@ std::string TDesigner::FormText() const {
     return WriteComponentToText(*FForm);
 }
 
+namespace {
+
+std::string Utf8Of(const std::filesystem::path& Path) {
+    const std::u8string Text = Path.u8string();
+    return std::string(Text.begin(), Text.end());
+}
+
+// The file that a save of FileName replaces: FileName itself, or the file a symbolic link names, so
+// that the link stays. What is no regular file (a device, a named pipe, a folder) is refused: the
+// rename would put a plain file in its place.
+std::string SaveTarget(const std::string& FileName) {
+    std::error_code Error;
+    std::filesystem::path Target = FilePath(FileName);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(Target, Error))) {
+        Target = std::filesystem::canonical(Target, Error);
+        if (Error)
+            throw EFCreateError("Cannot create file " + FileName + ": the symbolic link names no file (" +
+                                Error.message() + ")");
+    }
+    const auto Status = std::filesystem::status(Target, Error);
+    if (std::filesystem::exists(Status) && !std::filesystem::is_regular_file(Status))
+        throw EFCreateError("Cannot create file " + FileName + ": the file is not a regular file");
+    const std::filesystem::path Temporary = Target.native() + FilePath(".tmp").native();
+    const auto TemporaryStatus = std::filesystem::symlink_status(Temporary, Error);
+    if (std::filesystem::exists(TemporaryStatus) && !std::filesystem::is_regular_file(TemporaryStatus))
+        throw EFCreateError("Cannot create file " + FileName + ": " + Utf8Of(Temporary) +
+                            " is in the way and is not a regular file");
+    return Utf8Of(Target);
+}
+
+} // namespace
+
 void TDesigner::Save(const std::string& FileName) {
     std::string Text = FormText();
     // Written beside the file and renamed over it: a write that fails half-way leaves the old file.
     // The names are UTF-8, which a narrow name on Windows would not be.
-    const std::filesystem::path Target = FilePath(FileName), Temporary = FilePath(FileName + ".tmp");
+    const std::string TargetName = SaveTarget(FileName);
+    const std::filesystem::path Target = FilePath(TargetName), Temporary = FilePath(TargetName + ".tmp");
     std::error_code Ignored;
     bool Created = false;
     std::string Cause;
-    if (!WriteWholeFile(FileName + ".tmp", Text, Created, Cause)) {
+    if (!WriteWholeFile(TargetName + ".tmp", Text, Created, Cause)) {
         if (Created)
             std::filesystem::remove(Temporary, Ignored);
         throw EFCreateError((Created ? "Cannot write file " : "Cannot create file ") + FileName + ": " +

@@ -159,10 +159,44 @@ bool TScriptSession::Act(TCustomForm& Form) {
     return true;
 }
 
+namespace {
+
+// A script line may carry a long text (a pass phrase to type), but a script that is no text, such as
+// a device of endless zero bytes, must not take all of memory before its first line ends.
+constexpr size_t MaxScriptLineBytes = size_t{64} << 20;
+
+// std::getline, bounded: false at the end of the script (or a read error, which leaves the stream
+// bad); a longer line is a script error.
+bool ReadScriptLine(std::istream& Script, std::string& Text) {
+    Text.clear();
+    char Piece[1 << 16];
+    for (;;) {
+        Script.get(Piece, sizeof Piece, '\n');
+        Text.append(Piece, static_cast<size_t>(Script.gcount()));
+        if (Text.size() > MaxScriptLineBytes)
+            throw EScriptError("the line is longer than " + std::to_string(MaxScriptLineBytes >> 20) +
+                               " MiB");
+        if (Script.bad())
+            return false;
+        if (Script.eof())
+            return !Text.empty();
+        // An empty piece sets failbit: the line end is next.
+        if (Script.fail())
+            Script.clear();
+        if (Script.peek() == '\n') {
+            Script.get();
+            return true;
+        }
+    }
+}
+
+} // namespace
+
 bool TScriptSession::NextLine(TLine& Line) {
     std::string Text;
-    while (std::getline(FScript, Text)) {
-        Line.Number = ++FLineNumber;
+    // The number counts before the line is read, so that a line too long to read is named.
+    while ((++FLineNumber, ReadScriptLine(FScript, Text))) {
+        Line.Number = FLineNumber;
         // An editor may start a UTF-8 file with a byte-order mark; it is no part of the first command.
         if (FLineNumber == 1 && Text.starts_with("\xEF\xBB\xBF"))
             Text.erase(0, 3);
@@ -170,11 +204,11 @@ bool TScriptSession::NextLine(TLine& Line) {
         if (!Line.Args.empty())
             return true;
     }
-    // A read error ends getline as the end of the file does; the script has not ended.
-    if (FScript.bad()) {
-        ++FLineNumber;
+    // A read error ends the reading as the end of the file does; the script has not ended, and the
+    // line that could not be read is the one named.
+    if (FScript.bad())
         throw EScriptError("cannot read the script");
-    }
+    --FLineNumber;
     return false;
 }
 

@@ -230,6 +230,33 @@ TEST_F(Designer, OpenRefusesWhatIsNoRegularFileWithoutWaitingOnIt) {
 }
 #endif
 
+#ifndef _WIN32
+// A save replaces the file it names by renaming a new file over it: what is no regular file (a named
+// pipe, a device) is refused and stays as it was, and a symbolic link stays a link to the saved file.
+TEST_F(Designer, SaveReplacesOnlyRegularFilesAndKeepsSymbolicLinks) {
+    TDesigner D;
+    Drop(D, "TTestWidget");
+    const std::string Pipe = Dir.File("pipe.dfm");
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    EXPECT_THROW(D.Save(Pipe), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_fifo(Pipe));
+    EXPECT_FALSE(std::filesystem::exists(Pipe + ".tmp"));
+
+    const std::string Dangling = Dir.File("dangling.dfm");
+    std::filesystem::create_symlink(Dir.File("nowhere/form.dfm"), Dangling);
+    EXPECT_THROW(D.Save(Dangling), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dangling));
+
+    const std::string Real = Dir.Write("real.dfm", "old"), Link = Dir.File("link.dfm");
+    std::filesystem::create_symlink(Real, Link);
+    D.Save(Link);
+    EXPECT_TRUE(std::filesystem::is_symlink(Link));
+    EXPECT_EQ(ReadFile(Real), D.FormText());
+    EXPECT_FALSE(D.IsModified());
+    EXPECT_EQ(D.FileName(), Link);
+}
+#endif
+
 TEST_F(Designer, AFileNamedLikeAFolderLeavesNoTemporaryFileBehind) {
     TDesigner D;
     Drop(D, "TTestWidget");

@@ -405,6 +405,19 @@ TEST(Designhost, AScriptThatCannotBeReadIsAnError) {
     }
 }
 
+// A script that is no text, such as a device of endless zero bytes, must not take all of memory
+// before its first line ends: a line is read up to 64 MiB, then it is a script error.
+TEST(Designhost, AScriptLineLongerThanTheBoundIsAnErrorNamingIt) {
+    TTempFolder Folder("test_host_long_line");
+    const std::string Script =
+        Folder.Write("long.ds", "drop TTestWidget\n" + std::string((size_t{64} << 20) + 1, 'x') + "\nnew\n");
+    THostRun Run = RunDesignhost({"run", TestPackage, Script});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out.rfind("dropped ", 0), 0u) << Run.Out;
+    EXPECT_EQ(Run.Out.find("new form"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Run.Err, "error: line 2: the line is longer than 64 MiB\n");
+}
+
 std::string Utf16Le(std::u16string_view Text) {
     std::string Bytes;
     for (char16_t C : Text) {

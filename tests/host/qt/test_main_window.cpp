@@ -1194,6 +1194,17 @@ TEST_F(MainWindow, TheCurrentRowShowsItsNameWithNoEditorOverIt) {
              Window.SelectOnly({A, B});
          },
          "Tag"},
+        {"a value typed and committed",
+         [&] {
+             Window.SelectOnly({A});
+             Inspector.setCurrentCell(RowOf(Window, "Tag"), 1);
+             for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+                 if (Edit->isVisible()) {
+                     Edit->setText("7");
+                     Key(Edit, Qt::Key_Return);
+                 }
+         },
+         "Name"},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
