@@ -1054,10 +1054,11 @@ void TDesigner::Open(const std::string& FileName) {
         if (Component.Name().empty())
             throw EReadError(FileName + ": a " + std::string(Component.ClassName()) +
                              " has no name, and the designer reaches its components by name");
-        size_t Line = ObjectLine(TextLines, Component.Name());
+        // The line is looked up only for the message: a search of the whole text for each
+        // component would make opening a form grow with its square.
         if (SameText(Component.Name(), Form->Name()))
-            throw EReadError(At(FileName, Line) + "the component " + NameText(Component) +
-                             " has the name of the form " + NameText(*Form) +
+            throw EReadError(At(FileName, ObjectLine(TextLines, Component.Name())) + "the component " +
+                             NameText(Component) + " has the name of the form " + NameText(*Form) +
                              ", and the designer reaches its components by name");
         if (PlacedOffSurface(Component))
             throw EReadError(PositionRefusal(FileName, TextLines, Component, DesignPosition(Component)));
