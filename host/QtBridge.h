@@ -52,8 +52,13 @@ struct TMainWindowOptions {
     TTranscript* Out = nullptr;
 };
 
-// Runs the main window on Package with the Qt widget set installed, until the window is closed.
-// Returns the exit status. Raises Exception when Qt is not built in.
+// Whether this designhost has a main window: the Qt one, or the platform's own windows on the
+// Windows build.
+bool MainWindowAvailable();
+
+// Runs the main window on Package (with the Qt widget set installed when it is the Qt one), until
+// the window is closed. Returns the exit status. Raises Exception when there is no main window, or
+// for a script where the main window takes none.
 int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options);
 
 } // namespace Host

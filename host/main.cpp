@@ -137,7 +137,7 @@ int Gui(const std::vector<std::string>& Args, TTranscript& Out) {
     }
     if (Positional.size() > 1)
         throw EUsage("gui takes at most one package");
-    if (!QtAvailable())
+    if (!MainWindowAvailable())
         throw std::runtime_error("this designhost was built without Qt (CR_WITH_QT=OFF); use info or run");
     if (ScriptName && Options.ScreenshotFile)
         throw EUsage("gui takes --script or --screenshot, not both");

@@ -17,8 +17,4 @@ void SaveFormScreenshot(TCustomForm& /*Form*/, const std::string& /*FileName*/) 
     throw EInvalidOperation("screenshots need the Qt widget set, and this designhost was built without Qt");
 }
 
-int RunMainWindow(TDesignPackage& /*Package*/, const TMainWindowOptions& /*Options*/) {
-    throw EInvalidOperation("the main window needs Qt, and this designhost was built without Qt");
-}
-
 } // namespace Host

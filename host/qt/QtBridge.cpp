@@ -35,6 +35,10 @@ TQtSessionScope::~TQtSessionScope() {
     CurrentScope = FOuter;
 }
 
+bool MainWindowAvailable() {
+    return true;
+}
+
 bool QtAvailable() {
     return true;
 }

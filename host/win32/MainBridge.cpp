@@ -1,0 +1,32 @@
+// The Windows build's main window is the platform's own windows (TWin32MainWindow), Qt or not.
+#include "MainWindow.h"
+#include "QtBridge.h"
+
+#include <iostream>
+
+namespace Host {
+
+bool MainWindowAvailable() {
+    return true;
+}
+
+int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
+    if (Options.Script)
+        throw EInvalidOperation("gui --script needs the Qt main window; this one takes no script yet");
+    TWin32MainWindow Window(Package);
+    if (Options.FormFile)
+        Window.Designer().Open(*Options.FormFile);
+    if (const auto& ScreenshotFile = Options.ScreenshotFile) {
+        // One component of each palette class on a new form; what cannot be created is reported as
+        // a session reports it.
+        if (!Options.FormFile)
+            Window.DropEachPaletteClass([](const std::string& Error) { std::cout << Error << '\n'; });
+        Window.SaveScreenshot(*ScreenshotFile);
+        return 0;
+    }
+    Window.Frame().Show();
+    Window.Frame().Run();
+    return 0;
+}
+
+} // namespace Host
