@@ -28,7 +28,6 @@ public:
 
 private:
     std::unique_ptr<TState> FState;
-    TSessionWidgets* FOuter;
 };
 
 void SessionClick(TControl& Control);

@@ -5,7 +5,7 @@ namespace Host {
 
 struct TSessionWidgets::TState {};
 
-TSessionWidgets::TSessionWidgets() : FOuter(nullptr) {}
+TSessionWidgets::TSessionWidgets() = default;
 
 TSessionWidgets::~TSessionWidgets() = default;
 

@@ -26,7 +26,7 @@ struct TSessionWidgets::TState {
     TState* Outer = nullptr;
 };
 
-TSessionWidgets::TSessionWidgets() : FState(std::make_unique<TState>()), FOuter(nullptr) {
+TSessionWidgets::TSessionWidgets() : FState(std::make_unique<TState>()) {
     FState->Outer = Current;
     Current = FState.get();
 }
