@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
     for (int Bits : KeyBits) {
         const std::string B = std::to_string(Bits);
         gcry_sexp_t& P = Parameters[Bits];
-        const std::string Spec =
+        const std::string Request =
             "(genkey (rsa (nbits " + std::to_string(B.size()) + ":" + B + ")(rsa-use-e 5:65537)))";
-        if (gcry_sexp_new(&P, Spec.c_str(), 0, 1))
+        if (gcry_sexp_new(&P, Request.c_str(), 0, 1))
             Fail("cannot build the key parameters");
         Series.push_back({"ours/" + B, Keys, [Bits](int N) { return GenerateOurs(Bits, N); }, {}});
         Series.push_back({"libgcrypt/" + B, Keys, [P](int N) { return GenerateLibgcrypt(P, N); }, {}});

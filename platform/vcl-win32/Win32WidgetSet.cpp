@@ -27,15 +27,15 @@ std::uint32_t SystemRgb(TColor Color, TColor Fallback = clBtnFace) {
 }
 
 Native::TFontSpec FontSpec(const TFont& Font) {
-    Native::TFontSpec Spec;
-    Spec.Name = Font.Name();
-    Spec.Height = Font.Height();
-    Spec.Bold = Font.Style().Contains(TFontStyle::fsBold);
-    Spec.Italic = Font.Style().Contains(TFontStyle::fsItalic);
-    Spec.Underline = Font.Style().Contains(TFontStyle::fsUnderline);
-    Spec.StrikeOut = Font.Style().Contains(TFontStyle::fsStrikeOut);
-    Spec.Charset = Font.Charset();
-    return Spec;
+    Native::TFontSpec Desc;
+    Desc.Name = Font.Name();
+    Desc.Height = Font.Height();
+    Desc.Bold = Font.Style().Contains(TFontStyle::fsBold);
+    Desc.Italic = Font.Style().Contains(TFontStyle::fsItalic);
+    Desc.Underline = Font.Style().Contains(TFontStyle::fsUnderline);
+    Desc.StrikeOut = Font.Style().Contains(TFontStyle::fsStrikeOut);
+    Desc.Charset = Font.Charset();
+    return Desc;
 }
 
 Native::TBox Box(Integer Left, Integer Top, Integer Width, Integer Height) {
@@ -89,44 +89,44 @@ bool SizeableForm(const TCustomForm* Form) {
 
 // Everything the system needs to make the control's window.
 Native::TWindowSpec SpecOf(TControl& Control, void* Parent) {
-    Native::TWindowSpec Spec;
-    Spec.Kind = KindOf(Control);
-    Spec.Parent = Parent;
-    Spec.Bounds = BoundsOf(Control);
-    Spec.Text = Control.Caption();
-    Spec.Visible = Control.Visible();
-    Spec.Enabled = Control.Enabled();
+    Native::TWindowSpec Desc;
+    Desc.Kind = KindOf(Control);
+    Desc.Parent = Parent;
+    Desc.Bounds = BoundsOf(Control);
+    Desc.Text = Control.Caption();
+    Desc.Visible = Control.Visible();
+    Desc.Enabled = Control.Enabled();
     if (auto* Win = dynamic_cast<TWinControl*>(&Control))
-        Spec.TabStop = Win->TabStop();
+        Desc.TabStop = Win->TabStop();
     if (auto* Form = dynamic_cast<TCustomForm*>(&Control)) {
-        Spec.Bounds = FormBox(*Form);
-        Spec.Border = BorderOf(Form->BorderStyle());
+        Desc.Bounds = FormBox(*Form);
+        Desc.Border = BorderOf(Form->BorderStyle());
         const TBorderIcons Icons = Form->BorderIcons();
-        Spec.SystemMenu = Icons.Contains(TBorderIcon::biSystemMenu);
+        Desc.SystemMenu = Icons.Contains(TBorderIcon::biSystemMenu);
         // A modal window is never minimised: the owner it disables would be left without a way
         // back to it.
-        Spec.MinimizeBox = Icons.Contains(TBorderIcon::biMinimize) && !Form->Modal();
-        Spec.MaximizeBox = Icons.Contains(TBorderIcon::biMaximize);
-        Spec.HelpButton = Icons.Contains(TBorderIcon::biHelp);
+        Desc.MinimizeBox = Icons.Contains(TBorderIcon::biMinimize) && !Form->Modal();
+        Desc.MaximizeBox = Icons.Contains(TBorderIcon::biMaximize);
+        Desc.HelpButton = Icons.Contains(TBorderIcon::biHelp);
     } else if (auto* Button = dynamic_cast<TButton*>(&Control)) {
-        Spec.DefaultButton = Button->Default();
+        Desc.DefaultButton = Button->Default();
     } else if (auto* Edit = dynamic_cast<TEdit*>(&Control)) {
-        Spec.ReadOnly = Edit->ReadOnly();
-        Spec.Framed = Edit->BorderStyle() == TBorderStyle::bsSingle;
-        Spec.ClientEdge = Edit->Ctl3D();
-        Spec.MaxLength = Edit->MaxLength();
+        Desc.ReadOnly = Edit->ReadOnly();
+        Desc.Framed = Edit->BorderStyle() == TBorderStyle::bsSingle;
+        Desc.ClientEdge = Edit->Ctl3D();
+        Desc.MaxLength = Edit->MaxLength();
     } else if (auto* Combo = dynamic_cast<TComboBox*>(&Control)) {
-        Spec.ComboStyle = static_cast<Native::TComboStyle>(Combo->Style());
-        Spec.ItemHeight = Combo->ItemHeight();
-        Spec.DropDownCount = Combo->DropDownCount();
-        Spec.Text.clear();
+        Desc.ComboStyle = static_cast<Native::TComboStyle>(Combo->Style());
+        Desc.ItemHeight = Combo->ItemHeight();
+        Desc.DropDownCount = Combo->DropDownCount();
+        Desc.Text.clear();
     } else if (auto* Bar = dynamic_cast<TStatusBar*>(&Control)) {
-        Spec.SizeGrip = Bar->SizeGrip() && SizeableForm(GetParentForm(Bar));
-        Spec.Text.clear();
+        Desc.SizeGrip = Bar->SizeGrip() && SizeableForm(GetParentForm(Bar));
+        Desc.Text.clear();
     } else {
-        Spec.Text.clear();
+        Desc.Text.clear();
     }
-    return Spec;
+    return Desc;
 }
 
 // The platform's three-dimensional frame: the top and left lines in one colour, the right and

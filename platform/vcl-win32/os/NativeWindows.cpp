@@ -58,16 +58,16 @@ bool IsClass(HWND Window, const wchar_t* Name) {
 }
 
 // Fonts live as long as the process: the forms use a handful of them.
-HFONT FontOf(const TFontSpec& Spec) {
+HFONT FontOf(const TFontSpec& Desc) {
     static std::vector<std::pair<TFontSpec, HFONT>> Fonts;
     for (auto& [Key, Font] : Fonts)
-        if (Key == Spec)
+        if (Key == Desc)
             return Font;
     HFONT Font =
-        CreateFontW(Spec.Height, 0, 0, 0, Spec.Bold ? FW_BOLD : FW_NORMAL, Spec.Italic, Spec.Underline,
-                    Spec.StrikeOut, static_cast<BYTE>(Spec.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, W(Spec.Name));
-    Fonts.emplace_back(Spec, Font);
+        CreateFontW(Desc.Height, 0, 0, 0, Desc.Bold ? FW_BOLD : FW_NORMAL, Desc.Italic, Desc.Underline,
+                    Desc.StrikeOut, static_cast<BYTE>(Desc.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, W(Desc.Name));
+    Fonts.emplace_back(Desc, Font);
     return Font;
 }
 
@@ -341,11 +341,11 @@ void RegisterClasses() {
 // The frame of a form by its border style and icons, as the platform's class library makes it: a
 // dialog frame has no minimise or maximise box whatever the icons say, and a form without the
 // system menu has no caption buttons at all.
-void FormStyles(const TWindowSpec& Spec, DWORD& Style, DWORD& ExStyle) {
+void FormStyles(const TWindowSpec& Desc, DWORD& Style, DWORD& ExStyle) {
     Style = WS_CLIPCHILDREN;
     ExStyle = 0;
-    const bool Menu = Spec.SystemMenu;
-    switch (Spec.Border) {
+    const bool Menu = Desc.SystemMenu;
+    switch (Desc.Border) {
     case TBorder::None:
         Style |= WS_POPUP;
         return;
@@ -358,7 +358,7 @@ void FormStyles(const TWindowSpec& Spec, DWORD& Style, DWORD& ExStyle) {
     case TBorder::Dialog:
         Style |= WS_POPUP | WS_CAPTION | DS_MODALFRAME;
         ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
-        if (Menu && Spec.HelpButton)
+        if (Menu && Desc.HelpButton)
             ExStyle |= WS_EX_CONTEXTHELP;
         break;
     case TBorder::ToolWindow:
@@ -372,10 +372,10 @@ void FormStyles(const TWindowSpec& Spec, DWORD& Style, DWORD& ExStyle) {
     }
     if (Menu)
         Style |= WS_SYSMENU;
-    if (Menu && (Spec.Border == TBorder::Single || Spec.Border == TBorder::Sizeable)) {
-        if (Spec.MinimizeBox)
+    if (Menu && (Desc.Border == TBorder::Single || Desc.Border == TBorder::Sizeable)) {
+        if (Desc.MinimizeBox)
             Style |= WS_MINIMIZEBOX;
-        if (Spec.MaximizeBox)
+        if (Desc.MaximizeBox)
             Style |= WS_MAXIMIZEBOX;
     }
 }
@@ -559,36 +559,36 @@ std::string LastErrorText() {
     return Text;
 }
 
-THandle Create(const TWindowSpec& Spec) {
+THandle Create(const TWindowSpec& Desc) {
     RegisterClasses();
-    HWND Parent = H(Spec.Parent);
+    HWND Parent = H(Desc.Parent);
     DWORD Style = 0, ExStyle = 0;
     const wchar_t* Class = ContainerClass;
-    int Height = Spec.Bounds.Height();
-    switch (Spec.Kind) {
+    int Height = Desc.Bounds.Height();
+    switch (Desc.Kind) {
     case TKind::Form:
         Class = FormClass;
-        FormStyles(Spec, Style, ExStyle);
+        FormStyles(Desc, Style, ExStyle);
         break;
     case TKind::Container:
         Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
         break;
     case TKind::Button:
         Class = WC_BUTTONW;
-        Style = WS_CHILD | WS_CLIPSIBLINGS | (Spec.DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        Style = WS_CHILD | WS_CLIPSIBLINGS | (Desc.DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     case TKind::Edit:
         Class = WC_EDITW;
-        Style = WS_CHILD | WS_CLIPSIBLINGS | ES_AUTOHSCROLL | ES_LEFT | (Spec.ReadOnly ? ES_READONLY : 0);
-        if (Spec.Framed && Spec.ClientEdge)
+        Style = WS_CHILD | WS_CLIPSIBLINGS | ES_AUTOHSCROLL | ES_LEFT | (Desc.ReadOnly ? ES_READONLY : 0);
+        if (Desc.Framed && Desc.ClientEdge)
             ExStyle |= WS_EX_CLIENTEDGE;
-        else if (Spec.Framed)
+        else if (Desc.Framed)
             Style |= WS_BORDER;
         break;
     case TKind::ComboBox:
         Class = WC_COMBOBOXW;
         Style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL;
-        switch (Spec.ComboStyle) {
+        switch (Desc.ComboStyle) {
         case TComboStyle::DropDown:
             Style |= CBS_DROPDOWN | CBS_AUTOHSCROLL;
             break;
@@ -605,48 +605,48 @@ THandle Create(const TWindowSpec& Spec) {
             Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS;
             break;
         }
-        if (Spec.ComboStyle != TComboStyle::Simple)
-            Height += std::max(Spec.ItemHeight, 1) * std::max(Spec.DropDownCount, 1) + 2;
+        if (Desc.ComboStyle != TComboStyle::Simple)
+            Height += std::max(Desc.ItemHeight, 1) * std::max(Desc.DropDownCount, 1) + 2;
         break;
     case TKind::StatusBar:
         Class = STATUSCLASSNAMEW;
         Style = WS_CHILD | WS_CLIPSIBLINGS | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
-                (Spec.SizeGrip ? SBARS_SIZEGRIP : 0);
+                (Desc.SizeGrip ? SBARS_SIZEGRIP : 0);
         break;
     }
-    if (Spec.TabStop)
+    if (Desc.TabStop)
         Style |= WS_TABSTOP;
-    if (!Spec.Enabled)
+    if (!Desc.Enabled)
         Style |= WS_DISABLED;
-    int X = Spec.Bounds.Left, Y = Spec.Bounds.Top, Width = Spec.Bounds.Width();
-    if (Spec.Kind == TKind::Form) {
-        const RECT R = OuterRect(Style, ExStyle, Spec.Bounds);
+    int X = Desc.Bounds.Left, Y = Desc.Bounds.Top, Width = Desc.Bounds.Width();
+    if (Desc.Kind == TKind::Form) {
+        const RECT R = OuterRect(Style, ExStyle, Desc.Bounds);
         X = R.left;
         Y = R.top;
         Width = R.right - R.left;
         Height = R.bottom - R.top;
     }
-    HWND Window = CreateWindowExW(ExStyle, Class, W(Spec.Text), Style, X, Y, Width, Height, Parent, nullptr,
+    HWND Window = CreateWindowExW(ExStyle, Class, W(Desc.Text), Style, X, Y, Width, Height, Parent, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     if (!Window) {
         LastError = GetLastError();
         return nullptr;
     }
-    if (Spec.Kind == TKind::Form && Spec.Border != TBorder::None) {
+    if (Desc.Kind == TKind::Form && Desc.Border != TBorder::None) {
         // A dialog frame has no icon in its caption; the system menu stays.
-        if (Spec.Border == TBorder::Dialog)
+        if (Desc.Border == TBorder::Dialog)
             SendMessageW(Window, WM_SETICON, ICON_SMALL, 0);
     }
-    if (Spec.Kind == TKind::ComboBox) {
+    if (Desc.Kind == TKind::ComboBox) {
         SetPropW(Window, L"CrDropDownCount",
-                 reinterpret_cast<HANDLE>(static_cast<INT_PTR>(Spec.DropDownCount)));
-        SetComboItemHeight(Window, Spec.Bounds.Height());
+                 reinterpret_cast<HANDLE>(static_cast<INT_PTR>(Desc.DropDownCount)));
+        SetComboItemHeight(Window, Desc.Bounds.Height());
     }
-    if (Spec.Kind == TKind::Edit)
-        SetMaxLength(Window, Spec.MaxLength);
-    if (Spec.Kind != TKind::Form && Spec.Kind != TKind::Container)
+    if (Desc.Kind == TKind::Edit)
+        SetMaxLength(Window, Desc.MaxLength);
+    if (Desc.Kind != TKind::Form && Desc.Kind != TKind::Container)
         SetWindowSubclass(Window, ControlProc, 1, 0);
-    if (Spec.Visible && Spec.Kind != TKind::Form)
+    if (Desc.Visible && Desc.Kind != TKind::Form)
         ShowWindow(Window, SW_SHOWNA);
     return Window;
 }
@@ -723,9 +723,9 @@ void SetTabStop(THandle Window, bool TabStop) {
         SetWindowLongW(H(Window), GWL_STYLE, Wanted);
 }
 
-void SetFormFrame(THandle Form, const TWindowSpec& Spec) {
+void SetFormFrame(THandle Form, const TWindowSpec& Desc) {
     DWORD Style = 0, ExStyle = 0;
-    FormStyles(Spec, Style, ExStyle);
+    FormStyles(Desc, Style, ExStyle);
     HWND Wnd = H(Form);
     const DWORD Keep = static_cast<DWORD>(GetWindowLongW(Wnd, GWL_STYLE)) & (WS_VISIBLE | WS_DISABLED);
     if ((static_cast<DWORD>(GetWindowLongW(Wnd, GWL_STYLE)) & ~(WS_VISIBLE | WS_DISABLED)) == Style &&
@@ -733,7 +733,7 @@ void SetFormFrame(THandle Form, const TWindowSpec& Spec) {
         return;
     SetWindowLongW(Wnd, GWL_STYLE, static_cast<LONG>(Style | Keep));
     SetWindowLongW(Wnd, GWL_EXSTYLE, static_cast<LONG>(ExStyle));
-    SetBounds(Form, TKind::Form, Spec.Bounds);
+    SetBounds(Form, TKind::Form, Desc.Bounds);
     SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }

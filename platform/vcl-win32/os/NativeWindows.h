@@ -135,7 +135,7 @@ void SetEvents(TEvents* Events);
 
 // Creates a window. Null when the system refuses (no display and no null graphics driver);
 // LastErrorText() then says why.
-THandle Create(const TWindowSpec& Spec);
+THandle Create(const TWindowSpec& Desc);
 void Destroy(THandle Window);
 std::string LastErrorText();
 
@@ -149,8 +149,8 @@ void SetReadOnly(THandle Edit, bool ReadOnly);
 void SetMaxLength(THandle Edit, int MaxLength);
 void SetDefaultButton(THandle Button, bool Default);
 void SetTabStop(THandle Window, bool TabStop);
-// Form frames: the spec's Border and icons, applied again.
-void SetFormFrame(THandle Form, const TWindowSpec& Spec);
+// Form frames: the description's Border and icons, applied again.
+void SetFormFrame(THandle Form, const TWindowSpec& Desc);
 void SetComboItems(THandle Combo, const std::vector<std::u16string>& Items);
 std::vector<std::u16string> ComboItems(THandle Combo);
 void SetComboIndex(THandle Combo, int Index);
