@@ -262,6 +262,8 @@ private:
     friend class TMoveChange;
     friend class TPropertyChange;
 
+    // Drop's work: the new component at At (when given), then the step, the selection and the mark.
+    TComponent* Insert(TClass Class, const TPoint* At);
     void ReplaceForm(TOwned<TForm1> NewForm, const std::string& FileName);
     void Record(std::string Name, std::vector<std::unique_ptr<TChange>> Changes);
     void Apply(bool Undoing);
