@@ -879,7 +879,36 @@ TEST(Designhost, TheDemoScriptRunsOnTheCryvanePackage) {
 // The window driven through the script language: the design commands of run on the window's
 // designer, and the window's own commands as a person's mouse and keys.
 TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
-    TTempFolder Folder("test_host_gui_script");
+    // The palette, clicks and drags on the design surface and what the window shows: the same
+    // transcript from the Qt window and from the Windows one.
+    const std::string Script = "palette TTestWidget\n"
+                               "press 41 37\n"
+                               "drop TTestGadget\n"
+                               "move TestGadget1 200 40\n"
+                               "icons\n"
+                               "drag TestWidget1 30 21\n"
+                               "icons\n"
+                               "pending\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "dropped TestGadget1\n"
+                       "moved TestGadget1 to 200,40\n"
+                       "icon TestWidget1 at 40,40\n"
+                       "icon TestGadget1 at 200,40 selected\n"
+                       "icon TestWidget1 at 72,64 selected\n"
+                       "icon TestGadget1 at 200,40\n"
+                       "pending none\n");
+
+    // A line the window cannot carry out stops the script as in run.
+    THostRun Bad = RunDesignhost({"gui", TestPackage, "--script", "-"}, "rightclick Nobody Delete\n");
+    EXPECT_EQ(Bad.Status, 1);
+    EXPECT_TRUE(Bad.Err.ends_with("error: line 1: unknown component \"Nobody\" on the design surface\n"))
+        << Bad.Err;
+}
+
+TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
     const std::string Script = "palette TTestWidget\n"
                                "press 41 37\n"
                                "drop TTestGadget\n"
@@ -898,8 +927,8 @@ TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
     THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
-    if (Run.Status == 1 && Run.Err.find("takes no script") != std::string::npos)
-        GTEST_SKIP() << "this designhost's main window takes no script";
+    if (Run.Status == 1 && Run.Err.find("has no context menus yet") != std::string::npos)
+        GTEST_SKIP() << "this designhost's main window has no context menus";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     // Ctrl+Z takes back the context menu's Delete, undo the drag, the Edit menu the session's move.
     EXPECT_EQ(Run.Out, "dropped TestGadget1\n"
@@ -914,10 +943,4 @@ TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
                        "icon TestGadget1 at 0,0 selected\n"
                        "title designhost - Untitled *\n"
                        "pending none\n");
-
-    // A line the window cannot carry out stops the script as in run.
-    THostRun Bad = RunDesignhost({"gui", TestPackage, "--script", "-"}, "rightclick Nobody Delete\n");
-    EXPECT_EQ(Bad.Status, 1);
-    EXPECT_TRUE(Bad.Err.ends_with("error: line 1: unknown component \"Nobody\" on the design surface\n"))
-        << Bad.Err;
 }
