@@ -45,6 +45,11 @@ std::string TemporaryFile(const std::string& Name);
 // Components evenly spread over the form, Count of them or all: what a selection of that many is.
 std::vector<TComponent*> Spread(const TForm& Form, int Count);
 
+// Ends the series with an error unless Done: a phase that did not do its work (a move the window
+// clamped to nothing, a drop that raised) must not pass for a fast one. The program then ends with a
+// non-zero status. Returns Done, so that the series can stop.
+bool Did(benchmark::State& State, bool Done, const char* What);
+
 // Sets the counter "per_component" to the series' time per iteration divided by Count: the time one
 // component of the phase costs.
 void PerComponent(benchmark::State& State, int Count);

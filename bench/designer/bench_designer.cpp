@@ -82,6 +82,12 @@ std::vector<TComponent*> Spread(const TForm& Form, int Count) {
     return Out;
 }
 
+bool Did(benchmark::State& State, bool Done, const char* What) {
+    if (!Done)
+        State.SkipWithError(What);
+    return Done;
+}
+
 void PerComponent(benchmark::State& State, int Count) {
     State.counters["per_component"] = benchmark::Counter(
         Count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -109,6 +115,8 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         ConsoleReporter::ReportRuns(Runs);
         for (const Run& R : Runs) {
+            if (R.error_occurred)
+                FFailed = true;
             if (R.error_occurred || (R.run_type == Run::RT_Aggregate && R.aggregate_name != "median"))
                 continue;
             const std::string& Series = R.run_name.function_name;
@@ -156,7 +164,11 @@ public:
         }
     }
 
+    // Whether a series ended with an error.
+    bool Failed() const { return FFailed; }
+
 private:
+    bool FFailed = false;
     std::vector<std::string> FOrder;
     std::map<std::string, std::map<int, TResult>> FResults;
 };
@@ -182,6 +194,10 @@ int main(int argc, char** argv) {
         TSummaryReporter Reporter;
         benchmark::RunSpecifiedBenchmarks(&Reporter);
         Reporter.PrintSummary();
+        if (Reporter.Failed()) {
+            std::fprintf(stderr, "bench_designer: a series did not do its work (ERROR OCCURRED above)\n");
+            Status = 1;
+        }
     } catch (const std::exception& E) {
         std::fprintf(stderr, "bench_designer: %s\n", E.what());
         Status = 1;

@@ -42,15 +42,21 @@ TMainWindow& Window() {
 
 // A form file of N components laid out in rows, one icon beside the other, as a person would place
 // them (the shared form files have every component at 0,0, which no one would look at in a window).
+// The form's client area leaves a free column on the right and a free row at the bottom, so that a
+// selection that holds the last column and row still has room to move by a grid step.
 const std::string& SpreadFormFile(int N) {
     static std::map<int, std::string> Files;
     auto It = Files.find(N);
     if (It == Files.end()) {
         Host::TDesigner Designer;
         Designer.Open(FormFile(N));
-        const Integer Columns = 100;
-        for (Integer I = 0; I < Designer.Form().ComponentCount(); ++I)
-            Designer.Move(*Designer.Form().Components(I), 8 + (I % Columns) * 88, 8 + (I / Columns) * 56);
+        const Integer Columns = 100, Width = 88, Height = 56;
+        TForm& Form = Designer.Form();
+        for (Integer I = 0; I < Form.ComponentCount(); ++I)
+            Designer.Move(*Form.Components(I), 8 + (I % Columns) * Width, 8 + (I / Columns) * Height);
+        const Integer Rows = (Form.ComponentCount() + Columns - 1) / Columns;
+        Form.SetClientWidth(8 + (Columns + 1) * Width);
+        Form.SetClientHeight(8 + (Rows + 1) * Height);
         std::string File = TemporaryFile("spread" + std::to_string(N) + ".dfm");
         Designer.Save(File);
         It = Files.emplace(N, File).first;
@@ -66,9 +72,10 @@ void Settle() {
 }
 
 // Shows a form of N components in the window.
-void OpenInWindow(TMainWindow& W, int N) {
-    W.OpenFormFile(SpreadFormFile(N));
+bool OpenInWindow(benchmark::State& State, TMainWindow& W, int N) {
+    const bool Opened = W.OpenFormFile(SpreadFormFile(N)) && W.Designer().Form().ComponentCount() == N;
     Settle();
+    return Did(State, Opened, "the form file did not open");
 }
 
 // One more drop on a form of N components, as a click on the form with a palette button down does
@@ -76,13 +83,19 @@ void OpenInWindow(TMainWindow& W, int N) {
 void OneDrop(benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
     TMainWindow& W = Window();
-    OpenInWindow(W, N);
+    if (!OpenInWindow(State, W, N))
+        return;
     const std::vector<TClass>& Classes = PaletteClasses();
     size_t Next = 0;
     for (auto _ : State) {
         TComponent* Dropped = W.DropAt(Classes[Next++ % Classes.size()], QPoint(16, 16));
         QApplication::processEvents();
         State.PauseTiming();
+        if (!Did(State,
+                 Dropped && W.Designer().Form().ComponentCount() == N + 1 && W.Selected() == Dropped &&
+                     W.IconCount() == N + 1,
+                 "the drop did not land"))
+            break;
         W.Select(Dropped);
         W.DeleteSelection();
         Settle();
@@ -96,13 +109,28 @@ void OneDrop(benchmark::State& State) {
 void MoveSelected(benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
     TMainWindow& W = Window();
-    OpenInWindow(W, N);
+    if (!OpenInWindow(State, W, N))
+        return;
     W.SelectOnly(Spread(W.Designer().Form(), Selected));
     Settle();
+    // Each one moves: the first and the last selected are watched, on the surface as on the form.
+    const TComponent& First = *W.Selection().front();
+    const TComponent& Last = *W.Selection().back();
     int Step = 8;
     for (auto _ : State) {
+        const QPoint FirstWas = W.IconRect(First).topLeft(), LastWas = W.IconRect(Last).topLeft();
         W.MoveSelection(QPoint(Step, Step));
         QApplication::processEvents();
+        State.PauseTiming();
+        const QPoint Moved(Step, Step);
+        const TPoint FirstAt = Host::DesignPosition(First);
+        if (!Did(State,
+                 W.IconRect(First).topLeft() == FirstWas + Moved &&
+                     W.IconRect(Last).topLeft() == LastWas + Moved &&
+                     QPoint(FirstAt.X, FirstAt.Y) == FirstWas + Moved,
+                 "the selection did not move by the whole step"))
+            break;
+        State.ResumeTiming();
         Step = -Step;
     }
     PerComponent(State, static_cast<int>(W.Selection().size()));
@@ -116,13 +144,22 @@ void DeleteSelected(benchmark::State& State) {
     size_t Count = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        OpenInWindow(W, N);
+        if (!OpenInWindow(State, W, N))
+            break;
         W.SelectOnly(Spread(W.Designer().Form(), Selected));
         Count = W.Selection().size();
         Settle();
         State.ResumeTiming();
         W.DeleteSelection();
         QApplication::processEvents();
+        State.PauseTiming();
+        const int Left = N - static_cast<int>(Count);
+        if (!Did(State,
+                 W.Designer().Form().ComponentCount() == Left && W.IconCount() == Left && W.Selected() &&
+                     W.IsForm(*W.Selected()),
+                 "the selection was not deleted"))
+            break;
+        State.ResumeTiming();
     }
     PerComponent(State, static_cast<int>(Count));
 }
@@ -137,8 +174,13 @@ void Open(benchmark::State& State) {
         W.Designer().New();
         Settle();
         State.ResumeTiming();
-        W.OpenFormFile(File);
+        const bool Opened = W.OpenFormFile(File);
         QApplication::processEvents();
+        State.PauseTiming();
+        if (!Did(State, Opened && W.Designer().Form().ComponentCount() == N && W.IconCount() == N,
+                 "the form file did not open"))
+            break;
+        State.ResumeTiming();
     }
     PerComponent(State, N);
 }
