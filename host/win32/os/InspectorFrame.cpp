@@ -292,6 +292,14 @@ LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LP
         if (WParam == L'\r' || WParam == 27)
             return 0;
         break;
+    case WM_MOUSEWHEEL:
+        // The wheel scrolls the rows, also over a drop-down whose list is closed, which would
+        // otherwise step through its values, each one a change of the form.
+        if (!SendMessageW(GetParent(Edit), CB_GETDROPPEDSTATE, 0, 0)) {
+            SendMessageW(State->Window, Message, WParam, LParam);
+            return 0;
+        }
+        break;
     case WM_KILLFOCUS: {
         LRESULT Result = DefSubclassProc(Edit, Message, WParam, LParam);
         State->Commit(Edit);
@@ -467,6 +475,18 @@ void TInspectorFrame::SetSelectorItems(const std::vector<std::u16string>& Items,
         SendMessageW(FState->Selector, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(Item)));
     SendMessageW(FState->Selector, CB_SETCURSEL, static_cast<WPARAM>(Items.empty() ? -1 : Current), 0);
     FState->Updating = false;
+}
+
+void TInspectorFrame::TurnWheelOverRow(int Row, int Notches) {
+    HWND Over = FState->TypingWindow(Row);
+    RECT Box;
+    GetWindowRect(Over, &Box);
+    SendMessageW(Over, WM_MOUSEWHEEL, MAKEWPARAM(0, Notches * WHEEL_DELTA),
+                 MAKELPARAM(Box.left + 2, Box.top + 2));
+}
+
+int TInspectorFrame::FirstShownRow() const {
+    return FState->TopRow;
 }
 
 std::u16string TInspectorFrame::SelectorText() const {

@@ -76,6 +76,10 @@ public:
     // Picks the item Text from the row's drop-down list; false when the list has no such item.
     bool PickInRow(int Row, const std::u16string& Text);
     void PressDialogButton(int Row);
+    // Turns the mouse wheel over the row's value by Notches (positive: away from the person, up).
+    void TurnWheelOverRow(int Row, int Notches);
+    // The row shown at the top of the rows' window.
+    int FirstShownRow() const;
     std::u16string SelectorText() const;
     // Opens the selector's list (its notification to the pane) and picks the entry Text; false when
     // the list has no such entry.

@@ -452,3 +452,26 @@ TEST_F(Win32MainWindow, AScriptRunsFromTheMessageLoopAndAModalDialogBlocksItsInp
         EXPECT_EQ(Read(Err), Case.Err);
     }
 }
+
+// The wheel scrolls the rows, also over a drop-down whose list is closed, whose value it leaves
+// alone: a person scrolling past a row changes nothing on the form.
+TEST_F(Win32MainWindow, TheWheelScrollsTheRowsAndStepsNoDropDownsValue) {
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    Window.Frame().PressOnSurface(200, 200);
+    ASSERT_TRUE(Window.Designer().IsSelected(Window.Designer().Form()));
+    int List = -1;
+    for (int I = 0; I < Inspector.RowCount() && List < 0; ++I)
+        if (!Inspector.ShownRow(I).Choices.empty())
+            List = I;
+    ASSERT_GE(List, 0);
+    const TInspectorRowView Before = Inspector.ShownRow(List);
+    // The form has more rows than the pane shows: one notch scrolls by three.
+    Inspector.TurnWheelOverRow(List, -1);
+    EXPECT_EQ(Inspector.FirstShownRow(), 3);
+    EXPECT_EQ(Inspector.ShownRow(List).Value, Before.Value);
+    EXPECT_FALSE(Window.Designer().CanUndo());
+    Inspector.TurnWheelOverRow(List, 1);
+    EXPECT_EQ(Inspector.FirstShownRow(), 0);
+    EXPECT_FALSE(Window.Designer().CanUndo());
+}
