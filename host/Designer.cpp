@@ -438,12 +438,26 @@ void TDesigner::Rename(TComponent& Component, const UnicodeString& NewName) {
 }
 
 TComponent* TDesigner::Drop(TClass Class) {
+    return Insert(Class, nullptr);
+}
+
+TComponent* TDesigner::Drop(TClass Class, TPoint At) {
+    if (!OnSurface(At))
+        throw EDesignRefusal("Cannot drop a " + std::string(Class->ClassName()) + " there: the " +
+                             OffSurface(At));
+    return Insert(Class, &At);
+}
+
+TComponent* TDesigner::Insert(TClass Class, const TPoint* At) {
     UnicodeString Name = FreeName(Class->ClassName());
     TOwned<TComponent> Component = Class->Create<TComponent>(static_cast<TComponent*>(FForm.get()));
     Component->SetName(Name);
     Component->SetDesigning(true);
     if (auto* Control = dynamic_cast<TControl*>(Component.get()))
         Control->SetParent(FForm.get());
+    // Placed before anyone hears of it: a view draws the component where the notifications find it.
+    if (At)
+        Place(*Component, *At);
     // The form owns it from here on.
     TComponent* Dropped = Component.release();
     std::vector<std::unique_ptr<TChange>> Changes;
@@ -451,15 +465,6 @@ TComponent* TDesigner::Drop(TClass Class) {
     Record("Drop", std::move(Changes));
     Select(Dropped);
     SetModified();
-    return Dropped;
-}
-
-TComponent* TDesigner::Drop(TClass Class, TPoint At) {
-    if (!OnSurface(At))
-        throw EDesignRefusal("Cannot drop a " + std::string(Class->ClassName()) + " there: the " +
-                             OffSurface(At));
-    TComponent* Dropped = Drop(Class);
-    Place(*Dropped, At);
     return Dropped;
 }
 
@@ -837,8 +842,8 @@ std::string TDesigner::CutSelection() {
     return Text;
 }
 
-std::vector<TComponent*> TDesigner::Paste(std::string_view Text) {
-    std::vector<TComponent*> Pasted = ReadComponents(Text, "clipboard", false);
+std::vector<TComponent*> TDesigner::Paste(std::string_view Text, std::string_view Source) {
+    std::vector<TComponent*> Pasted = ReadComponents(Text, Source, false);
     std::vector<UnicodeString> Names;
     for (TComponent* Component : Pasted)
         Names.push_back(Component->Name());

@@ -336,6 +336,24 @@ TEST_F(Designer, MovingPlacesAComponentAnywhereOnTheSurfaceAndNowhereElse) {
     }
 }
 
+// A view draws a dropped component where the designer's notifications find it, so it must be in
+// its place before any of them is sent (the last of several drops was shown at 0,0 otherwise).
+TEST_F(Designer, AViewThatHearsOfADropFindsTheComponentInItsPlace) {
+    for (const char* Class : {"TTestWidget", "TTestGadget"}) {
+        SCOPED_TRACE(Class);
+        TDesigner D;
+        std::vector<std::string> Heard;
+        auto Look = [&] { Heard.push_back(D.Form().ComponentCount() ? Components(D).back() : "nothing"); };
+        D.OnModified = Look;
+        D.OnSelectionChanged = Look;
+        TComponent* Dropped = D.Drop(Palette().FindComponentClass(Class), TPoint{40, 48});
+        ASSERT_FALSE(Heard.empty());
+        const std::string Expected = UnicodeToUtf8(Dropped->Name()) + " " + Class + " 40,48";
+        for (const std::string& H : Heard)
+            EXPECT_EQ(H, Expected);
+    }
+}
+
 // Every step of the history: what the form's text is after it, after its undo (exactly what it was
 // before) and after its redo (exactly what it was after), and the name a menu shows for it.
 TEST_F(Designer, EachStepUndoesToTheFormBeforeItAndRedoesToTheFormAfterIt) {

@@ -553,17 +553,21 @@ TEST_F(MainWindow, ShiftF10AndTheMenuKeyOpenTheSelectedComponentsMenu) {
     for (auto [KeyCode, Modifiers] : {std::pair{int(Qt::Key_F10), Qt::KeyboardModifiers(Qt::ShiftModifier)},
                                       std::pair{int(Qt::Key_Menu), Qt::KeyboardModifiers(Qt::NoModifier)}}) {
         QStringList Entries;
+        QString Active;
         QTimer::singleShot(0, [&] {
             QWidget* Popup = QApplication::activePopupWidget();
             if (auto* Menu = qobject_cast<QMenu*>(Popup)) {
                 for (QAction* Action : Menu->actions())
                     Entries << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+                // Return takes the first entry at once, as on the platform.
+                Active = Menu->activeAction() ? Menu->activeAction()->text() : QString();
                 Menu->close();
             }
         });
         Key(Window.DesignSurface(), KeyCode, Modifiers);
         EXPECT_EQ(Entries, QStringList({"Open Test Dialog", "Raise Error", "Say Hello", "-", "Delete"}))
             << KeyCode;
+        EXPECT_EQ(Active, "Open Test Dialog") << KeyCode;
     }
     // The menu's Delete deletes.
     QTimer::singleShot(0, [&] {
@@ -863,6 +867,26 @@ TEST_F(MainWindow, SaveAsAddsTheFiltersExtensionAndTheWindowTakesTheFocusBack) {
     // window has no shortcuts (Ctrl+O) and no tool tips.
     EXPECT_EQ(QApplication::activeWindow(), &Window);
     EXPECT_EQ(Window.focusWidget(), Window.DesignSurface());
+
+    // The next file dialog opens in the current form's folder, or where the last one left off.
+    auto FolderOfTheNextDialog = [&] {
+        QString Folder;
+        WhenModal([&] {
+            if (auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                Folder = Dialog->directory().absolutePath();
+                QMetaObject::invokeMethod(Dialog, "reject");
+            }
+        });
+        EXPECT_FALSE(Window.OpenForm());
+        return Folder.toStdString();
+    };
+    const std::string Saved = std::filesystem::path(Dir.File("form1.dfm")).parent_path().string();
+    ASSERT_TRUE(Window.NewForm());
+    EXPECT_EQ(FolderOfTheNextDialog(), Saved);
+    std::filesystem::create_directory(Dir.File("other"));
+    std::filesystem::copy_file(Dir.File("form1.dfm"), Dir.File("other/form2.dfm"));
+    ASSERT_TRUE(Window.OpenFormFile(Dir.File("other/form2.dfm")));
+    EXPECT_EQ(FolderOfTheNextDialog(), Dir.File("other"));
 }
 
 TEST_F(MainWindow, TheHostsMessageBoxesHaveTheClassicLookAndNameTheFile) {
