@@ -568,20 +568,24 @@ THandle TInspectorFrame::ValueWindow(int Row) const {
     return FState->Rows.at(static_cast<size_t>(Row)).Value;
 }
 
-void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text) {
-    HWND Edit = FState->TypingWindow(Row);
-    SendMessageW(Edit, EM_SETSEL, 0, -1);
-    SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(Text)));
-    SendMessageW(Edit, WM_KEYDOWN, VK_RETURN, 0);
-    SendMessageW(Edit, WM_CHAR, L'\r', 0);
-}
-
-void TInspectorFrame::TypeIntoRowAndLeave(int Row, const std::u16string& Text, THandle Elsewhere) {
+void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text, TTypingEnd End, THandle Elsewhere) {
     HWND Edit = FState->TypingWindow(Row);
     SetFocus(Edit);
     SendMessageW(Edit, EM_SETSEL, 0, -1);
     SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(Text)));
-    SetFocus(static_cast<HWND>(Elsewhere));
+    switch (End) {
+    case TTypingEnd::Enter:
+    case TTypingEnd::Escape: {
+        // The key as the keyboard delivers it: the key, then its character.
+        const bool Enter = End == TTypingEnd::Enter;
+        SendMessageW(Edit, WM_KEYDOWN, Enter ? VK_RETURN : VK_ESCAPE, 0);
+        SendMessageW(Edit, WM_CHAR, Enter ? L'\r' : 27, 0);
+        break;
+    }
+    case TTypingEnd::FocusLeaves:
+        SetFocus(static_cast<HWND>(Elsewhere));
+        break;
+    }
 }
 
 bool TInspectorFrame::PickInRow(int Row, const std::u16string& Text) {
