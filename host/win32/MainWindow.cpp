@@ -25,6 +25,12 @@ std::u16string Latin1(std::string_view Text) {
 
 // The grid of the design surface: drops and drags land on a multiple of it.
 constexpr int GridStep = 8;
+// The inspector's width, at the left of the design surface.
+constexpr int InspectorWidth = 280;
+
+TWin32WidgetSet* NativeWidgets() {
+    return dynamic_cast<TWin32WidgetSet*>(&WidgetSet());
+}
 
 int Snap(int Value) {
     return Value < 0 ? -Snap(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
@@ -46,7 +52,8 @@ Win32Main::TPicture PaletteBitmap(TDesignPackage& Package, TClass Class) {
 
 } // namespace
 
-TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package) : FPackage(Package) {
+TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
+    : FPackage(Package), FWidgets(NativeWidgets() ? nullptr : std::make_unique<TWin32Application>()) {
     std::vector<Win32Main::TPaletteEntry> Entries;
     std::u16string Page;
     // The package's page: the palette's page that holds its classes.
@@ -70,12 +77,19 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package) : FPackage(Package) 
                                                 : std::u16string(Description.begin(), Description.end()));
     Win32Main::TFrameListener& Listener = *this;
     FFrame = std::make_unique<Win32Main::TFrame>(Listener, Title, Page, Entries);
+    FInspector = std::make_unique<TWin32InspectorPane>(FDesigner, FFrame->Window(),
+                                                       [this](const std::function<void()>& Op) { Act(Op); });
+    FFrame->SetSidePane(FInspector->Frame().Window(), InspectorWidth);
+    // The editors' dialogs are owned by this window, and it is disabled while one is modal.
+    NativeWidgets()->SetMainWindow(FFrame->Window());
     FDesigner.OnModified = [this] { ShowForm(); };
     FDesigner.OnSelectionChanged = [this] { ShowForm(); };
     FDesigner.OnDeleting = [this](TComponent& Component) {
         if (FGrabbed == &Component)
             FGrabbed = nullptr;
+        FInspector->Forget(Component);
     };
+    FDesigner.OnFormReplacing = [this] { FInspector->ForgetAll(); };
     ShowForm();
 }
 
@@ -84,6 +98,10 @@ TWin32MainWindow::~TWin32MainWindow() {
     FDesigner.OnModified = nullptr;
     FDesigner.OnSelectionChanged = nullptr;
     FDesigner.OnDeleting = nullptr;
+    FDesigner.OnFormReplacing = nullptr;
+    if (TWin32WidgetSet* Widgets = NativeWidgets(); Widgets && Widgets->MainWindow() == FFrame->Window())
+        Widgets->SetMainWindow(nullptr);
+    FInspector->ForgetAll();
     FDesigner.Clear();
 }
 
@@ -111,6 +129,7 @@ void TWin32MainWindow::ShowForm() {
         Status = std::u16string(u"") + Latin1(std::to_string(Selection.size())) + u" components selected";
     }
     FFrame->SetStatus(Status);
+    FInspector->Refresh();
 }
 
 void TWin32MainWindow::Act(const std::function<void()>& Operation) {
@@ -181,6 +200,9 @@ void TWin32MainWindow::DeletePressed() {
     if (Selection.empty() || (Selection.size() == 1 && Selection[0] == &FDesigner.Form()))
         return;
     Act([&] { FDesigner.DeleteSelection(); });
+    // The inspector goes on with the form, as it does after a click beside every component.
+    if (FDesigner.Selection().empty())
+        Act([&] { FDesigner.Select(&FDesigner.Form()); });
 }
 
 void TWin32MainWindow::EscapePressed() {

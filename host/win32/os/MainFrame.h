@@ -62,6 +62,8 @@ public:
     void SetPaletteDown(int Index);
     // The design form's client size and its components.
     void SetSurface(int Width, int Height, std::vector<TIcon> Icons);
+    // A child window of Window() shown at the left of the design surface, Width pixels wide.
+    void SetSidePane(THandle Pane, int Width);
     void SetStatus(const std::u16string& Text);
     void SetTitle(const std::u16string& Text);
 
