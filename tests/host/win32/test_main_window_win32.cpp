@@ -477,6 +477,13 @@ TEST_F(Win32MainWindow, TheWheelScrollsTheRowsAndStepsNoDropDownsValue) {
             List = I;
     ASSERT_GE(List, 0);
     const TInspectorRowView Before = Inspector.ShownRow(List);
+    // The form's rows need the scroll bar, and each value's control stays left of it.
+    void* Rows = Cr::Native::Parent(Inspector.ValueWindow(0));
+    const int Inside = Cr::Native::ClientBoxOnScreen(Rows).Width();
+    EXPECT_TRUE(Cr::Native::Style(Rows) & 0x00200000u) << "no vertical scroll bar shown"; // WS_VSCROLL
+    for (int I = 0; I < Inspector.RowCount(); ++I)
+        EXPECT_LE(Cr::Native::WindowBox(Inspector.ValueWindow(I)).Right, Inside)
+            << U8(Inspector.ShownRow(I).Name);
     // The form has more rows than the pane shows: one notch scrolls by three.
     Inspector.TurnWheelOverRow(List, -1);
     EXPECT_EQ(Inspector.FirstShownRow(), 3);
