@@ -20,7 +20,6 @@ namespace {
 constexpr int PaletteTop = 4;
 constexpr int PaletteHeight = 64;
 constexpr int ButtonSize = 32;
-constexpr int SurfaceMargin = 8;
 constexpr UINT_PTR TabSubclass = 1;
 
 HBITMAP MakeBitmap(const TPicture& Picture) {
@@ -101,6 +100,11 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
             break;
         case WM_SIZE:
             State->Layout();
+            return 0;
+        case WM_SETFOCUS:
+            // The keys are the design surface's whenever the window gets the focus back (from a
+            // dialog that closed, or when it is activated again).
+            SetFocus(State->Surface);
             return 0;
         case WM_CLOSE:
             State->Closed = true;
@@ -384,6 +388,12 @@ void TFrame::Run() {
     }
 }
 
+void TFrame::Close() {
+    if (Exists())
+        SendMessageW(FState->Window, WM_CLOSE, 0, 0);
+    FState->Closed = true;
+}
+
 bool TFrame::Capture(TPicture& Picture) const {
     return Cr::Native::Capture(FState->Window, Picture.Width, Picture.Height, Picture.Pixels);
 }
@@ -402,6 +412,13 @@ THandle TFrame::PaletteTabs() const {
 
 const std::vector<THandle>& TFrame::PaletteButtons() const {
     return FState->Buttons;
+}
+
+const TIcon* TFrame::ShownIcon(const std::u16string& Name) const {
+    for (const TIcon& Icon : FState->Icons)
+        if (Icon.Name == Name)
+            return &Icon;
+    return nullptr;
 }
 
 std::u16string TFrame::ToolTip(int Index) const {

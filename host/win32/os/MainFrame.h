@@ -38,6 +38,8 @@ struct TIcon {
 constexpr int IconBoxSize = 28;
 constexpr int IconWidth = 84;
 constexpr int IconHeight = 46;
+// Where the form's client area starts in the design surface's window.
+constexpr int SurfaceMargin = 8;
 
 class TFrameListener {
 public:
@@ -70,6 +72,8 @@ public:
     void Show();
     // Dispatches messages until the window is closed.
     void Run();
+    // Closes the window; Run returns once the message it is dispatching returns.
+    void Close();
     // The client area with its children as the system draws them.
     bool Capture(TPicture& Picture) const;
 
@@ -78,6 +82,8 @@ public:
     THandle Surface() const;
     THandle PaletteTabs() const;
     const std::vector<THandle>& PaletteButtons() const;
+    // The icon the surface shows for the component of that name; null when it shows none.
+    const TIcon* ShownIcon(const std::u16string& Name) const;
     std::u16string ToolTip(int Index) const;
     std::u16string StatusText() const;
     std::u16string TabText(int Index) const;
