@@ -20,6 +20,17 @@ constexpr int ListHeight = 160;
 
 enum class TKind { Text, Fixed, List };
 
+// The text of a combo box's item.
+std::u16string ComboItem(HWND Combo, LRESULT Index) {
+    LRESULT Length = SendMessageW(Combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(Index), 0);
+    if (Length < 0)
+        return {};
+    std::wstring Buffer(static_cast<size_t>(Length) + 1, L'\0');
+    Length = SendMessageW(Combo, CB_GETLBTEXT, static_cast<WPARAM>(Index),
+                          reinterpret_cast<LPARAM>(Buffer.data()));
+    return FromW(Buffer.c_str(), static_cast<int>(std::max<LRESULT>(Length, 0)));
+}
+
 TKind KindOf(const TInspectorRowView& View) {
     if (View.ReadOnly)
         return TKind::Fixed;
@@ -96,9 +107,10 @@ struct TInspectorFrame::TState {
         --Calling;
     }
 
-    // After a value was entered the row shows the value it has now: the new one, or the old one
-    // when the model refused it.
-    void ShowEntered(HWND Control) {
+    // Puts the row's value back on a control of the row where it shows something else: after a
+    // value was entered, the new one or, when the model refused it, the old one; after Esc, the
+    // value as it was before the typing.
+    void ShowValue(HWND Control) {
         int Row = RowOf(Control);
         if (Row < 0 || WindowText(Control) == Rows[static_cast<size_t>(Row)].View.Value)
             return;
@@ -116,17 +128,7 @@ struct TInspectorFrame::TState {
         if (Text == Rows[static_cast<size_t>(Row)].View.Value)
             return;
         Call([&](TInspectorListener& L) { L.ValueEntered(Row, Text); });
-        ShowEntered(Edit);
-    }
-
-    void Revert(HWND Edit) {
-        int Row = RowOf(Edit);
-        if (Row < 0)
-            return;
-        Updating = true;
-        SetWindowTextW(Edit, W(Rows[static_cast<size_t>(Row)].View.Value));
-        SendMessageW(Edit, EM_SETSEL, 0, -1);
-        Updating = false;
+        ShowValue(Edit);
     }
 
     void Picked(HWND Combo) {
@@ -136,15 +138,11 @@ struct TInspectorFrame::TState {
         LRESULT Index = SendMessageW(Combo, CB_GETCURSEL, 0, 0);
         if (Index < 0)
             return;
-        LRESULT Length = SendMessageW(Combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(Index), 0);
-        std::wstring Buffer(static_cast<size_t>(std::max<LRESULT>(Length, 0)) + 1, L'\0');
-        SendMessageW(Combo, CB_GETLBTEXT, static_cast<WPARAM>(Index),
-                     reinterpret_cast<LPARAM>(Buffer.data()));
-        std::u16string Text = FromW(Buffer.c_str(), static_cast<int>(wcslen(Buffer.c_str())));
+        std::u16string Text = ComboItem(Combo, Index);
         if (Text == Rows[static_cast<size_t>(Row)].View.Value)
             return;
         Call([&](TInspectorListener& L) { L.ValueEntered(Row, Text); });
-        ShowEntered(Combo);
+        ShowValue(Combo);
     }
 
     void Retire(HWND Control) {
@@ -283,7 +281,8 @@ LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LP
             return 0;
         }
         if (WParam == VK_ESCAPE) {
-            State->Revert(Edit);
+            State->ShowValue(Edit);
+            SendMessageW(Edit, EM_SETSEL, 0, -1);
             return 0;
         }
         break;
@@ -551,12 +550,8 @@ TInspectorRowView TInspectorFrame::ShownRow(int Row) const {
     Shown.Value = WindowText(R.Value);
     if (R.Kind == TKind::List) {
         LRESULT Count = SendMessageW(R.Value, CB_GETCOUNT, 0, 0);
-        for (LRESULT I = 0; I < Count; ++I) {
-            wchar_t Buffer[256] = {};
-            if (SendMessageW(R.Value, CB_GETLBTEXTLEN, static_cast<WPARAM>(I), 0) < 256)
-                SendMessageW(R.Value, CB_GETLBTEXT, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(Buffer));
-            Shown.Choices.push_back(FromW(Buffer, static_cast<int>(wcslen(Buffer))));
-        }
+        for (LRESULT I = 0; I < Count; ++I)
+            Shown.Choices.push_back(ComboItem(R.Value, I));
     } else {
         Shown.ReadOnly = (GetWindowLongW(R.Value, GWL_STYLE) & ES_READONLY) != 0;
     }
@@ -568,20 +563,24 @@ THandle TInspectorFrame::ValueWindow(int Row) const {
     return FState->Rows.at(static_cast<size_t>(Row)).Value;
 }
 
-void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text) {
-    HWND Edit = FState->TypingWindow(Row);
-    SendMessageW(Edit, EM_SETSEL, 0, -1);
-    SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(Text)));
-    SendMessageW(Edit, WM_KEYDOWN, VK_RETURN, 0);
-    SendMessageW(Edit, WM_CHAR, L'\r', 0);
-}
-
-void TInspectorFrame::TypeIntoRowAndLeave(int Row, const std::u16string& Text, THandle Elsewhere) {
+void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text, TTypingEnd End, THandle Elsewhere) {
     HWND Edit = FState->TypingWindow(Row);
     SetFocus(Edit);
     SendMessageW(Edit, EM_SETSEL, 0, -1);
     SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(Text)));
-    SetFocus(static_cast<HWND>(Elsewhere));
+    switch (End) {
+    case TTypingEnd::Enter:
+    case TTypingEnd::Escape: {
+        // The key as the keyboard delivers it: the key, then its character.
+        const bool Enter = End == TTypingEnd::Enter;
+        SendMessageW(Edit, WM_KEYDOWN, Enter ? VK_RETURN : VK_ESCAPE, 0);
+        SendMessageW(Edit, WM_CHAR, Enter ? L'\r' : 27, 0);
+        break;
+    }
+    case TTypingEnd::FocusLeaves:
+        SetFocus(static_cast<HWND>(Elsewhere));
+        break;
+    }
 }
 
 bool TInspectorFrame::PickInRow(int Row, const std::u16string& Text) {

@@ -69,10 +69,12 @@ public:
     int RowCount() const;
     TInspectorRowView ShownRow(int Row) const;
     THandle ValueWindow(int Row) const;
-    // Types Text over the row's value and presses Enter in it.
-    void TypeIntoRow(int Row, const std::u16string& Text);
-    // Types over the row's value and moves the focus to Elsewhere, without Enter.
-    void TypeIntoRowAndLeave(int Row, const std::u16string& Text, THandle Elsewhere);
+    // How typing into a row ends: Enter, Esc, or the focus moving to another window.
+    enum class TTypingEnd { Enter, Escape, FocusLeaves };
+    // Types Text over the row's value with the focus on it, then ends as End says (FocusLeaves: to
+    // Elsewhere).
+    void TypeIntoRow(int Row, const std::u16string& Text, TTypingEnd End = TTypingEnd::Enter,
+                     THandle Elsewhere = nullptr);
     // Picks the item Text from the row's drop-down list; false when the list has no such item.
     bool PickInRow(int Row, const std::u16string& Text);
     void PressDialogButton(int Row);

@@ -262,7 +262,8 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     TWin32MainWindow Window(*Package);
     TInspectorFrame& Inspector = Window.Inspector().Frame();
     TComponent& Dropped = DropFirstClass(Window, 16, 16);
-    enum class THow { Typed, Picked, TypedAndLeft };
+    using TEnd = TInspectorFrame::TTypingEnd;
+    enum class THow { Typed, Picked, TypedAndLeft, TypedAndEscaped };
     struct {
         const char16_t* Row;
         THow How;
@@ -274,6 +275,8 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
         {u"Active", THow::Picked, u"True", "Change Active"},
         {u"Color", THow::Picked, u"clRed", "Change Color"},
         {u"Color", THow::Typed, u"clBlue", "Change Color"},
+        // Esc takes the typing back: nothing changes, no step.
+        {u"Tag", THow::TypedAndEscaped, u"9", nullptr},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(U8(C.Row) + " " + U8(C.Value));
@@ -286,14 +289,22 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
             Inspector.TypeIntoRow(Row, C.Value);
             break;
         case THow::TypedAndLeft:
-            Inspector.TypeIntoRowAndLeave(Row, C.Value, Window.Frame().Surface());
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::FocusLeaves, Window.Frame().Surface());
+            break;
+        case THow::TypedAndEscaped:
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::Escape);
             break;
         case THow::Picked:
             ASSERT_TRUE(Inspector.PickInRow(Row, C.Value));
             break;
         }
-        EXPECT_EQ(ModelValue(Window, Path.c_str()), C.Value);
-        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, C.Value);
+        const std::u16string After = C.Step ? std::u16string(C.Value) : Before;
+        EXPECT_EQ(ModelValue(Window, Path.c_str()), After);
+        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, After);
+        if (!C.Step) {
+            EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+            continue;
+        }
         EXPECT_EQ(Window.Designer().UndoName(), C.Step);
         Window.Designer().Undo();
         EXPECT_EQ(ModelValue(Window, Path.c_str()), Before);
