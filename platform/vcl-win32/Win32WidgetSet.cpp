@@ -902,7 +902,7 @@ void* TWin32WidgetSet::OwnerWindow(const TCustomForm& Form) const {
     for (auto& [Shown, View] : FViews)
         if (Shown != &Form && !View->Form().Modal() && View->Form().Visible())
             return View->Window(Shown);
-    return nullptr;
+    return FMainWindow;
 }
 
 TFormWindows& TWin32WidgetSet::OpenView(TCustomForm& Form) {
@@ -1026,6 +1026,8 @@ void TWin32WidgetSet::ShowBox(const UnicodeString& Text, bool Error) {
     if (TCustomForm* Active = Screen->ActiveForm())
         if (TFormWindows* View = FindView(Active))
             Owner = View->Window(Active);
+    if (!Owner)
+        Owner = FMainWindow;
     Native::ShowMessageBox(Owner, Text, ApplicationTitle(), Error);
 }
 

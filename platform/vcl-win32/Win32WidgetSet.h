@@ -73,6 +73,10 @@ public:
     // The window a graphic control is drawn on: its parent's.
     void* SurfaceWindow(const TControl& Control) const;
 
+    // The window that owns what the widget set shows outside any modal loop when no form of its own
+    // is shown (a host's main window made of windows of its own): the dialogs and message boxes.
+    void SetMainWindow(void* Window) { FMainWindow = Window; }
+
     // Called with each message box's window once it shows, in place of the default: with a user
     // installed, the box is read and its OK button pressed; otherwise a person dismisses it.
     void SetMessageBoxWatcher(std::function<void(void* Box)> Watcher);
@@ -107,6 +111,7 @@ private:
     std::vector<TModalLoop*> FLoops;
     std::exception_ptr FPendingError;
     std::function<void(void*)> FBoxWatcher;
+    void* FMainWindow = nullptr;
 };
 
 // The session of a host with the Windows widget set: installs it in place of the current widget set
