@@ -842,8 +842,8 @@ std::string TDesigner::CutSelection() {
     return Text;
 }
 
-std::vector<TComponent*> TDesigner::Paste(std::string_view Text) {
-    std::vector<TComponent*> Pasted = ReadComponents(Text, "clipboard", false);
+std::vector<TComponent*> TDesigner::Paste(std::string_view Text, std::string_view Source) {
+    std::vector<TComponent*> Pasted = ReadComponents(Text, Source, false);
     std::vector<UnicodeString> Names;
     for (TComponent* Component : Pasted)
         Names.push_back(Component->Name());

@@ -183,10 +183,11 @@ public:
     // "Paste": reads form text, the blocks of CopySelection or a whole form file (whose root's
     // components are pasted), puts its components on the form and selects them. A pasted name that
     // is taken (in any letter case, the form's included) is replaced as Drop names a component. A
-    // text the reader refuses raises EReadError "clipboard, line N: cause"; one that holds no
-    // component, a nameless component or a position off the surface EDesignRefusal; the form is
-    // then unchanged. Returns the pasted components, in order.
-    std::vector<TComponent*> Paste(std::string_view Text);
+    // text the reader refuses raises EReadError "SOURCE, line N: cause" (SOURCE names where the
+    // text came from: the clipboard, or the file pasted); one that holds no component, a nameless
+    // component or a position off the surface EDesignRefusal; the form is then unchanged. Returns
+    // the pasted components, in order.
+    std::vector<TComponent*> Paste(std::string_view Text, std::string_view Source = "clipboard");
 
     // --- The history --------------------------------------------------------------------------
     // Each step records only what it changed (a moved component's two positions, an edited

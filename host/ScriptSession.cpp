@@ -465,7 +465,9 @@ void TScriptSession::Cut(const std::vector<std::string>& /*Args*/) {
 
 void TScriptSession::Paste(const std::vector<std::string>& Args) {
     std::string Text = FClipboard;
+    std::string Source = "clipboard";
     if (!Args.empty()) {
+        Source = Args[0];
         try {
             Text = ReadFormFile(Args[0]);
         } catch (const Exception& E) {
@@ -476,7 +478,7 @@ void TScriptSession::Paste(const std::vector<std::string>& Args) {
     }
     std::vector<TComponent*> Pasted;
     try {
-        Pasted = FDesigner.Paste(Text);
+        Pasted = FDesigner.Paste(Text, Source);
     } catch (const Exception& E) {
         throw EScriptError("cannot paste: " + UnicodeToUtf8(E.Message()));
     }

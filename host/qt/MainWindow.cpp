@@ -763,7 +763,12 @@ QMessageBox::StandardButton TMainWindow::MessageBox(TBoxKind Kind, const QString
 }
 
 QString TMainWindow::AskForFile(bool Saving, const QString& Caption, const QString& Filters) {
-    QFileDialog Dialog(this, Caption, {}, Filters);
+    // A person goes on where they left off: in the current form's folder; without one, Qt opens the
+    // folder last chosen in any file dialog.
+    QString Folder = FDesigner.FileName().empty()
+                         ? QString()
+                         : FileText(std::filesystem::path(FDesigner.FileName()).parent_path().string());
+    QFileDialog Dialog(this, Caption, Folder, Filters);
     Dialog.setAcceptMode(Saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     Dialog.setFileMode(Saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A name typed without an extension gets the chosen filter's: "form1" is saved as form1.dfm,

@@ -288,6 +288,13 @@ TEST(Designhost, EditingCommandsActOnTheSelectionAndUndoNamesItsStep) {
         EXPECT_EQ(Run.Status, 0) << Case.Script << "\n" << Run.Err;
         EXPECT_EQ(Run.Out, Case.Expected) << Case.Script;
     }
+
+    // A pasted file that the reader refuses is named in the error, not taken for the clipboard.
+    const std::string Bad =
+        Dir.Write("bad.dfm", "object Form1: TForm1\n  object X: TNoSuchClass\n  end\nend\n");
+    THostRun Run = RunDesignhost({"run", TestPackage, "-"}, "paste " + Bad + "\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Err, "error: line 1: cannot paste: " + Bad + ", line 2: Class TNoSuchClass not found\n");
 }
 
 // Dropping is linear in the components already there: two thousand drops take a moment, not minutes.

@@ -711,6 +711,26 @@ TEST_F(MainWindow, SaveAsAddsTheFiltersExtensionAndTheWindowTakesTheFocusBack) {
     // window has no shortcuts (Ctrl+O) and no tool tips.
     EXPECT_EQ(QApplication::activeWindow(), &Window);
     EXPECT_EQ(Window.focusWidget(), Window.DesignSurface());
+
+    // The next file dialog opens in the current form's folder, or where the last one left off.
+    auto FolderOfTheNextDialog = [&] {
+        QString Folder;
+        WhenModal([&] {
+            if (auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                Folder = Dialog->directory().absolutePath();
+                QMetaObject::invokeMethod(Dialog, "reject");
+            }
+        });
+        EXPECT_FALSE(Window.OpenForm());
+        return Folder.toStdString();
+    };
+    const std::string Saved = std::filesystem::path(Dir.File("form1.dfm")).parent_path().string();
+    ASSERT_TRUE(Window.NewForm());
+    EXPECT_EQ(FolderOfTheNextDialog(), Saved);
+    std::filesystem::create_directory(Dir.File("other"));
+    std::filesystem::copy_file(Dir.File("form1.dfm"), Dir.File("other/form2.dfm"));
+    ASSERT_TRUE(Window.OpenFormFile(Dir.File("other/form2.dfm")));
+    EXPECT_EQ(FolderOfTheNextDialog(), Dir.File("other"));
 }
 
 TEST_F(MainWindow, TheHostsMessageBoxesHaveTheClassicLookAndNameTheFile) {
