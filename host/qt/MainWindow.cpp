@@ -41,6 +41,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Host {
 

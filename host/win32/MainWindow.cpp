@@ -3,6 +3,7 @@
 #include "DesignEditors.h"
 #include "DesignPackage.h"
 #include "DesignRegistry.h"
+#include "HostPaths.h"
 #include "ScreenshotFile.h"
 #include "Win32WidgetSet.h"
 
@@ -97,7 +98,7 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
                              if (ChooseFile)
                                  return ChooseFile(Saving);
                              return Utf8(FFrame->ChooseFile(Saving, Saving ? u"Save Form As" : u"Open Form",
-                                                            FormFilters));
+                                                            FormFilters, FormFolder()));
                          },
                          [this](const std::string& Text) { ReportError(Text); }}) {
     Win32Main::TFrameListener& Listener = *this;
@@ -228,6 +229,14 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
     FFrame->SetStatus(Status);
     FFrame->SetTitle(Wide(FFiles.Title()));
     UpdateEditMenu();
+}
+
+std::u16string TWin32MainWindow::FormFolder() const {
+    // A person goes on where they left off: in the current form's folder.
+    if (FDesigner.FileName().empty())
+        return {};
+    std::u8string Folder = FilePath(FDesigner.FileName()).parent_path().make_preferred().u8string();
+    return Wide(std::string(Folder.begin(), Folder.end()));
 }
 
 void TWin32MainWindow::ReportError(const std::string& Text) {
@@ -469,7 +478,7 @@ void TWin32MainWindow::CommandChosen(int Id) {
     case cmInstallPackage: {
         std::string Name = ChoosePackage
                                ? ChoosePackage()
-                               : Utf8(FFrame->ChooseFile(false, u"Install Package", PackageFilters));
+                               : Utf8(FFrame->ChooseFile(false, u"Install Package", PackageFilters, {}));
         if (!Name.empty())
             InstallPackage(Name);
         break;

@@ -79,6 +79,8 @@ private:
     bool AsTheIde(const std::function<void()>& Call);
     // Shows an error of the window's own (a file, a package) through ShowError, or in a message box.
     void ReportError(const std::string& Text);
+    // The folder of the form's file, where the file dialogs open; empty for a new form.
+    std::u16string FormFolder() const;
     void BuildPalette();
     void BuildMenus();
     void UpdateEditMenu();

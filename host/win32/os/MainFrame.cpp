@@ -775,7 +775,7 @@ TBoxAnswer TFrame::ShowBox(const std::u16string& Text, TBoxKind Kind) {
 }
 
 std::u16string TFrame::ChooseFile(bool Saving, const std::u16string& Title,
-                                  const std::vector<TFileFilter>& Filters) {
+                                  const std::vector<TFileFilter>& Filters, const std::u16string& Folder) {
     // "NAME\0PATTERN\0...\0\0"
     std::u16string FilterText;
     for (const TFileFilter& F : Filters)
@@ -795,6 +795,7 @@ std::u16string TFrame::ChooseFile(bool Saving, const std::u16string& Title,
     Dialog.lpstrFile = Name.data();
     Dialog.nMaxFile = static_cast<DWORD>(Name.size());
     Dialog.lpstrTitle = W(Title);
+    Dialog.lpstrInitialDir = Folder.empty() ? nullptr : W(Folder);
     Dialog.lpstrDefExt = Extension.empty() ? nullptr : W(Extension);
     Dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
                    (Saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);

@@ -124,10 +124,11 @@ public:
     std::u16string ClipboardText() const;
     // The system's message box, owned by the main window, titled "designhost".
     TBoxAnswer ShowBox(const std::u16string& Text, TBoxKind Kind);
-    // The system's file dialog to open a file or to save one, owned by the main window; a name typed
-    // without an extension gets the chosen filter's. Empty when the person cancels.
+    // The system's file dialog to open a file or to save one, owned by the main window, in Folder
+    // (empty: where the system takes it); a name typed without an extension gets the first filter's.
+    // Empty when the person cancels.
     std::u16string ChooseFile(bool Saving, const std::u16string& Title,
-                              const std::vector<TFileFilter>& Filters);
+                              const std::vector<TFileFilter>& Filters, const std::u16string& Folder);
     // A dialog that lists Items (a line each, refreshed after each removal) with Remove and Close;
     // Remove is enabled on the rows CanRemove accepts and calls Remove with the row.
     void ShowList(const std::u16string& Title, const std::function<std::vector<std::u16string>()>& Items,
