@@ -270,7 +270,7 @@ void TDesignSurface::ShowMenuOfSelection() {
     if (!Component)
         return;
     FWindow.ShowContextMenu(*Component,
-                            mapToGlobal(IconBox.translated(IconRect(*Component).topLeft()).center()));
+                            mapToGlobal(IconBox.translated(IconRect(*Component).topLeft()).center()), true);
 }
 
 std::vector<QRect> TDesignSurface::FormHandles() const {

@@ -664,10 +664,16 @@ TOwned<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMe
     return Editor;
 }
 
-void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition) {
+void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition, bool FromKeyboard) {
     // The editor lives while its menu is up, as the IDE keeps it for the one right-click.
     QMenu Menu(this);
     TOwned<TComponentEditor> Editor = FillContextMenu(Component, Menu);
+    if (FromKeyboard)
+        for (QAction* Action : Menu.actions())
+            if (!Action->isSeparator() && Action->isEnabled()) {
+                Menu.setActiveAction(Action);
+                break;
+            }
     QAction* Chosen = Menu.exec(GlobalPosition);
     if (!Chosen)
         return;

@@ -100,7 +100,9 @@ public:
 
     // The context menu of a component: its editor's verbs, each item prepared by the editor, then
     // the host's own entries (Delete). Opened by a right-click, Shift+F10 and the Menu key.
-    void ShowContextMenu(TComponent& Component, QPoint GlobalPosition);
+    // FromKeyboard: the menu opens with its first entry active, so that Return takes it, as a menu
+    // opened by Shift+F10 or the Menu key does on the platform.
+    void ShowContextMenu(TComponent& Component, QPoint GlobalPosition, bool FromKeyboard = false);
     // Fills Menu with the verbs of a new editor for Component, item I for verb I, then the host's
     // entries, and returns the editor, which must live while the menu is up; null when the editor
     // raised (the menu then holds the host's entries only).

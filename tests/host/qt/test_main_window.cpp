@@ -401,17 +401,21 @@ TEST_F(MainWindow, ShiftF10AndTheMenuKeyOpenTheSelectedComponentsMenu) {
     for (auto [KeyCode, Modifiers] : {std::pair{int(Qt::Key_F10), Qt::KeyboardModifiers(Qt::ShiftModifier)},
                                       std::pair{int(Qt::Key_Menu), Qt::KeyboardModifiers(Qt::NoModifier)}}) {
         QStringList Entries;
+        QString Active;
         QTimer::singleShot(0, [&] {
             QWidget* Popup = QApplication::activePopupWidget();
             if (auto* Menu = qobject_cast<QMenu*>(Popup)) {
                 for (QAction* Action : Menu->actions())
                     Entries << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+                // Return takes the first entry at once, as on the platform.
+                Active = Menu->activeAction() ? Menu->activeAction()->text() : QString();
                 Menu->close();
             }
         });
         Key(Window.DesignSurface(), KeyCode, Modifiers);
         EXPECT_EQ(Entries, QStringList({"Open Test Dialog", "Raise Error", "Say Hello", "-", "Delete"}))
             << KeyCode;
+        EXPECT_EQ(Active, "Open Test Dialog") << KeyCode;
     }
     // The menu's Delete deletes.
     QTimer::singleShot(0, [&] {
