@@ -30,6 +30,12 @@ std::string Utf8(const std::u16string& Text) {
 
 // The grid of the design surface: drops and drags land on a multiple of it.
 constexpr int GridStep = 8;
+// The inspector's width, at the left of the design surface.
+constexpr int InspectorWidth = 280;
+
+TWin32WidgetSet* NativeWidgets() {
+    return dynamic_cast<TWin32WidgetSet*>(&WidgetSet());
+}
 
 int Snap(int Value) {
     return Value < 0 ? -Snap(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
@@ -81,7 +87,7 @@ private:
 } // namespace
 
 TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
-    : FApp(std::make_unique<TWin32Application>()), FPackages(Package),
+    : FWidgets(NativeWidgets() ? nullptr : std::make_unique<TWin32Application>()), FPackages(Package),
       FFiles(FDesigner, {[this](const std::string& Question) {
                              if (AskToSave)
                                  return AskToSave(Question);
@@ -104,7 +110,11 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
     Win32Main::TFrameListener& Listener = *this;
     FFrame = std::make_unique<Win32Main::TFrame>(Listener, Wide(FFiles.Title()),
                                                  std::vector<Win32Main::TPalettePage>{});
-    FApp->WidgetSet().SetMainWindow(FFrame->Window());
+    FInspector = std::make_unique<TWin32InspectorPane>(FDesigner, FFrame->Window(),
+                                                       [this](const std::function<void()>& Op) { Act(Op); });
+    FFrame->SetSidePane(FInspector->Frame().Window(), InspectorWidth);
+    // The editors' dialogs are owned by this window, and it is disabled while one is modal.
+    NativeWidgets()->SetMainWindow(FFrame->Window());
     BuildPalette();
     BuildMenus();
     FDesigner.OnModified = [this] { ShowForm(); };
@@ -112,8 +122,12 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
     FDesigner.OnDeleting = [this](TComponent& Component) {
         if (FGrabbed == &Component)
             FGrabbed = nullptr;
+        FInspector->Forget(Component);
     };
-    FDesigner.OnFormReplacing = [this] { FGrabbed = nullptr; };
+    FDesigner.OnFormReplacing = [this] {
+        FGrabbed = nullptr;
+        FInspector->ForgetAll();
+    };
     ShowForm();
 }
 
@@ -123,8 +137,10 @@ TWin32MainWindow::~TWin32MainWindow() {
     FDesigner.OnSelectionChanged = nullptr;
     FDesigner.OnDeleting = nullptr;
     FDesigner.OnFormReplacing = nullptr;
+    if (TWin32WidgetSet* Widgets = NativeWidgets(); Widgets && Widgets->MainWindow() == FFrame->Window())
+        Widgets->SetMainWindow(nullptr);
+    FInspector->ForgetAll();
     FDesigner.Clear();
-    FApp->WidgetSet().SetMainWindow(nullptr);
 }
 
 void TWin32MainWindow::BuildPalette() {
@@ -229,6 +245,7 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
     FFrame->SetStatus(Status);
     FFrame->SetTitle(Wide(FFiles.Title()));
     UpdateEditMenu();
+    FInspector->Refresh();
 }
 
 std::u16string TWin32MainWindow::FormFolder() const {
@@ -244,6 +261,15 @@ void TWin32MainWindow::ReportError(const std::string& Text) {
         ShowError(Text);
     else
         FFrame->ShowBox(Wide(Text), Win32Main::TBoxKind::bkError);
+}
+
+void TWin32MainWindow::Act(const std::function<void()>& Operation) {
+    try {
+        Operation();
+    } catch (const Exception& E) {
+        UnicodeString Message = E.Message();
+        FFrame->SetStatus(std::u16string(Message.begin(), Message.end()));
+    }
 }
 
 bool TWin32MainWindow::AsTheIde(const std::function<void()>& Call) {
@@ -286,11 +312,11 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
         FPending = -1;
         FFrame->SetPaletteDown(-1);
-        AsTheIde([&] { FDesigner.Drop(Class, TPoint{Snap(X), Snap(Y)}); });
+        Act([&] { FDesigner.Drop(Class, TPoint{Snap(X), Snap(Y)}); });
         return;
     }
     TComponent* Hit = ComponentAt(X, Y);
-    AsTheIde([&] {
+    Act([&] {
         if (!Hit) {
             if (!AddToSelection)
                 FDesigner.Select(&FDesigner.Form());
@@ -336,8 +362,9 @@ void TWin32MainWindow::SurfaceReleased(int X, int Y) {
         ShowForm();
         return;
     }
-    if (!AsTheIde([&] { FDesigner.MoveSelection(DX, DY); }))
-        ShowForm();
+    // On a refusal the icons go back where their components are.
+    ShowForm();
+    Act([&] { FDesigner.MoveSelection(DX, DY); });
 }
 
 void TWin32MainWindow::ContextMenuAsked(int X, int Y, bool Keyboard) {

@@ -1,11 +1,12 @@
-// The Windows build's main window over the designer model: the menu bar, the palette, the design
-// form with its components and their context menus, the status bar. It draws what the model holds
+// The Windows build's main window over the designer model: the menu bar, the palette, the inspector,
+// the design form with its components and their context menus, the status bar. It draws what the model holds
 // and turns a person's input into the model's operations; every rule (names, places, what may be
 // deleted, what a file or package command does) is the model's or the host's shared code's.
 #pragma once
 
 #include "Designer.h"
 #include "FormFileCommands.h"
+#include "InspectorPane.h"
 #include "PackageSet.h"
 #include "os/MainFrame.h"
 
@@ -23,14 +24,14 @@ class TDesignPackage;
 class TWin32MainWindow : private Win32Main::TFrameListener {
 public:
     // Package is the package the host was started with; it outlives the window. Packages installed
-    // from the window belong to it. The window installs the Windows widget set for its lifetime, so
-    // that the packages' dialogs run as the platform's own windows.
+    // from the window belong to it. The packages' dialogs run as the platform's own windows, on the
+    // Windows widget set that is installed or else on one the window installs for its lifetime.
     explicit TWin32MainWindow(TDesignPackage& Package);
     ~TWin32MainWindow() override;
 
     TDesigner& Designer() { return FDesigner; }
     Win32Main::TFrame& Frame() { return *FFrame; }
-    TWin32Application& App() { return *FApp; }
+    TWin32InspectorPane& Inspector() { return *FInspector; }
     // The palette's classes, numbered across its pages as its buttons are.
     TClass PaletteClass(int Index) const { return FClasses.at(static_cast<size_t>(Index)); }
     std::vector<TDesignPackage*> Packages() const { return FPackages.Packages(); }
@@ -74,6 +75,9 @@ private:
     void MenuOpening() override;
     bool CloseAsked() override;
 
+    // Runs a direct manipulation of the form (a drop, a click, a drag, Del, a value in the
+    // inspector); a refusal or an error is shown in the status bar.
+    void Act(const std::function<void()>& Operation);
     // Runs a call into the model or the package as the IDE does: an exception it lets through is
     // shown in the IDE's message box (Application->HandleException) and the window goes on.
     bool AsTheIde(const std::function<void()>& Call);
@@ -95,13 +99,16 @@ private:
     // surface's top or left.
     std::pair<int, int> DragOffset(int DX, int DY) const;
 
-    std::unique_ptr<TWin32Application> FApp;
+    // The Windows widget set, for the dialogs that the package's editors open, when none is
+    // installed yet; it outlives the design form.
+    std::unique_ptr<TWin32Application> FWidgets;
     TPackageSet FPackages;
     TDesigner FDesigner;
     TFormFileCommands FFiles;
     std::vector<TClass> FClasses;
     std::unordered_map<TClass, Win32Main::TPicture> FBitmaps;
     std::unique_ptr<Win32Main::TFrame> FFrame;
+    std::unique_ptr<TWin32InspectorPane> FInspector;
     int FPending = -1;
     TComponent* FGrabbed = nullptr;
     int FPressX = 0;

@@ -902,7 +902,7 @@ void* TWin32WidgetSet::OwnerWindow(const TCustomForm& Form) const {
     for (auto& [Shown, View] : FViews)
         if (Shown != &Form && !View->Form().Modal() && View->Form().Visible())
             return View->Window(Shown);
-    return FMainWindow;
+    return Native::Exists(FMainWindow) ? FMainWindow : nullptr;
 }
 
 TFormWindows& TWin32WidgetSet::OpenView(TCustomForm& Form) {
@@ -1022,12 +1022,10 @@ void TWin32WidgetSet::ProcessMessages() {
 }
 
 void TWin32WidgetSet::ShowBox(const UnicodeString& Text, bool Error) {
-    void* Owner = nullptr;
+    void* Owner = Native::Exists(FMainWindow) ? FMainWindow : nullptr;
     if (TCustomForm* Active = Screen->ActiveForm())
         if (TFormWindows* View = FindView(Active))
             Owner = View->Window(Active);
-    if (!Owner)
-        Owner = FMainWindow;
     Native::ShowMessageBox(Owner, Text, ApplicationTitle(), Error);
 }
 

@@ -58,8 +58,8 @@ public:
     // nothing more to do closes the dialog with the system menu, as the headless widget set does.
     Integer ShowModal(TCustomForm& Form) override;
     void ProcessMessages() override;
-    // The system's message box, owned by the innermost modal form's window, titled with the
-    // application's title.
+    // The system's message box, owned by the active form's window (else the main window), titled
+    // with the application's title.
     void ShowMessage(const UnicodeString& Text) override;
     // The system's message box with the stop icon and the exception's message, as the platform's
     // application object shows an exception.
@@ -73,13 +73,16 @@ public:
     // The window a graphic control is drawn on: its parent's.
     void* SurfaceWindow(const TControl& Control) const;
 
-    // The window that owns what the widget set shows outside any modal loop when no form of its own
-    // is shown (a host's main window made of windows of its own): the dialogs and message boxes.
-    void SetMainWindow(void* Window) { FMainWindow = Window; }
-
     // Called with each message box's window once it shows, in place of the default: with a user
     // installed, the box is read and its OK button pressed; otherwise a person dismisses it.
     void SetMessageBoxWatcher(std::function<void(void* Box)> Watcher);
+
+    // A window of the application that the widget set did not make (a host's main window, an HWND):
+    // the owner of a dialog that opens while no other form is shown, so that the dialog stays above
+    // it and the system disables it while the dialog is modal, and of a message box shown while no
+    // form is active. Null: such a dialog has no owner.
+    void SetMainWindow(void* Window) { FMainWindow = Window; }
+    void* MainWindow() const { return FMainWindow; }
 
     // The form's client area as the system draws it, with every child. Raises EInvalidOperation
     // when the form is not shown by this widget set.

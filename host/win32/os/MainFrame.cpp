@@ -10,6 +10,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "WindowsText.h"
+
 #include <algorithm>
 
 namespace Host::Win32Main {
@@ -25,14 +27,6 @@ constexpr DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The list dialog's controls.
 constexpr int ListBoxId = 100;
 constexpr int RemoveId = 101;
-
-const wchar_t* W(const std::u16string& Text) {
-    return reinterpret_cast<const wchar_t*>(Text.c_str());
-}
-
-std::u16string FromW(const wchar_t* Text, int Length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(Text), static_cast<size_t>(Length));
-}
 
 HBITMAP MakeBitmap(const TPicture& Picture) {
     if (Picture.Width <= 0 || Picture.Height <= 0)
@@ -122,6 +116,8 @@ struct TFrame::TState {
     HWND Surface = nullptr;
     HWND Status = nullptr;
     HWND Tips = nullptr;
+    HWND SidePane = nullptr;
+    int SidePaneWidth = 0;
     HFONT Font = nullptr;
     std::vector<THandle> Buttons;
     // The page of each button, and the pages' first buttons.
@@ -375,8 +371,14 @@ void TFrame::TState::Layout() {
     int StatusHeight = Bar.bottom - Bar.top;
     MoveWindow(Tabs, 4, PaletteTop, Client.right - 8, PaletteHeight, TRUE);
     int Top = PaletteTop + PaletteHeight + 4;
-    MoveWindow(Surface, 4, Top, Client.right - 8,
-               std::max(0, static_cast<int>(Client.bottom) - Top - StatusHeight - 4), TRUE);
+    int Height = std::max(0, static_cast<int>(Client.bottom) - Top - StatusHeight - 4);
+    // The side pane (the inspector) at the left of the design surface, as in the IDE.
+    int Left = 4;
+    if (SidePane) {
+        MoveWindow(SidePane, Left, Top, SidePaneWidth, Height, TRUE);
+        Left += SidePaneWidth + 4;
+    }
+    MoveWindow(Surface, Left, Top, std::max(0, static_cast<int>(Client.right) - Left - 4), Height, TRUE);
 }
 
 void TFrame::TState::PaintSurface(HDC Dc) {
@@ -439,9 +441,7 @@ TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title,
     RegisterClasses();
     FState->Listener = &Listener;
     HINSTANCE Instance = GetModuleHandleW(nullptr);
-    FState->Font =
-        CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+    FState->Font = MakeWindowFont();
     // The client area is 900 x 560, as the Qt window's.
     RECT Outer{0, 0, 900, 560};
     AdjustWindowRectEx(&Outer, FrameStyle, FALSE, 0);
@@ -568,6 +568,12 @@ void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons) {
         Icon.Bitmap = nullptr;
     }
     InvalidateRect(FState->Surface, nullptr, FALSE);
+}
+
+void TFrame::SetSidePane(THandle Pane, int Width) {
+    FState->SidePane = static_cast<HWND>(Pane);
+    FState->SidePaneWidth = Width;
+    FState->Layout();
 }
 
 void TFrame::SetStatus(const std::u16string& Text) {

@@ -135,6 +135,8 @@ public:
                   const std::function<bool(int Row)>& CanRemove, const std::function<void(int Row)>& Remove);
     // The design form's client size and its components.
     void SetSurface(int Width, int Height, std::vector<TIcon> Icons);
+    // A child window of Window() shown at the left of the design surface, Width pixels wide.
+    void SetSidePane(THandle Pane, int Width);
     void SetStatus(const std::u16string& Text);
     void SetTitle(const std::u16string& Text);
 

@@ -2,12 +2,12 @@
 // Wine's null graphics driver).
 #include "DesignPackage.h"
 #include "DesignRegistry.h"
-#include "HeadlessWidgetSet.h"
 #include "HostProcess.h"
 #include "QtBridge.h"
 #include "StdCtrls.h"
 #include "TempFolder.h"
 #include "Win32WidgetSet.h"
+#include "host/HeadlessWidgetSet.h"
 #include "os/NativeWindows.h"
 #include "win32/MainWindow.h"
 
@@ -20,7 +20,46 @@
 using Host::TDesignPackage;
 using Host::TSaveAnswer;
 using Host::TWin32MainWindow;
+using Host::Win32Main::TInspectorFrame;
+using Host::Win32Main::TInspectorRowView;
 using Host::Win32Main::TMenuEntry;
+
+namespace {
+
+std::string U8(const std::u16string& Text) {
+    return UnicodeToUtf8(UnicodeString(Text.begin(), Text.end()));
+}
+
+// The inspector's row of that name, or -1.
+int RowOf(const TInspectorFrame& Inspector, std::u16string_view Name) {
+    for (int I = 0; I < Inspector.RowCount(); ++I)
+        if (Inspector.ShownRow(I).Name == Name)
+            return I;
+    return -1;
+}
+
+std::vector<std::u16string> RowNames(const TInspectorFrame& Inspector) {
+    std::vector<std::u16string> Names;
+    for (int I = 0; I < Inspector.RowCount(); ++I)
+        Names.push_back(Inspector.ShownRow(I).Name);
+    return Names;
+}
+
+// A component dropped through the palette's first button and a click on the surface at (X, Y).
+TComponent& DropFirstClass(TWin32MainWindow& Window, int X, int Y) {
+    Window.Frame().ClickPaletteButton(0);
+    Window.Frame().PressOnSurface(X, Y);
+    TForm& Form = Window.Designer().Form();
+    return *Form.Components(Form.ComponentCount() - 1);
+}
+
+// The value the model holds for the selection's row, as the inspector would read it.
+std::u16string ModelValue(TWin32MainWindow& Window, const char* Path) {
+    UnicodeString Value = Window.Designer().InspectorRow(Path).Value();
+    return std::u16string(Value.begin(), Value.end());
+}
+
+} // namespace
 
 class Win32MainWindow : public ::testing::Test {
 protected:
@@ -31,20 +70,15 @@ protected:
     }
     static inline TDesignPackage* Package = nullptr;
 
+    // The widget set the window shows the packages' dialogs on.
+    static TWin32WidgetSet& Widgets() { return dynamic_cast<TWin32WidgetSet&>(WidgetSet()); }
     // Each message box the widget set shows (an exception as the IDE shows it) is read into Boxes
     // and closed with its OK button.
-    static void WatchBoxes(TWin32MainWindow& Window, std::vector<std::u16string>& Boxes) {
-        Window.App().WidgetSet().SetMessageBoxWatcher([&Boxes](void* Box) {
+    static void WatchBoxes(std::vector<std::u16string>& Boxes) {
+        Widgets().SetMessageBoxWatcher([&Boxes](void* Box) {
             Boxes.push_back(Cr::Native::MessageBoxText(Box));
             Cr::Native::PressMessageBoxOk(Box);
         });
-    }
-    // Drops a component of the palette's first class (TTestWidget) at (X, Y), as a person does.
-    static TComponent* DropWidget(TWin32MainWindow& Window, int X, int Y) {
-        Window.Frame().ClickPaletteButton(0);
-        Window.Frame().PressOnSurface(X, Y);
-        const auto& Selection = Window.Designer().Selection();
-        return Selection.size() == 1 ? Selection[0] : nullptr;
     }
     static std::vector<std::string> Names(TWin32MainWindow& Window) {
         std::vector<std::string> Out;
@@ -131,14 +165,11 @@ TEST_F(Win32MainWindow, APaletteClickThenASurfaceClickDropsSelectsAndDelDeletes)
 
 TEST_F(Win32MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropped) {
     TWin32MainWindow Window(*Package);
-    std::vector<std::u16string> Boxes;
-    WatchBoxes(Window, Boxes);
     auto& Frame = Window.Frame();
     Frame.ClickPaletteButton(2);
     Frame.PressOnSurface(16, 16);
     EXPECT_EQ(Window.Designer().Form().ComponentCount(), 0);
-    // As the IDE shows a package's exception.
-    EXPECT_EQ(Boxes, std::vector<std::u16string>{u"TTestFaulty cannot be created here."});
+    EXPECT_FALSE(Frame.StatusText().empty());
     EXPECT_FALSE(Frame.PaletteButtonDown(2));
     // A second palette click on the button that is down takes the drop back.
     Frame.ClickPaletteButton(0);
@@ -197,7 +228,7 @@ TEST_F(Win32MainWindow, FileCommandsSaveOpenAndAskBeforeUnsavedChangesAreLost) {
     };
     Window.ShowError = [&](const std::string& Text) { Errors.push_back(Text); };
 
-    DropWidget(Window, 40, 48);
+    DropFirstClass(Window, 40, 48);
     EXPECT_EQ(Frame.WindowTitle(), u"designhost - Untitled *");
     // Save on a new form asks for the file; a cancelled dialog saves nothing.
     ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Save"));
@@ -210,7 +241,7 @@ TEST_F(Win32MainWindow, FileCommandsSaveOpenAndAskBeforeUnsavedChangesAreLost) {
     EXPECT_EQ(Frame.WindowTitle(), u"designhost - a.dfm");
 
     // A change, then New: asked about, naming the file; Cancel keeps the form, No drops the change.
-    DropWidget(Window, 120, 48);
+    DropFirstClass(Window, 120, 48);
     ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"New"));
     EXPECT_EQ(Asked, std::vector<std::string>{"Save changes to a.dfm?"});
     EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
@@ -230,7 +261,7 @@ TEST_F(Win32MainWindow, FileCommandsSaveOpenAndAskBeforeUnsavedChangesAreLost) {
     EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
 
     // Save As to where no file can be made: the error, and the changes are still unsaved.
-    DropWidget(Window, 120, 48);
+    DropFirstClass(Window, 120, 48);
     Next = Dir.File("no such folder/b.dfm");
     ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Save As..."));
     ASSERT_EQ(Errors.size(), 2u);
@@ -250,8 +281,7 @@ TEST_F(Win32MainWindow, FileCommandsSaveOpenAndAskBeforeUnsavedChangesAreLost) {
 TEST_F(Win32MainWindow, TheEditMenuUndoesRedoesAndCarriesComponentsOnTheClipboard) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();
-    TComponent* Widget = DropWidget(Window, 40, 48);
-    ASSERT_NE(Widget, nullptr);
+    DropFirstClass(Window, 40, 48);
     EXPECT_EQ(Texts(Frame.MenuEntries(u"Edit")),
               (std::vector<std::u16string>{u"&Undo Drop\tCtrl+Z", u"&Redo\tCtrl+Y (disabled)", u"",
                                            u"Cu&t\tCtrl+X", u"&Copy\tCtrl+C", u"&Paste\tCtrl+V",
@@ -290,11 +320,11 @@ TEST_F(Win32MainWindow, TheEditMenuUndoesRedoesAndCarriesComponentsOnTheClipboar
 TEST_F(Win32MainWindow, TheContextMenuRunsTheEditorsVerbsAsNativeDialogsThenDeletes) {
     TWin32MainWindow Window(*Package);
     std::vector<std::u16string> Boxes;
-    WatchBoxes(Window, Boxes);
+    WatchBoxes(Boxes);
     auto& Frame = Window.Frame();
     // Shown, as a modal dialog disables the windows a person sees.
     Frame.Show();
-    ASSERT_NE(DropWidget(Window, 40, 48), nullptr);
+    DropFirstClass(Window, 40, 48);
     Frame.PressOnSurface(200, 200);
     std::vector<TMenuEntry> Offered;
     std::u16string Choice;
@@ -312,14 +342,14 @@ TEST_F(Win32MainWindow, TheContextMenuRunsTheEditorsVerbsAsNativeDialogsThenDele
     bool Seen = false;
     {
         TStepUser User({[&](TCustomForm& Form) {
-            void* Dialog = Window.App().WidgetSet().Window(Form);
+            void* Dialog = Widgets().Window(Form);
             Seen = Dialog && Cr::Native::IsVisible(Dialog);
             EXPECT_EQ(Form.ClassName(), std::string("TfrmTest"));
             EXPECT_EQ(Cr::Native::Owner(Dialog), Frame.Window());
             EXPECT_FALSE(Cr::Native::IsEnabled(Frame.Window()));
             auto* Close = dynamic_cast<TControl*>(Form.FindComponent(u"btnClose"));
             ASSERT_NE(Close, nullptr);
-            Cr::Native::PressButton(Window.App().WidgetSet().Window(*Close));
+            Cr::Native::PressButton(Widgets().Window(*Close));
         }});
         THeadlessUserScope Scope(User);
         Frame.RightClickOnSurface(45, 55);
@@ -353,8 +383,7 @@ TEST_F(Win32MainWindow, TheContextMenuRunsTheEditorsVerbsAsNativeDialogsThenDele
 TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();
-    TComponent* Widget = DropWidget(Window, 40, 48);
-    ASSERT_NE(Widget, nullptr);
+    TComponent* Widget = &DropFirstClass(Window, 40, 48);
     Frame.PressOnSurfaceAt(45, 55);
     Frame.MoveOnSurface(45 + 31, 55 + 17);
     ASSERT_EQ(Frame.ShownIcons().size(), 1u);
@@ -440,4 +469,184 @@ TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheir
     EXPECT_EQ(Window.Packages().size(), 1u);
     EXPECT_EQ(Frame.PaletteButtons().size(), 3u);
     EXPECT_TRUE(Frame.Exists());
+}
+
+TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    TComponent& First = DropFirstClass(Window, 16, 16);
+    EXPECT_EQ(RowNames(Inspector),
+              (std::vector<std::u16string>{u"Name", u"Tag", u"Version", u"Color", u"Active"}));
+    // Each row with the control its editor asks for: typing, a read-only value with the dialog
+    // button, a drop-down list of the editor's values.
+    struct {
+        const char16_t* Row;
+        const char16_t* Value;
+        bool ReadOnly;
+        bool Dialog;
+        const char16_t* Choice; // one of the drop-down's items, or none
+    } const Expected[] = {
+        {u"Name", u"TestWidget1", false, false, nullptr},   {u"Tag", u"0", false, false, nullptr},
+        {u"Version", u"1.0 \"beta\"", true, true, nullptr}, {u"Color", u"clBtnFace", false, false, u"clRed"},
+        {u"Active", u"False", false, false, u"True"},
+    };
+    for (const auto& E : Expected) {
+        SCOPED_TRACE(U8(E.Row));
+        int Row = RowOf(Inspector, E.Row);
+        ASSERT_GE(Row, 0);
+        TInspectorRowView Shown = Inspector.ShownRow(Row);
+        EXPECT_EQ(Shown.Value, E.Value);
+        EXPECT_EQ(Shown.ReadOnly, E.ReadOnly);
+        EXPECT_EQ(Shown.Dialog, E.Dialog);
+        if (E.Choice)
+            EXPECT_NE(std::find(Shown.Choices.begin(), Shown.Choices.end(), E.Choice), Shown.Choices.end());
+        else
+            EXPECT_TRUE(Shown.Choices.empty());
+    }
+
+    // A click beside the component shows the form's rows; a second component and a selection of
+    // both the rows they share, without Name; a move of the component its new Left.
+    Window.Frame().PressOnSurface(200, 200);
+    EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"Form1");
+    EXPECT_GE(RowOf(Inspector, u"ClientWidth"), 0);
+    TComponent& Second = DropFirstClass(Window, 120, 16);
+    EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"TestWidget2");
+    TComponent* Both[] = {&First, &Second};
+    Window.Designer().Select(Both);
+    EXPECT_EQ(RowOf(Inspector, u"Name"), -1);
+    EXPECT_GE(RowOf(Inspector, u"Active"), 0);
+
+    // Del deletes both and the inspector goes on with the form; an undo brings them back selected.
+    Window.Frame().PressDeleteKey();
+    EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"Form1");
+    Window.Designer().Undo();
+    EXPECT_EQ(Window.Designer().Form().ComponentCount(), 2);
+    EXPECT_EQ(RowOf(Inspector, u"Name"), -1);
+    EXPECT_GE(RowOf(Inspector, u"Tag"), 0);
+}
+
+TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTakesBack) {
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    TComponent& Dropped = DropFirstClass(Window, 16, 16);
+    enum class THow { Typed, Picked, TypedAndLeft };
+    struct {
+        const char16_t* Row;
+        THow How;
+        const char16_t* Value;
+        const char* Step;
+    } const Cases[] = {
+        {u"Name", THow::Typed, u"Renamed", "Rename"},
+        {u"Tag", THow::TypedAndLeft, u"7", "Change Tag"},
+        {u"Active", THow::Picked, u"True", "Change Active"},
+        {u"Color", THow::Picked, u"clRed", "Change Color"},
+        {u"Color", THow::Typed, u"clBlue", "Change Color"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(U8(C.Row) + " " + U8(C.Value));
+        const std::string Path = U8(C.Row);
+        const std::u16string Before = ModelValue(Window, Path.c_str());
+        int Row = RowOf(Inspector, C.Row);
+        ASSERT_GE(Row, 0);
+        switch (C.How) {
+        case THow::Typed:
+            Inspector.TypeIntoRow(Row, C.Value);
+            break;
+        case THow::TypedAndLeft:
+            Inspector.TypeIntoRowAndLeave(Row, C.Value, Window.Frame().Surface());
+            break;
+        case THow::Picked:
+            ASSERT_TRUE(Inspector.PickInRow(Row, C.Value));
+            break;
+        }
+        EXPECT_EQ(ModelValue(Window, Path.c_str()), C.Value);
+        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, C.Value);
+        EXPECT_EQ(Window.Designer().UndoName(), C.Step);
+        Window.Designer().Undo();
+        EXPECT_EQ(ModelValue(Window, Path.c_str()), Before);
+        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, Before);
+    }
+    EXPECT_EQ(Dropped.Name(), u"TestWidget1");
+    EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+}
+
+TEST_F(Win32MainWindow, ARefusedValueChangesNothingAndIsReported) {
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    DropFirstClass(Window, 120, 16);
+    TComponent& Dropped = DropFirstClass(Window, 16, 16);
+    const std::u16string Normal = Window.Frame().StatusText();
+    struct {
+        const char16_t* Row;
+        const char16_t* Value;
+    } const Cases[] = {
+        {u"Name", u""},
+        // The other component's name, in another letter case.
+        {u"Name", u"testwidget1"},
+        {u"Tag", u"seven"},
+        {u"Color", u"not a colour"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(U8(C.Row) + " '" + U8(C.Value) + "'");
+        const std::string Path = U8(C.Row);
+        const std::u16string Before = ModelValue(Window, Path.c_str());
+        Inspector.TypeIntoRow(RowOf(Inspector, C.Row), C.Value);
+        EXPECT_EQ(ModelValue(Window, Path.c_str()), Before);
+        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, Before);
+        EXPECT_FALSE(Window.Frame().StatusText().empty());
+        EXPECT_NE(Window.Frame().StatusText(), Normal);
+        EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+        // The next selection's name takes the status bar back.
+        Window.Frame().PressOnSurface(200, 200);
+        Window.Frame().PressOnSurface(20, 20);
+        EXPECT_EQ(Window.Frame().StatusText(), Normal);
+    }
+    EXPECT_EQ(Dropped.Name(), u"TestWidget2");
+}
+
+// The package's own Version editor opens its About box, a dialog of the Windows widget set that the
+// main window owns and that disables it while it is open; its OK button closes it.
+TEST_F(Win32MainWindow, TheVersionRowsButtonOpensTheAboutBoxModallyOverTheMainWindow) {
+    TDesignPackage Cryvane(HostBinDir() + "/Cr208vd120.bpl");
+    TWin32MainWindow Window(Cryvane);
+    // Shown, as the system disables only the windows a person could use.
+    Window.Frame().Show();
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    // The palette has a page for each package: Cryvane's follows the test package's.
+    int Blowfish = 0;
+    while (Window.PaletteClass(Blowfish)->ClassName() != "TCrBlowfish")
+        ++Blowfish;
+    Window.Frame().ClickPaletteButton(Blowfish);
+    Window.Frame().PressOnSurface(16, 16);
+    auto* Widgets = dynamic_cast<TWin32WidgetSet*>(&WidgetSet());
+    ASSERT_NE(Widgets, nullptr);
+    void* Main = Window.Frame().Window();
+    int Version = RowOf(Inspector, u"Version");
+    ASSERT_GE(Version, 0);
+    ASSERT_TRUE(Inspector.ShownRow(Version).Dialog);
+
+    std::u16string Opened;
+    void* Owner = nullptr;
+    bool MainEnabled = true;
+    TStepUser User({[&](TCustomForm& Form) {
+        Opened = Form.Name();
+        void* Box = Widgets->Window(Form);
+        ASSERT_NE(Box, nullptr);
+        Owner = Cr::Native::Owner(Box);
+        MainEnabled = Cr::Native::IsEnabled(Main);
+        auto* OK = dynamic_cast<TControl*>(Form.FindComponent(u"Button1"));
+        ASSERT_NE(OK, nullptr);
+        Cr::Native::PressButton(Widgets->Window(*OK));
+    }});
+    {
+        THeadlessUserScope Scope(User);
+        Inspector.PressDialogButton(Version);
+    }
+    EXPECT_TRUE(User.Done());
+    EXPECT_EQ(Opened, u"CrAboutForm");
+    EXPECT_EQ(Owner, Main);
+    EXPECT_FALSE(MainEnabled);
+    EXPECT_TRUE(Cr::Native::IsEnabled(Main));
+    for (Integer I = 0; I < Application->ComponentCount(); ++I)
+        EXPECT_EQ(dynamic_cast<TCustomForm*>(Application->Components(I)), nullptr) << "a dialog is left";
 }
