@@ -109,6 +109,28 @@ void ModExp(benchmark::State& State, int PrimeBits) {
         Modulus.PowConstTime(Y.get(), Base.get(), D.get());
 }
 
+// The sieve's own cost for one start: the residues of a random start of the prime size modulo every
+// sieve prime of the default bound, and the marks of the first window, which is what a prime search
+// spends on the sieve when its first window holds the prime (nearly always).
+void SieveStart(benchmark::State& State, int PrimeBits) {
+    TCandidateSieve Sieve(DefaultSieveBound(PrimeBits), SieveWindow(PrimeBits));
+    std::vector<TBignum> Starts;
+    for (int I = 0; I < 64; ++I) {
+        Starts.push_back(NewBignum());
+        if (!BN_priv_rand_ex(Starts.back().get(), PrimeBits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0,
+                             nullptr)) {
+            State.SkipWithError("cannot draw a start");
+            return;
+        }
+    }
+    std::size_t Next = 0;
+    for (auto _ : State) {
+        Sieve.Reset(Starts[Next].get());
+        benchmark::DoNotOptimize(Sieve.IsMarked(0));
+        Next = (Next + 1) % Starts.size();
+    }
+}
+
 // The sieve tuning series: the search for one prime from each of a fixed set of random starts, the
 // same starts at every bound of a size, so that the bounds differ only in what their sieve lets
 // through (the prime found from a start is the same at every bound).
@@ -158,6 +180,11 @@ void RegisterKeySeries() {
                                           0));
         Keys(benchmark::RegisterBenchmark(Name("OpenSSL_EVP", Bits).c_str(), GenerateOpenSSL, Bits));
         benchmark::RegisterBenchmark(Name("ModExp", Bits / 2).c_str(), ModExp, Bits / 2)
+            ->Iterations(400)
+            ->Repetitions(Repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(Name("SieveStart", Bits / 2).c_str(), SieveStart, Bits / 2)
             ->Iterations(400)
             ->Repetitions(Repetitions)
             ->ReportAggregatesOnly(true)

@@ -54,10 +54,8 @@ std::span<const TScriptSession::TCommand> TScriptSession::Commands() {
     return CommandTable;
 }
 
-namespace {
-
 // A decimal integer with an optional sign, '+' or '-'.
-Integer ParseInteger(const std::string& Text, const char* What) {
+Integer TScriptSession::ParseInteger(const std::string& Text, const char* What) {
     std::string_view Digits = Text;
     if (Digits.starts_with('+') && !Digits.substr(1).starts_with('-'))
         Digits.remove_prefix(1);
@@ -71,6 +69,21 @@ Integer ParseInteger(const std::string& Text, const char* What) {
         throw EScriptError(std::string(What) + " must be an integer, not " + QuoteBytes(Text));
     return Value;
 }
+
+void TScriptSession::CheckArgumentCount(const std::string& Name, const char* Usage, size_t MinArgs,
+                                        size_t MaxArgs, size_t Given) {
+    if (Given >= MinArgs && Given <= MaxArgs)
+        return;
+    const std::string Min = std::to_string(MinArgs), Max = std::to_string(MaxArgs);
+    const std::string Takes = MinArgs == MaxArgs       ? Min + (MinArgs == 1 ? " argument" : " arguments")
+                              : MaxArgs == MinArgs + 1 ? Min + " or " + Max + " arguments"
+                                                       : Min + " to " + Max + " arguments";
+    throw EScriptError("wrong argument count: " + Name + " takes " + Takes +
+                       (MaxArgs ? std::string(" (") + Name + " " + Usage + ")" : "") + ", not " +
+                       std::to_string(Given));
+}
+
+namespace {
 
 std::string Name(const TComponent& Component) {
     return UnicodeToUtf8(Component.Name());
@@ -220,15 +233,7 @@ void TScriptSession::Dispatch(const TLine& Line, TCustomForm* Dialog) {
             Command = &C;
     if (!Command)
         throw EScriptError("unknown command " + QuoteBytes(Name));
-    const size_t Given = Line.Args.size() - 1;
-    if (Given < Command->MinArgs || Given > Command->MaxArgs) {
-        const size_t Min = Command->MinArgs, Max = Command->MaxArgs;
-        std::string Takes = Min == Max ? std::to_string(Min) + (Min == 1 ? " argument" : " arguments")
-                                       : std::to_string(Min) + " or " + std::to_string(Max) + " arguments";
-        throw EScriptError("wrong argument count: " + Name + " takes " + Takes +
-                           (Max ? std::string(" (") + Name + " " + Command->Usage + ")" : "") + ", not " +
-                           std::to_string(Given));
-    }
+    CheckArgumentCount(Name, Command->Usage, Command->MinArgs, Command->MaxArgs, Line.Args.size() - 1);
     if (Command->OnDialog && !Dialog)
         throw EScriptError(Name + " acts on a dialog, and no dialog is open");
     if (!Command->OnDialog && Dialog)

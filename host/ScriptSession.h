@@ -57,6 +57,12 @@ public:
     void Dispatch(const TLine& Line, TCustomForm* Dialog);
     int LineNumber() const { return FLineNumber; }
 
+    // What every script command checks of its arguments, with the errors' texts: an integer (What
+    // names it), and the number of arguments after the command's Name.
+    static Integer ParseInteger(const std::string& Text, const char* What);
+    static void CheckArgumentCount(const std::string& Name, const char* Usage, size_t MinArgs, size_t MaxArgs,
+                                   size_t Given);
+
 private:
     static const TCommand CommandTable[];
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "DesignSurface.h"
+#include "IdeCall.h"
 #include "QtClassicStyle.h"
 #include "QtFonts.h"
 #include "QtLook.h"
@@ -697,15 +698,9 @@ void TMainWindow::EditComponent(TComponent& Component) {
 }
 
 bool TMainWindow::AsTheIde(const std::function<void()>& Call) {
-    try {
-        Call();
-        return true;
-    } catch (const Exception& E) {
-        Application->HandleException(E);
-    } catch (const std::exception& E) {
-        MessageBox(TBoxKind::bkError, QString::fromUtf8(E.what()), QMessageBox::Ok, QMessageBox::Ok);
-    }
-    return false;
+    return CallAsTheIde(Call, [this](const std::string& Text) {
+        MessageBox(TBoxKind::bkError, QString::fromStdString(Text), QMessageBox::Ok, QMessageBox::Ok);
+    });
 }
 
 // The form and its file

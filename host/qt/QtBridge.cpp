@@ -2,8 +2,8 @@
 #include "QtBridge.h"
 
 #include "MainWindow.h"
+#include "QtScriptedWindow.h"
 #include "QtWidgetSet.h"
-#include "WindowScript.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -78,7 +78,8 @@ int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
         return 0;
     }
     if (Options.Script) {
-        TWindowScript Script(Window, *Options.Script, *Options.Out);
+        TQtScriptedWindow Scripted(Window, *Options.Out);
+        TWindowScript Script(Scripted, *Options.Script, *Options.Out);
         Script.Start();
         Qt.Exec();
         return Script.Status();

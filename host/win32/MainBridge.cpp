@@ -1,6 +1,8 @@
 // The Windows build's main window is the platform's own windows (TWin32MainWindow), Qt or not.
 #include "MainWindow.h"
 #include "QtBridge.h"
+#include "SessionWidgets.h"
+#include "Win32ScriptedWindow.h"
 
 #include <iostream>
 
@@ -11,8 +13,8 @@ bool MainWindowAvailable() {
 }
 
 int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
-    if (Options.Script)
-        throw EInvalidOperation("gui --script needs the Qt main window; this one takes no script yet");
+    // The package's dialogs are the platform's windows too, owned by the thread of the main window.
+    TSessionWidgets Widgets;
     TWin32MainWindow Window(Package);
     if (Options.FormFile)
         Window.Designer().Open(*Options.FormFile);
@@ -25,6 +27,13 @@ int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
         return 0;
     }
     Window.Frame().Show();
+    if (Options.Script) {
+        TWin32ScriptedWindow Scripted(Window);
+        TWindowScript Script(Scripted, *Options.Script, *Options.Out);
+        Script.Start();
+        Window.Frame().Run();
+        return Script.Status();
+    }
     Window.Frame().Run();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "DesignPackage.h"
 #include "DesignRegistry.h"
 #include "HostPaths.h"
+#include "IdeCall.h"
 #include "ScreenshotFile.h"
 #include "Win32WidgetSet.h"
 
@@ -273,15 +274,8 @@ void TWin32MainWindow::Act(const std::function<void()>& Operation) {
 }
 
 bool TWin32MainWindow::AsTheIde(const std::function<void()>& Call) {
-    try {
-        Call();
-        return true;
-    } catch (const Exception& E) {
-        Application->HandleException(E);
-    } catch (const std::exception& E) {
-        FFrame->ShowBox(Wide(E.what()), Win32Main::TBoxKind::bkError);
-    }
-    return false;
+    return CallAsTheIde(
+        Call, [this](const std::string& Text) { FFrame->ShowBox(Wide(Text), Win32Main::TBoxKind::bkError); });
 }
 
 TComponent* TWin32MainWindow::ComponentAt(int X, int Y) const {
@@ -466,7 +460,7 @@ void TWin32MainWindow::CommandChosen(int Id) {
         SaveFormAs();
         break;
     case cmExit:
-        FFrame->Close();
+        FFrame->AskToClose();
         break;
     case cmUndo:
         if (FDesigner.CanUndo())

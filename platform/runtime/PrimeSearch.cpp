@@ -23,14 +23,10 @@ constexpr std::size_t PoolBases = 32;
 
 constexpr std::size_t MaxWords = MaxPrimeBits / 32;
 
-// The odd primes up to MaxSieveBound with, for each, 2^(32 j) mod p for the 32-bit word positions j of
-// a start, and floor(2^64 / p). A start's residue is then the sum of its words times those powers,
-// reduced once by a multiplication, instead of a long division per prime. The powers of one prime sit
-// together, in one cache line.
+// The odd primes up to MaxSieveBound with, for each, floor(2^64 / p).
 struct TSmallPrimes {
     std::vector<std::uint32_t> Primes;
-    std::vector<std::uint64_t> Reciprocals; // floor(2^64 / p)
-    std::vector<std::uint32_t> WordPowers;  // [I * MaxWords + J] = 2^(32 J) mod Primes[I]
+    std::vector<std::uint64_t> Reciprocals;
 
     TSmallPrimes() {
         std::vector<bool> Composite(MaxSieveBound + 1);
@@ -41,22 +37,57 @@ struct TSmallPrimes {
             for (std::uint64_t M = std::uint64_t(N) * N; M <= MaxSieveBound; M += 2 * N)
                 Composite[M] = true;
         }
-        const std::size_t Count = Primes.size();
-        Reciprocals.resize(Count);
-        WordPowers.resize(MaxWords * Count);
-        for (std::size_t I = 0; I < Count; ++I) {
-            const std::uint64_t P = Primes[I];
-            // P is odd, so 2^64 / P and (2^64 - 1) / P have the same integer part.
-            Reciprocals[I] = ~std::uint64_t(0) / P;
-            const std::uint64_t Shift = (std::uint64_t(1) << 32) % P;
-            std::uint64_t Power = 1;
-            for (std::size_t J = 0; J < MaxWords; ++J) {
-                WordPowers[I * MaxWords + J] = static_cast<std::uint32_t>(Power);
-                Power = Power * Shift % P;
-            }
-        }
+        Reciprocals.resize(Primes.size());
+        // P is odd, so 2^64 / P and (2^64 - 1) / P have the same integer part.
+        for (std::size_t I = 0; I < Primes.size(); ++I)
+            Reciprocals[I] = ~std::uint64_t(0) / Primes[I];
     }
 };
+
+const TSmallPrimes& SmallPrimes() {
+    static const TSmallPrimes Tables;
+    return Tables;
+}
+
+// For each sieve prime p, 2^(32 j) mod p for the 32-bit word positions j of a start. A start's
+// residue is then the sum of its words times those powers, reduced once by a multiplication, instead
+// of a long division per prime. The plain loop sums one prime's powers at a time and takes them by
+// prime, one prime's in a row (one cache line); the vector loop sums a group of primes word by word
+// and takes them by group: the powers of word J for the GroupPrimes primes of a group side by side,
+// the last group padded with zeros. Each order is made the first time its loop runs, so that a
+// processor holds the table of the loop it takes.
+constexpr std::size_t GroupPrimes = 8;
+
+enum class TPowerOrder { ByPrime, ByGroup };
+
+std::vector<std::uint32_t> MakeWordPowers(TPowerOrder Order) {
+    const std::vector<std::uint32_t>& Primes = SmallPrimes().Primes;
+    const std::size_t Count = Primes.size();
+    std::vector<std::uint32_t> Powers((Count + GroupPrimes - 1) / GroupPrimes * GroupPrimes * MaxWords);
+    for (std::size_t I = 0; I < Count; ++I) {
+        const std::uint64_t P = Primes[I];
+        const std::uint64_t Shift = (std::uint64_t(1) << 32) % P;
+        std::uint64_t Power = 1;
+        for (std::size_t J = 0; J < MaxWords; ++J) {
+            const std::size_t Index = Order == TPowerOrder::ByPrime
+                                          ? I * MaxWords + J
+                                          : (I / GroupPrimes * MaxWords + J) * GroupPrimes + I % GroupPrimes;
+            Powers[Index] = static_cast<std::uint32_t>(Power);
+            Power = Power * Shift % P;
+        }
+    }
+    return Powers;
+}
+
+const std::uint32_t* PowersByPrime() {
+    static const std::vector<std::uint32_t> Powers = MakeWordPowers(TPowerOrder::ByPrime);
+    return Powers.data();
+}
+
+const std::uint32_t* PowersByGroup() {
+    static const std::vector<std::uint32_t> Powers = MakeWordPowers(TPowerOrder::ByGroup);
+    return Powers.data();
+}
 
 // A word sum (words under 2^32 times powers under the bound) must not overflow 64 bits. Below 2^64,
 // one multiplication by floor(2^64 / P) leaves a remainder below 2P.
@@ -88,7 +119,7 @@ inline std::uint32_t Reduce(std::uint64_t Sum, std::uint32_t P, std::uint64_t Re
 template <std::size_t Words>
 void ComputeResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, std::size_t Count,
                      std::uint32_t* Residues) {
-    const std::uint32_t* Powers = Tables.WordPowers.data();
+    const std::uint32_t* Powers = PowersByPrime();
     for (std::size_t I = 0; I < Count; ++I, Powers += MaxWords) {
         std::uint64_t Sum = 0;
         for (std::size_t J = 0; J < Words; ++J)
@@ -98,31 +129,35 @@ void ComputeResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, st
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define CR_RESIDUES_AVX2 1
-// The same with the processor's 256-bit integer multiplications: four 32 x 32-bit products at once,
-// which the compiler does not do by itself at the build's optimisation level; it takes about 60% of
-// the plain loop's time. Only called where the processor has AVX2.
+#define CR_SIEVE_AVX2 1
+// The same with the processor's 256-bit integer multiplications: one load takes a word's powers for
+// the eight primes of a group, and two multiplications (the even and the odd 32-bit lanes) add them
+// into eight 64-bit sums, which the compiler does not do by itself at the build's optimisation level.
+// Only called where the processor has AVX2.
 template <std::size_t Words>
 __attribute__((target("avx2"))) void ComputeResiduesAvx2(const TSmallPrimes& Tables,
                                                          const std::uint32_t* Number, std::size_t Count,
                                                          std::uint32_t* Residues) {
-    static_assert(Words % 4 == 0);
-    constexpr std::size_t Vectors = Words / 4;
-    __m256i Wide[Vectors]; // the number's words, four to a vector, each in a 64-bit lane
-    for (std::size_t J = 0; J < Vectors; ++J)
-        Wide[J] = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Number + 4 * J)));
-    const std::uint32_t* Powers = Tables.WordPowers.data();
-    for (std::size_t I = 0; I < Count; ++I, Powers += MaxWords) {
-        __m256i Sum = _mm256_setzero_si256();
-        for (std::size_t J = 0; J < Vectors; ++J) {
+    static_assert(GroupPrimes == 8);
+    __m256i Word[Words]; // each word of the number in the low half of every 64-bit lane
+    for (std::size_t J = 0; J < Words; ++J)
+        Word[J] = _mm256_set1_epi64x(static_cast<long long>(Number[J]));
+    const std::uint32_t* Powers = PowersByGroup();
+    for (std::size_t First = 0; First < Count; First += GroupPrimes, Powers += MaxWords * GroupPrimes) {
+        __m256i Even = _mm256_setzero_si256(), Odd = _mm256_setzero_si256();
+        for (std::size_t J = 0; J < Words; ++J) {
             const __m256i Power =
-                _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Powers + 4 * J)));
-            Sum = _mm256_add_epi64(Sum, _mm256_mul_epu32(Wide[J], Power));
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Powers + J * GroupPrimes));
+            Even = _mm256_add_epi64(Even, _mm256_mul_epu32(Power, Word[J]));
+            Odd = _mm256_add_epi64(Odd, _mm256_mul_epu32(_mm256_srli_epi64(Power, 32), Word[J]));
         }
-        alignas(16) std::uint64_t Halves[2];
-        _mm_store_si128(reinterpret_cast<__m128i*>(Halves),
-                        _mm_add_epi64(_mm256_castsi256_si128(Sum), _mm256_extracti128_si256(Sum, 1)));
-        Residues[I] = Reduce(Halves[0] + Halves[1], Tables.Primes[I], Tables.Reciprocals[I]);
+        alignas(32) std::uint64_t Sums[2][4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Sums[0]), Even);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Sums[1]), Odd);
+        const std::size_t Last = std::min(Count - First, GroupPrimes);
+        for (std::size_t L = 0; L < Last; ++L)
+            Residues[First + L] =
+                Reduce(Sums[L % 2][L / 2], Tables.Primes[First + L], Tables.Reciprocals[First + L]);
     }
 }
 
@@ -132,21 +167,16 @@ bool HasAvx2() {
 }
 #endif
 
-std::atomic<bool> VectorResidues{true};
+std::atomic<bool> VectorSieve{true};
 
 template <std::size_t Words>
 void ComputeAllResidues(const TSmallPrimes& Tables, const std::uint32_t* Number, std::size_t Count,
                         std::uint32_t* Residues) {
-#if defined(CR_RESIDUES_AVX2)
-    if (VectorResidues.load(std::memory_order_relaxed) && HasAvx2())
+#if defined(CR_SIEVE_AVX2)
+    if (VectorSieve.load(std::memory_order_relaxed) && HasAvx2())
         return ComputeResiduesAvx2<Words>(Tables, Number, Count, Residues);
 #endif
     ComputeResidues<Words>(Tables, Number, Count, Residues);
-}
-
-const TSmallPrimes& SmallPrimes() {
-    static const TSmallPrimes Tables;
-    return Tables;
 }
 
 // The first k >= 0 with X + 2k = 0 (mod P), given R = X mod P, for an odd P. Without branches: R and
@@ -155,6 +185,40 @@ inline std::uint32_t FirstMultipleOffset(std::uint32_t R, std::uint32_t P) {
     const std::uint32_t T = R ? P - R : 0;
     return (T + (P & (0u - (T & 1)))) >> 1;
 }
+
+// Marks the first multiple in the window of each of the primes from First to Count, all of them at
+// least the window's size, so that each marks it at most once; a multiple past the window goes to the
+// spare slot at Marks[Window].
+void MarkLargePrimes(const std::uint32_t* Primes, const std::uint32_t* Residues, std::size_t First,
+                     std::size_t Count, std::uint32_t Window, Byte* Marks) {
+    for (std::size_t I = First; I < Count; ++I)
+        Marks[std::min(FirstMultipleOffset(Residues[I], Primes[I]), Window)] = 1;
+}
+
+#if defined(CR_SIEVE_AVX2)
+// The same, the offsets of eight primes at once.
+__attribute__((target("avx2"))) void MarkLargePrimesAvx2(const std::uint32_t* Primes,
+                                                         const std::uint32_t* Residues, std::size_t First,
+                                                         std::size_t Count, std::uint32_t Window,
+                                                         Byte* Marks) {
+    const __m256i Zero = _mm256_setzero_si256(), One = _mm256_set1_epi32(1);
+    const __m256i Limit = _mm256_set1_epi32(static_cast<int>(Window));
+    std::size_t I = First;
+    for (; I + 8 <= Count; I += 8) {
+        const __m256i R = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Residues + I));
+        const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Primes + I));
+        // T = R ? P - R : 0, then (T + (P if T is odd)) / 2, as FirstMultipleOffset does.
+        const __m256i T = _mm256_andnot_si256(_mm256_cmpeq_epi32(R, Zero), _mm256_sub_epi32(P, R));
+        const __m256i OddMask = _mm256_sub_epi32(Zero, _mm256_and_si256(T, One));
+        const __m256i K = _mm256_srli_epi32(_mm256_add_epi32(T, _mm256_and_si256(P, OddMask)), 1);
+        alignas(32) std::uint32_t Offsets[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Offsets), _mm256_min_epu32(K, Limit));
+        for (std::uint32_t Offset : Offsets)
+            Marks[Offset] = 1;
+    }
+    MarkLargePrimes(Primes, Residues, I, Count, Window, Marks);
+}
+#endif
 
 bool AskAbort(const TCrProgressEvent& Callback) {
     if (!Callback)
@@ -170,8 +234,8 @@ const TPrimeSearchStats& PrimeSearchStats() {
     return Stats;
 }
 
-void UseVectorResidues(bool Use) {
-    VectorResidues.store(Use, std::memory_order_relaxed);
+void UseVectorSieve(bool Use) {
+    VectorSieve.store(Use, std::memory_order_relaxed);
 }
 
 Integer MinimumMillerRabinRounds(Integer Bits) {
@@ -277,8 +341,12 @@ void TCandidateSieve::Mark() {
         for (std::uint32_t K = FirstMultipleOffset(Residues[I], P); K < Window; K += P)
             Marks[K] = 1;
     }
-    for (; I < Count; ++I)
-        Marks[std::min(FirstMultipleOffset(Residues[I], Primes[I]), Window)] = 1;
+#if defined(CR_SIEVE_AVX2)
+    if (VectorSieve.load(std::memory_order_relaxed) && HasAvx2())
+        MarkLargePrimesAvx2(Primes, Residues, I, Count, Window, Marks);
+    else
+#endif
+        MarkLargePrimes(Primes, Residues, I, Count, Window, Marks);
     // p = 1 (mod e) would make e divide p - 1, and e would have no inverse modulo lcm(p - 1, q - 1):
     // the numbers 1 mod e are the multiples of e after X - 1.
     const auto E = static_cast<std::uint32_t>(RSAPublicExponent);
@@ -360,16 +428,16 @@ TMillerRabin::TResult TMillerRabin::Test(const TNumber* W, Integer Rounds, const
 
 // ---------------------------------------------------------------------------------------------------
 
-namespace {
-
 // At least eight times the average distance between primes of that size (Bits * ln 2 / 2 odd
 // numbers), so that a window seldom runs out before it yields one.
-Cardinal WindowFor(Integer Bits) {
+Cardinal SieveWindow(Integer Bits) {
     Cardinal Window = 64;
     while (Window < Cardinal(3) * static_cast<Cardinal>(Bits))
         Window *= 2;
     return Window;
 }
+
+namespace {
 
 Integer CheckedBits(Integer Bits) {
     if (Bits < 64 || Bits > MaxPrimeBits)
@@ -382,7 +450,7 @@ Integer CheckedBits(Integer Bits) {
 
 TPrimeSearch::TPrimeSearch(Integer Bits, Integer Rounds, TCrProgressEvent Callback, Cardinal SieveBound)
     : FBits(CheckedBits(Bits)), FRounds(std::max(Rounds, MinimumMillerRabinRounds(Bits))),
-      FCallback(Callback), FSieve(SieveBound ? SieveBound : DefaultSieveBound(Bits), WindowFor(Bits)),
+      FCallback(Callback), FSieve(SieveBound ? SieveBound : DefaultSieveBound(Bits), SieveWindow(Bits)),
       FStart(NewBignum()) {}
 
 bool TPrimeSearch::Next(TNumber* Prime) {

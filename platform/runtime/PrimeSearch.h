@@ -38,16 +38,18 @@ Integer MinimumMillerRabinRounds(Integer Bits);
 // The sieve bound used for primes of Bits bits, tuned by measurement (bench/README.md): the sieve
 // removes every candidate with a prime factor up to the bound.
 Cardinal DefaultSieveBound(Integer Bits);
+// The odd numbers in each window of the sieve for primes of Bits bits.
+Cardinal SieveWindow(Integer Bits);
 // The largest sieve bound the small-prime tables hold (about 1.7 MB of them), one step past the
 // largest default so that the tuning series show the optimum from both sides.
 inline constexpr Cardinal MaxSieveBound = Cardinal(1) << 18;
 // The largest prime the search makes, so that a start fits the residue tables.
 inline constexpr Integer MaxPrimeBits = 512;
 
-// Whether the sieve computes a start's residues with the processor's vector instructions where it
-// has them (AVX2; the default) or always with the plain loop. The tests check both against trial
-// division; nothing else calls it.
-void UseVectorResidues(bool Use);
+// Whether the sieve computes a start's residues and the marks of its larger primes with the
+// processor's vector instructions where it has them (AVX2; the default) or always with the plain
+// loops. The tests check both against trial division; nothing else calls it.
+void UseVectorSieve(bool Use);
 
 // Marks, in windows of consecutive odd numbers X, X + 2, X + 4, ..., those that have a prime factor
 // up to the bound or are 1 mod RSAPublicExponent. It keeps the residue of the window's first number

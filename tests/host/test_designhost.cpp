@@ -885,46 +885,61 @@ TEST(Designhost, TheDemoScriptRunsOnTheCryvanePackage) {
 
 // The window driven through the script language: the design commands of run on the window's
 // designer, and the window's own commands as a person's mouse and keys.
+
+// Two drops, one by the palette and a click, one by the session, a move and a drag, as the window
+// shows them: the start of the scripts below.
+const std::string DropsAndDrag = "palette TTestWidget\n"
+                                 "press 41 37\n"
+                                 "drop TTestGadget\n"
+                                 "move TestGadget1 200 40\n"
+                                 "icons\n"
+                                 "drag TestWidget1 30 21\n";
+const std::string DropsShown = "dropped TestGadget1\n"
+                               "moved TestGadget1 to 200,40\n"
+                               "icon TestWidget1 at 40,40\n"
+                               "icon TestGadget1 at 200,40 selected\n";
+
 TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
-    TTempFolder Folder("test_host_gui_script");
-    const std::string Script = "palette TTestWidget\n"
-                               "press 41 37\n"
-                               "drop TTestGadget\n"
-                               "move TestGadget1 200 40\n"
-                               "icons\n"
-                               "drag TestWidget1 30 21\n"
-                               "rightclick TestGadget1 Delete\n"
-                               "icons\n"
-                               "key Ctrl+Z\n"
-                               "undo\n"
-                               "icons\n"
-                               "menu Edit Undo\n"
-                               "icons\n"
-                               "title\n"
-                               "pending\n";
-    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    // The palette, clicks and drags on the design surface and what the window shows: the same
+    // transcript from the Qt window and from the Windows one.
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, DropsAndDrag + "icons\npending\n");
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
-    if (Run.Status == 1 && Run.Err.find("takes no script") != std::string::npos)
-        GTEST_SKIP() << "this designhost's main window takes no script";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
-    // Ctrl+Z takes back the context menu's Delete, undo the drag, the Edit menu the session's move.
-    EXPECT_EQ(Run.Out, "dropped TestGadget1\n"
-                       "moved TestGadget1 to 200,40\n"
-                       "icon TestWidget1 at 40,40\n"
-                       "icon TestGadget1 at 200,40 selected\n"
-                       "icon TestWidget1 at 72,64\n"
-                       "undone Move\n"
-                       "icon TestWidget1 at 40,40 selected\n"
-                       "icon TestGadget1 at 200,40\n"
-                       "icon TestWidget1 at 40,40\n"
-                       "icon TestGadget1 at 0,0 selected\n"
-                       "title designhost - Untitled *\n"
-                       "pending none\n");
+    EXPECT_EQ(Run.Out, DropsShown + "icon TestWidget1 at 72,64 selected\n"
+                                    "icon TestGadget1 at 200,40\n"
+                                    "pending none\n");
 
     // A line the window cannot carry out stops the script as in run.
     THostRun Bad = RunDesignhost({"gui", TestPackage, "--script", "-"}, "rightclick Nobody Delete\n");
     EXPECT_EQ(Bad.Status, 1);
     EXPECT_TRUE(Bad.Err.ends_with("error: line 1: unknown component \"Nobody\" on the design surface\n"))
         << Bad.Err;
+}
+
+TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
+    const std::string Script = DropsAndDrag + "rightclick TestGadget1 Delete\n"
+                                              "icons\n"
+                                              "key Ctrl+Z\n"
+                                              "undo\n"
+                                              "icons\n"
+                                              "menu Edit Undo\n"
+                                              "icons\n"
+                                              "title\n"
+                                              "pending\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    if (Run.Status == 1 && Run.Err.find("has no context menus yet") != std::string::npos)
+        GTEST_SKIP() << "this designhost's main window has no context menus";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    // Ctrl+Z takes back the context menu's Delete, undo the drag, the Edit menu the session's move.
+    EXPECT_EQ(Run.Out, DropsShown + "icon TestWidget1 at 72,64\n"
+                                    "undone Move\n"
+                                    "icon TestWidget1 at 40,40 selected\n"
+                                    "icon TestGadget1 at 200,40\n"
+                                    "icon TestWidget1 at 40,40\n"
+                                    "icon TestGadget1 at 0,0 selected\n"
+                                    "title designhost - Untitled *\n"
+                                    "pending none\n");
 }

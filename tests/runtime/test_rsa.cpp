@@ -260,7 +260,7 @@ TEST(Crrsa, ComponentClassesDeriveFromTheLibrarysBase) {
 
 // The sieve against trial division of every number of two windows, for starts of every word count,
 // starts that are multiples of sieve primes and starts whose window holds numbers that are 1 mod e,
-// with the residues computed both ways.
+// with and without the sieve's vector instructions.
 // The starts of the 1-mod-e cases are fixed and chosen so that the number 1 mod e has no factor up
 // to the bound: a random one is mostly marked by a small prime anyway, which would hide a missing or
 // misplaced 1-mod-e mark.
@@ -320,14 +320,14 @@ TEST(PrimeSearch, SieveMarksExactlyTheNumbersWithSmallFactorsOrOneModE) {
         if (Prime)
             Primes.push_back(N);
     }
-    // Both ways of computing the residues, whichever this processor would take.
+    // With and without the vector instructions, whichever this processor would take.
     struct TRestoreVector {
-        ~TRestoreVector() { UseVectorResidues(true); }
+        ~TRestoreVector() { UseVectorSieve(true); }
     } Restore;
     for (bool Vector : {true, false})
         for (TCase& C : Cases) {
-            SCOPED_TRACE(std::string(C.Name) + (Vector ? ", vector residues" : ", plain residues"));
-            UseVectorResidues(Vector);
+            SCOPED_TRACE(std::string(C.Name) + (Vector ? ", vector sieve" : ", plain sieve"));
+            UseVectorSieve(Vector);
             ASSERT_TRUE(C.X.IsOdd());
             TCandidateSieve Sieve(C.Bound, C.Window);
             Sieve.Reset(C.X.Native());

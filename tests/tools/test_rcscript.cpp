@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,44 @@ TEST_F(TRcScriptRun, WhatNoWindowsImageCanHoldIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(Read("err"), Path("res.rc").string() + Case.Error + "\n") << Case.Script;
         for (const char* Left : {"res.cpp", "out.rc", "out.rc.0.bin"})
             EXPECT_FALSE(std::filesystem::exists(Path(Left))) << Case.Script << ": " << Left;
+    }
+}
+
+// The build skips what is made from an output whose modification time did not move (ninja's restat),
+// so rescomp writes only what changes; the resource section's compiler knows the data files only
+// through the script, which is written again whenever one of them changes.
+TEST_F(TRcScriptRun, OnlyTheFilesWhoseContentChangesAreWrittenAgain) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> Outputs{"res.cpp", "res.d", "out.rc", "out.rc.0.bin"};
+    auto CompileAll = [&](const std::string& Script) {
+        Write("res.rc", Script);
+        return Run("compile --module m.bpl --output '" + Path("res.cpp").string() + "' --depfile '" +
+                   Path("res.d").string() + "' --rc '" + Path("out.rc").string() + "' '" +
+                   Path("res.rc").string() + "'");
+    };
+    ASSERT_EQ(CompileAll("RCDATA A hex 00 01\n"), 0) << Read("err");
+    struct TCase {
+        std::string Script;
+        std::vector<std::string> Written;
+    };
+    const TCase Cases[] = {
+        {"RCDATA A hex 00 01\n", {}},
+        // The same size: the table's source stays as it was, the bytes and their script do not.
+        {"RCDATA A hex 00 02\n", {"out.rc", "out.rc.0.bin"}},
+        {"RCDATA A hex 00 02\nSTRING S text \"s\"\n", {"res.cpp", "out.rc"}},
+    };
+    const fs::file_time_type Old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Script);
+        for (const std::string& Output : Outputs)
+            fs::last_write_time(Path(Output), Old);
+        ASSERT_EQ(CompileAll(Case.Script), 0) << Read("err");
+        std::vector<std::string> Written;
+        for (const std::string& Output : Outputs)
+            if (fs::last_write_time(Path(Output)) != Old)
+                Written.push_back(Output);
+        EXPECT_EQ(Written, Case.Written);
+        EXPECT_FALSE(fs::exists(Path("res.cpp.tmp")));
     }
 }
 

@@ -19,12 +19,29 @@ const char Usage[] =
     "       rescomp bmp PIXMAP OUTPUT\n"
     "       rescomp picture [--indent N] PIXMAP\n";
 
+// Whether FileName is a file that holds exactly Content.
+bool Holds(const std::string& FileName, const std::string& Content) {
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(FileName, Error) ||
+        std::filesystem::file_size(FileName, Error) != Content.size())
+        return false;
+    std::ifstream In(FileName, std::ios::binary);
+    std::string Held(Content.size(), '\0');
+    return In.read(Held.data(), static_cast<std::streamsize>(Held.size())) && Held == Content;
+}
+
 // A file written beside its target under a temporary name, renamed into place by Commit. One that
-// is not committed is removed again, so that a failed run never leaves a half-written file.
+// is not committed is removed again, so that a failed run never leaves a half-written file. A target
+// that already holds the content is left alone, its modification time with it: the build then
+// knows that nothing made from the file needs making again (an edit of the codecs rebuilds rescomp,
+// which reruns for every module, but rarely changes what it writes).
 class TPendingFile {
 public:
-    TPendingFile(const std::string& FileName, const std::string& Content)
+    // With Always the file is written even when it holds the content.
+    TPendingFile(const std::string& FileName, const std::string& Content, bool Always = false)
         : FFileName(FileName), FTemporary(FileName + ".tmp") {
+        if (!Always && Holds(FileName, Content))
+            return;
         std::ofstream Out(FTemporary, std::ios::binary | std::ios::trunc);
         if (!Out)
             throw TResCompError(FileName + ": cannot write");
@@ -40,7 +57,12 @@ public:
     TPendingFile& operator=(const TPendingFile&) = delete;
     ~TPendingFile() { Discard(); }
 
+    // Whether Commit changes the target.
+    bool Changes() const { return FPending; }
+
     void Commit() {
+        if (!FPending)
+            return; // the target holds the content already
         std::error_code Error;
         std::filesystem::rename(FTemporary, FFileName, Error);
         if (Error)
@@ -103,10 +125,16 @@ int Compile(int Argc, char** Argv) {
     std::vector<std::unique_ptr<TPendingFile>> Rc;
     if (!RcFile.empty()) {
         TRcScript Emitted = EmitRcScript(Script, RcFile, Origin);
-        for (const TRcScript::TDataFile& File : Emitted.Files)
+        bool DataChanged = false;
+        for (const TRcScript::TDataFile& File : Emitted.Files) {
             Rc.push_back(
                 std::make_unique<TPendingFile>(File.Name, std::string(File.Bytes.begin(), File.Bytes.end())));
-        Rc.push_back(std::make_unique<TPendingFile>(RcFile, Emitted.Text));
+            DataChanged = DataChanged || Rc.back()->Changes();
+        }
+        // The build knows the data files only through the script that names them, whose text does
+        // not change with their bytes: it is written again whenever one of them changes, so that the
+        // resource section is compiled again.
+        Rc.push_back(std::make_unique<TPendingFile>(RcFile, Emitted.Text, DataChanged));
     }
     for (auto& File : Rc)
         File->Commit();

@@ -21,7 +21,6 @@ namespace {
 constexpr int PaletteTop = 4;
 constexpr int PaletteHeight = 64;
 constexpr int ButtonSize = 32;
-constexpr int SurfaceMargin = 8;
 constexpr UINT_PTR TabSubclass = 1;
 constexpr DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The list dialog's controls.
@@ -53,9 +52,9 @@ HBITMAP MakeBitmap(const TPicture& Picture) {
     return Bitmap;
 }
 
-// A menu's text as a person reads it: without the '&' before the access key, nor the keys after the
-// tab.
-std::u16string Plain(const std::u16string& Text) {
+} // namespace
+
+std::u16string PlainMenuText(const std::u16string& Text) {
     std::u16string Out;
     for (size_t I = 0; I < Text.size() && Text[I] != u'\t'; ++I) {
         if (Text[I] == u'&' && I + 1 < Text.size())
@@ -64,6 +63,8 @@ std::u16string Plain(const std::u16string& Text) {
     }
     return Out;
 }
+
+namespace {
 
 HMENU MakeMenu(const std::vector<TMenuEntry>& Entries, bool Popup) {
     HMENU Menu = Popup ? CreatePopupMenu() : CreateMenu();
@@ -192,8 +193,13 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
         case WM_SIZE:
             State->Layout();
             return 0;
+        case WM_SETFOCUS:
+            // The keys are the design surface's whenever the window gets the focus back (from a
+            // dialog that closed, or when it is activated again).
+            SetFocus(State->Surface);
+            return 0;
         case WM_CLOSE:
-            if (!State->Listener->CloseAsked())
+            if (!State->Closed && !State->Listener->CloseAsked())
                 return 0;
             State->Closed = true;
             DestroyWindow(Window);
@@ -584,7 +590,7 @@ void TFrame::SetTitle(const std::u16string& Text) {
     SetWindowTextW(FState->Window, W(Text));
 }
 
-void TFrame::Close() {
+void TFrame::AskToClose() {
     SendMessageW(FState->Window, WM_CLOSE, 0, 0);
 }
 
@@ -609,6 +615,13 @@ void TFrame::Run() {
         FState->Dispatch(Message);
 }
 
+void TFrame::Close() {
+    // Closed without asking the listener.
+    FState->Closed = true;
+    if (Exists())
+        SendMessageW(FState->Window, WM_CLOSE, 0, 0);
+}
+
 bool TFrame::Capture(TPicture& Picture) const {
     return Cr::Native::Capture(FState->Window, Picture.Width, Picture.Height, Picture.Pixels);
 }
@@ -627,6 +640,13 @@ THandle TFrame::PaletteTabs() const {
 
 const std::vector<THandle>& TFrame::PaletteButtons() const {
     return FState->Buttons;
+}
+
+const TIcon* TFrame::ShownIcon(const std::u16string& Name) const {
+    for (const TIcon& Icon : FState->Icons)
+        if (Icon.Name == Name)
+            return &Icon;
+    return nullptr;
 }
 
 std::u16string TFrame::ToolTip(int Index) const {
@@ -921,7 +941,7 @@ std::vector<std::u16string> TFrame::MenuTitles() const {
     std::vector<std::u16string> Titles;
     if (FState->MenuBar)
         for (const TMenuEntry& E : ReadMenu(FState->MenuBar))
-            Titles.push_back(Plain(E.Text));
+            Titles.push_back(PlainMenuText(E.Text));
     return Titles;
 }
 
@@ -932,7 +952,7 @@ HMENU FindMenu(HMENU Bar, const std::u16string& Title) {
         return nullptr;
     const std::vector<TMenuEntry> Titles = ReadMenu(Bar);
     for (size_t I = 0; I < Titles.size(); ++I)
-        if (Plain(Titles[I].Text) == Plain(Title))
+        if (PlainMenuText(Titles[I].Text) == PlainMenuText(Title))
             return GetSubMenu(Bar, static_cast<int>(I));
     return nullptr;
 }
@@ -950,13 +970,17 @@ std::vector<TMenuEntry> TFrame::MenuEntries(const std::u16string& Menu) const {
 
 bool TFrame::ChooseMenuEntry(const std::u16string& Menu, const std::u16string& Entry) {
     for (const TMenuEntry& E : MenuEntries(Menu))
-        if (E.Id != 0 && Plain(E.Text) == Plain(Entry)) {
+        if (E.Id != 0 && PlainMenuText(E.Text) == PlainMenuText(Entry)) {
             if (!E.Enabled)
                 return false;
-            SendMessageW(FState->Window, WM_COMMAND, MAKEWPARAM(E.Id, 0), 0);
+            ChooseMenuId(E.Id);
             return true;
         }
     return false;
+}
+
+void TFrame::ChooseMenuId(int Id) {
+    SendMessageW(FState->Window, WM_COMMAND, MAKEWPARAM(Id, 0), 0);
 }
 
 void TFrame::SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser) {

@@ -40,6 +40,8 @@ struct TIcon {
 constexpr int IconBoxSize = 28;
 constexpr int IconWidth = 84;
 constexpr int IconHeight = 46;
+// Where the form's client area starts in the design surface's window.
+constexpr int SurfaceMargin = 8;
 
 // A palette page: its tab's text and its buttons.
 struct TPalettePage {
@@ -79,6 +81,10 @@ struct TFileFilter {
     std::u16string Name;
     std::u16string Pattern;
 };
+
+// A menu entry's text as a person reads it: without the '&' before the access key, nor the keys
+// after the tab.
+std::u16string PlainMenuText(const std::u16string& Text);
 
 class TFrameListener {
 public:
@@ -141,10 +147,12 @@ public:
     void SetTitle(const std::u16string& Text);
 
     void Show();
-    // Asks the window to close, as its close box does.
-    void Close();
+    // Asks the window to close, as its close box does: the listener may keep it open.
+    void AskToClose();
     // Dispatches messages until the window is closed.
     void Run();
+    // Closes the window; Run returns once the message it is dispatching returns.
+    void Close();
     // The client area with its children as the system draws them.
     bool Capture(TPicture& Picture) const;
 
@@ -162,6 +170,8 @@ public:
     // Chooses the entry of that text (without '&' and the keys after the tab) of that menu as a
     // click does, once the menu was opened; false when there is no such entry or it is disabled.
     bool ChooseMenuEntry(const std::u16string& Menu, const std::u16string& Entry);
+    // Chooses the entry Id of the menu bar (an Id of MenuEntries) as a click on it does.
+    void ChooseMenuId(int Id);
     // While set, a context menu is not tracked: Chooser is given its entries as the menu holds them
     // and returns the Id of the one to choose, 0 for none.
     void SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser);
@@ -177,6 +187,8 @@ public:
     THandle Surface() const;
     THandle PaletteTabs() const;
     const std::vector<THandle>& PaletteButtons() const;
+    // The icon the surface shows for the component of that name; null when it shows none.
+    const TIcon* ShownIcon(const std::u16string& Name) const;
     std::u16string ToolTip(int Index) const;
     std::u16string StatusText() const;
     std::u16string WindowTitle() const;

@@ -6,6 +6,7 @@
 #include "QtBridge.h"
 #include "StdCtrls.h"
 #include "TempFolder.h"
+#include "Transcript.h"
 #include "Win32WidgetSet.h"
 #include "host/HeadlessWidgetSet.h"
 #include "os/NativeWindows.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 using Host::TDesignPackage;
 using Host::TSaveAnswer;
@@ -649,4 +651,78 @@ TEST_F(Win32MainWindow, TheVersionRowsButtonOpensTheAboutBoxModallyOverTheMainWi
     EXPECT_TRUE(Cr::Native::IsEnabled(Main));
     for (Integer I = 0; I < Application->ComponentCount(); ++I)
         EXPECT_EQ(dynamic_cast<TCustomForm*>(Application->Components(I)), nullptr) << "a dialog is left";
+}
+
+// gui --script on the Windows window: the lines run from the message loop, the window commands go
+// into the system's input queue, and the modal dialog's loop runs the lines while it is up.
+TEST_F(Win32MainWindow, AScriptRunsFromTheMessageLoopAndAModalDialogBlocksItsInput) {
+    struct {
+        const char* Script;
+        int Status;
+        const char* Out;
+        const char* Err;
+    } const Cases[] = {
+        // While the dialog is up, the click on the surface and the palette button reach nothing; the
+        // dialog's default button takes Return, and then the window has its keys and clicks back.
+        {"drop TTestWidget\n"
+         "palette TTestGadget\n"
+         "verb TestWidget1 0\n"
+         "press 200 100\n"
+         "palette TTestWidget\n"
+         "windows\n"
+         "key Return\n"
+         "pending\n"
+         "icons\n"
+         "key Del\n"
+         "press 200 100\n"
+         "icons\n"
+         "title\n",
+         0,
+         "dropped TestWidget1\n"
+         "dialog frmTest opened\n"
+         "window \"designhost - Untitled *\" normal\n"
+         "window \"Test Dialog\" normal modal\n"
+         "dialog frmTest closed, modal result 1\n"
+         "pending TTestGadget\n"
+         "icon TestWidget1 at 0,0 selected\n"
+         "icon TestGadget1 at 200,104 selected\n"
+         "title designhost - Untitled *\n",
+         ""},
+        // A line that fails stops the script; the dialog that is up is cancelled.
+        {"drop TTestWidget\n"
+         "verb TestWidget1 0\n"
+         "key Ctrl+Nothing\n"
+         "icons\n",
+         1, "dropped TestWidget1\ndialog frmTest opened\ndialog frmTest closed, modal result 2\n",
+         "error: line 3: \"Ctrl+Nothing\" is no key (Ctrl+Z, Shift+Right, Del, ...)\n"},
+        {"drop TTestWidget\n"
+         "verb TestWidget1 0\n",
+         1, "dropped TestWidget1\ndialog frmTest opened\ndialog frmTest closed, modal result 2\n",
+         "error: line 2: the script ended while dialog frmTest is open\n"},
+        {"press 10\n", 1, "",
+         "error: line 1: wrong argument count: press takes 2 to 5 arguments (press X Y [shift|ctrl|alt...]), "
+         "not 1\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Script);
+        std::FILE* Out = std::tmpfile();
+        std::FILE* Err = std::tmpfile();
+        ASSERT_TRUE(Out && Err);
+        Host::TTranscript Transcript(Out, Err);
+        std::istringstream Script(Case.Script);
+        Host::TMainWindowOptions Options;
+        Options.Script = &Script;
+        Options.Out = &Transcript;
+        EXPECT_EQ(Host::RunMainWindow(*Package, Options), Case.Status);
+        auto Read = [](std::FILE* File) {
+            std::string Text;
+            std::rewind(File);
+            for (int C; (C = std::fgetc(File)) != EOF;)
+                Text += static_cast<char>(C);
+            std::fclose(File);
+            return Text;
+        };
+        EXPECT_EQ(Read(Out), Case.Out);
+        EXPECT_EQ(Read(Err), Case.Err);
+    }
 }
