@@ -284,8 +284,8 @@ void TDesignSurface::PaintIcon(QPainter& P, const TComponent& Component, QRect R
                P.fontMetrics().elidedText(ToQString(Component.Name()), Qt::ElideRight, Rect.width()));
     if (FWindow.IsSelected(Component)) {
         // The grab handles at the box's corners: black for the one selected component, grey for each
-        // of a multiple selection, as the platform's designer draws them.
-        QColor Handle = FWindow.Selection().size() == 1 ? QColor(Qt::black) : QColor(Qt::gray);
+        // of a multiple selection (clGray, 128,128,128), as the platform's designer draws them.
+        QColor Handle = FWindow.Selection().size() == 1 ? QColor(Qt::black) : QColor(128, 128, 128);
         for (QPoint Corner :
              {Box.topLeft(), QPoint(Box.right() - 4, Box.top()), QPoint(Box.left(), Box.bottom() - 4),
               QPoint(Box.right() - 4, Box.bottom() - 4)})

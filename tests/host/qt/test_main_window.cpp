@@ -1001,10 +1001,10 @@ TEST_F(MainWindow, ASelectionShowsItsHandlesTheIconIsTheHitAreaAndTheToolTipName
     Window.Select(A);
     EXPECT_EQ(HandleColour(*A), QColor(Qt::black));
     EXPECT_NE(HandleColour(*B), QColor(Qt::black));
-    EXPECT_NE(HandleColour(*B), QColor(Qt::gray));
+    EXPECT_NE(HandleColour(*B), QColor(128, 128, 128));
     Window.SelectOnly({A, B});
-    EXPECT_EQ(HandleColour(*A), QColor(Qt::gray));
-    EXPECT_EQ(HandleColour(*B), QColor(Qt::gray));
+    EXPECT_EQ(HandleColour(*A), QColor(128, 128, 128));
+    EXPECT_EQ(HandleColour(*B), QColor(128, 128, 128));
 
     // A press beside the icon, under its name's width, is a press on the form.
     QWidget* Surface = Window.DesignSurface();
