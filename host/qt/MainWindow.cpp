@@ -97,6 +97,20 @@ class TValueList : public QComboBox {
 public:
     explicit TValueList(QWidget* Parent) : QComboBox(Parent) { setFocusPolicy(Qt::StrongFocus); }
 
+    // Offers Values, with Value current when it is one of them (else the first). A list that offers
+    // them already keeps its entries.
+    void ShowValues(const QStringList& Values, const QString& Value) {
+        bool Same = count() == Values.size();
+        for (int I = 0; Same && I < count(); ++I)
+            Same = itemText(I) == Values[I];
+        if (!Same) {
+            clear();
+            addItems(Values);
+        }
+        const int At = findText(Value);
+        setCurrentIndex(At >= 0 ? At : std::min(0, count() - 1));
+    }
+
 protected:
     void wheelEvent(QWheelEvent* Event) override {
         QWidget* Rows = parentWidget();
@@ -152,6 +166,20 @@ constexpr int DeleteEntry = -1;
 
 } // namespace
 
+// The inspector's rows.
+class TInspectorTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    // Closes the value editor that is open for typing, without writing what it holds.
+    void DiscardEditor() {
+        if (state() != EditingState)
+            return;
+        if (QWidget* Editor = indexWidget(currentIndex()))
+            closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    }
+};
+
 TMainWindow::TMainWindow(TDesignPackage& Package)
     : FPackage(Package), FPackages(Package),
       FFiles(FDesigner, {[this](const std::string& Question) {
@@ -190,7 +218,7 @@ TMainWindow::TMainWindow(TDesignPackage& Package)
     Selector->OnOpening = [this] { FillSelector(); };
     FSelector = Selector;
     InspectorLayout->addWidget(FSelector);
-    FInspector = new QTableWidget(InspectorPane);
+    FInspector = new TInspectorTable(InspectorPane);
     InspectorLayout->addWidget(FInspector, 1);
     connect(FSelector, &QComboBox::activated, this, [this](int Index) {
         // The form is entry -1's; a component's entry holds its place in the form's list.
@@ -416,6 +444,10 @@ QPixmap TMainWindow::PaletteBitmap(TClass Class) const {
     QImage Image(reinterpret_cast<const uchar*>(Bitmap->Pixels.data()), Bitmap->Width, Bitmap->Height,
                  Bitmap->Width * 4, QImage::Format_ARGB32);
     return QPixmap::fromImage(Image.copy());
+}
+
+QTableWidget* TMainWindow::Inspector() const {
+    return FInspector;
 }
 
 QWidget* TMainWindow::DesignSurface() const {
@@ -958,76 +990,110 @@ void TMainWindow::RefreshInspector() {
     RefreshSelector();
     FRefreshing = true;
     FRowsRead = FChanges;
-    FInspector->clearContents();
-    FInspector->setRowCount(0);
+    // What a person has open for typing belongs to the rows shown until now: it goes without
+    // writing what it holds, as it would with its row.
+    FInspector->DiscardEditor();
     FRows.clear();
-    if (!FShown.empty()) {
+    if (!FShown.empty())
         AsTheIde([&] { FRows = FDesigner.InspectorRows(FShown); });
-        FInspector->setRowCount(static_cast<int>(FRows.size()));
-        for (size_t I = 0; I < FRows.size(); ++I) {
-            const TInspectorRow& InspectorRow = FRows[I];
-            int Row = static_cast<int>(I);
-            QString Name, Value;
-            TPropertyAttributes Attributes;
-            bool ReadOnly = true;
-            AsTheIde([&] {
-                Name = ToQString(InspectorRow.Name());
-                Value = ToQString(InspectorRow.Value());
-                Attributes = InspectorRow.Attributes();
-                ReadOnly = !InspectorRow.CanType();
-            });
-            auto* NameItem = new QTableWidgetItem(Name);
-            NameItem->setFlags(Qt::ItemIsEnabled);
-            FInspector->setItem(Row, 0, NameItem);
-            auto* ValueItem = new QTableWidgetItem(Value);
-            if (ReadOnly) {
-                ValueItem->setFlags(Qt::ItemIsEnabled);
-                ValueItem->setForeground(FInspector->palette().brush(QPalette::Disabled, QPalette::Text));
-            }
-            FInspector->setItem(Row, 1, ValueItem);
-            if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
-                auto* Values = new TValueList(FInspector);
-                AsTheIde([&] {
-                    for (const UnicodeString& V : InspectorRow.Values())
-                        Values->addItem(ToQString(V));
-                });
-                Values->setCurrentText(Value);
-                connect(Values, &QComboBox::textActivated, this, [this, I](const QString& Text) {
-                    if (I < FRows.size())
-                        AsTheIde([&] { FDesigner.SetRowValue(FRows[I], FromQString(Text)); });
-                    ScheduleRefresh();
-                });
-                FInspector->setCellWidget(Row, 1, Values);
-            }
-            if (Attributes.Contains(TPropertyAttribute::paDialog)) {
-                auto* Button = new QToolButton(FInspector);
-                Button->setText(QStringLiteral("..."));
-                connect(Button, &QToolButton::clicked, this, [this, I] {
-                    // The focus goes back where it was once the dialog is gone; never to an editor
-                    // of the inspector, which the refresh deletes, nor to the rows themselves,
-                    // where it would open the first value for typing.
-                    QPointer<QWidget> Before = focusWidget();
-                    if (Before && (Before == FInspector || FInspector->isAncestorOf(Before)))
-                        Before = nullptr;
-                    if (I < FRows.size())
-                        AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
-                    ScheduleRefresh();
-                    // Queued after the refresh, so that it finds the rows rebuilt.
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, Before] {
-                            if (QTableWidgetItem* Current = FInspector->currentItem())
-                                FInspector->closePersistentEditor(Current);
-                            activateWindow();
-                            (Before ? Before.data() : FSurface)->setFocus(Qt::OtherFocusReason);
-                        },
-                        Qt::QueuedConnection);
-                });
-                FInspector->setCellWidget(Row, 2, Button);
-            }
-        }
-    }
+    // The rows are the same table rows with new contents: a selection of the same class shows
+    // rows of the same kinds, and making the row widgets anew is what a change of selection would
+    // otherwise cost most. Rows past the new ones go; the current cell leaves them first, so that
+    // no value opens for typing on the row it would fall to.
+    const int Count = static_cast<int>(FRows.size());
+    if (FInspector->currentRow() >= Count)
+        FInspector->setCurrentIndex(QModelIndex());
+    FInspector->setRowCount(Count);
+    for (size_t I = 0; I < FRows.size(); ++I)
+        ShowRow(I);
     FRefreshing = false;
+}
+
+void TMainWindow::ShowRow(size_t I) {
+    const TInspectorRow& InspectorRow = FRows[I];
+    const int Row = static_cast<int>(I);
+    QString Name, Value;
+    QStringList Values;
+    TPropertyAttributes Attributes;
+    bool ReadOnly = true;
+    AsTheIde([&] {
+        Name = ToQString(InspectorRow.Name());
+        Value = ToQString(InspectorRow.Value());
+        Attributes = InspectorRow.Attributes();
+        ReadOnly = !InspectorRow.CanType();
+        if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly)
+            for (const UnicodeString& V : InspectorRow.Values())
+                Values << ToQString(V);
+    });
+    // A row's items keep their place; setting a text they already hold changes nothing on the screen.
+    QTableWidgetItem* NameItem = FInspector->item(Row, 0);
+    if (!NameItem) {
+        NameItem = new QTableWidgetItem();
+        NameItem->setFlags(Qt::ItemIsEnabled);
+        FInspector->setItem(Row, 0, NameItem);
+    }
+    NameItem->setText(Name);
+    QTableWidgetItem* ValueItem = FInspector->item(Row, 1);
+    if (!ValueItem) {
+        ValueItem = new QTableWidgetItem();
+        FInspector->setItem(Row, 1, ValueItem);
+    }
+    ValueItem->setText(Value);
+    // Read-only values are greyed and cannot be typed into.
+    static const Qt::ItemFlags Typed = QTableWidgetItem().flags();
+    if (const Qt::ItemFlags Flags = ReadOnly ? Qt::ItemIsEnabled : Typed; ValueItem->flags() != Flags)
+        ValueItem->setFlags(Flags);
+    ValueItem->setData(Qt::ForegroundRole,
+                       ReadOnly ? QVariant(FInspector->palette().brush(QPalette::Disabled, QPalette::Text))
+                                : QVariant());
+
+    auto* List = dynamic_cast<TValueList*>(FInspector->cellWidget(Row, 1));
+    if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
+        if (!List) {
+            List = new TValueList(FInspector);
+            connect(List, &QComboBox::textActivated, this, [this, I](const QString& Text) {
+                if (I < FRows.size())
+                    AsTheIde([&] { FDesigner.SetRowValue(FRows[I], FromQString(Text)); });
+                ScheduleRefresh();
+            });
+            FInspector->setCellWidget(Row, 1, List);
+        }
+        List->ShowValues(Values, Value);
+    } else if (List) {
+        FInspector->removeCellWidget(Row, 1);
+    }
+
+    auto* Button = qobject_cast<QToolButton*>(FInspector->cellWidget(Row, 2));
+    if (Attributes.Contains(TPropertyAttribute::paDialog)) {
+        if (!Button) {
+            Button = new QToolButton(FInspector);
+            Button->setText(QStringLiteral("..."));
+            connect(Button, &QToolButton::clicked, this, [this, I] {
+                // The focus goes back where it was once the dialog is gone; never to an editor of
+                // the inspector, which the refresh closes, nor to the rows themselves, where it
+                // would open the first value for typing.
+                QPointer<QWidget> Before = focusWidget();
+                if (Before && (Before == FInspector || FInspector->isAncestorOf(Before)))
+                    Before = nullptr;
+                if (I < FRows.size())
+                    AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
+                ScheduleRefresh();
+                // Queued after the refresh, so that it finds the rows refreshed.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, Before] {
+                        if (QTableWidgetItem* Current = FInspector->currentItem())
+                            FInspector->closePersistentEditor(Current);
+                        activateWindow();
+                        (Before ? Before.data() : FSurface)->setFocus(Qt::OtherFocusReason);
+                    },
+                    Qt::QueuedConnection);
+            });
+            FInspector->setCellWidget(Row, 2, Button);
+        }
+    } else if (Button) {
+        FInspector->removeCellWidget(Row, 2);
+    }
 }
 
 } // namespace Host

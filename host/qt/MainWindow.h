@@ -31,6 +31,7 @@ class QTabWidget;
 namespace Host {
 
 class TDesignSurface;
+class TInspectorTable;
 
 class TMainWindow : public QMainWindow {
 public:
@@ -153,7 +154,7 @@ public:
     bool AsTheIde(const std::function<void()>& Call);
 
     QTabWidget* PaletteTabs() const { return FPaletteTabs; }
-    QTableWidget* Inspector() const { return FInspector; }
+    QTableWidget* Inspector() const;
     QWidget* DesignSurface() const;
     QScrollArea* SurfaceScroller() const { return FScroller; }
     // The package's description, which the status bar shows for good.
@@ -198,6 +199,8 @@ private:
     void BuildPalette();
     void BuildInspector();
     void RefreshInspector();
+    // Shows row I of FRows in the table's row I, with the widgets its attributes ask for.
+    void ShowRow(size_t I);
     void ScheduleRefresh();
     // The designer reported a change: shown at once, or when the person's action ends.
     void FormChanged();
@@ -214,7 +217,7 @@ private:
     mutable std::unordered_map<TClass, QPixmap> FBitmaps;
     QScrollArea* FScroller = nullptr;
     TDesignSurface* FSurface = nullptr;
-    QTableWidget* FInspector = nullptr;
+    TInspectorTable* FInspector = nullptr;
     // The designer's selection as last shown, and as a set for the icons' drawing.
     std::vector<TComponent*> FShown;
     QComboBox* FSelector = nullptr;

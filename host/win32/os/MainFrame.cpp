@@ -151,17 +151,8 @@ struct TFrame::TState {
 
 namespace {
 
-// The state a window of ours keeps in its user data, handed over when it is created.
-template <class T> T* WindowData(HWND Window, UINT Message, LPARAM LParam) {
-    if (Message == WM_NCCREATE)
-        SetWindowLongPtrW(
-            Window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams));
-    return reinterpret_cast<T*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-}
-
 LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* State = WindowData<TFrame::TState>(Window, Message, LParam);
+    auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
     if (State) {
         switch (Message) {
         case WM_COMMAND:
@@ -219,7 +210,7 @@ LRESULT CALLBACK TabProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
 }
 
 LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* State = WindowData<TFrame::TState>(Window, Message, LParam);
+    auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
     if (State) {
         int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
         int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
@@ -310,7 +301,7 @@ struct TListDialog {
 };
 
 LRESULT CALLBACK ListProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* Dialog = WindowData<TListDialog>(Window, Message, LParam);
+    auto* Dialog = WindowState<TListDialog>(Window, Message, LParam);
     if (Dialog) {
         switch (Message) {
         case WM_COMMAND:
@@ -623,7 +614,20 @@ void TFrame::Close() {
 }
 
 bool TFrame::Capture(TPicture& Picture) const {
-    return Cr::Native::Capture(FState->Window, Picture.Width, Picture.Height, Picture.Pixels);
+    // Under Wine the status bar and a drop-down list draw no text while their window is not visible,
+    // so a window that is not shown (gui --screenshot) is shown for the drawing: off the screen and
+    // without being activated, and hidden again where it was.
+    HWND Window = FState->Window;
+    const bool Hidden = !IsWindowVisible(Window);
+    RECT Was;
+    GetWindowRect(Window, &Was);
+    const UINT Keep = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (Hidden)
+        SetWindowPos(Window, nullptr, -32000, -32000, 0, 0, Keep | SWP_SHOWWINDOW);
+    const bool Drawn = Cr::Native::Capture(Window, Picture.Width, Picture.Height, Picture.Pixels);
+    if (Hidden)
+        SetWindowPos(Window, nullptr, Was.left, Was.top, 0, 0, Keep | SWP_HIDEWINDOW);
+    return Drawn;
 }
 
 THandle TFrame::Window() const {

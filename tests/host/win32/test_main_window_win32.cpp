@@ -473,6 +473,27 @@ TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheir
     EXPECT_TRUE(Frame.Exists());
 }
 
+// The drawing of a window that is not shown (gui --screenshot) has the texts that the system's
+// controls draw only while they are visible: the inspector's selector and the status bar.
+TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsText) {
+    TWin32MainWindow Window(*Package);
+    DropFirstClass(Window, 16, 16);
+    Host::Win32Main::TPicture Picture;
+    ASSERT_TRUE(Window.Frame().Capture(Picture));
+    ASSERT_EQ(Picture.Width, 900);
+    ASSERT_EQ(Picture.Height, 560);
+    auto TextPixels = [&](int Left, int Top, int Right, int Bottom) {
+        int Count = 0;
+        for (int Y = Top; Y < Bottom; ++Y)
+            for (int X = Left; X < Right; ++X)
+                Count += (Picture.Pixels[static_cast<size_t>(Y * Picture.Width + X)] & 0xFFFFFF) == 0;
+        return Count;
+    };
+    // The selector's field over the inspector at the left, the status bar along the bottom.
+    EXPECT_GT(TextPixels(8, 76, 200, 90), 20);
+    EXPECT_GT(TextPixels(4, 545, 200, 558), 20);
+}
+
 TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
     TWin32MainWindow Window(*Package);
     TInspectorFrame& Inspector = Window.Inspector().Frame();
@@ -507,16 +528,29 @@ TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange)
     }
 
     // A click beside the component shows the form's rows; a second component and a selection of
-    // both the rows they share, without Name; a move of the component its new Left.
+    // both the rows they share, without Name. The selector names the selection each time.
+    EXPECT_EQ(Inspector.SelectorText(), u"TestWidget1: TTestWidget");
     Window.Frame().PressOnSurface(200, 200);
     EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"Form1");
     EXPECT_GE(RowOf(Inspector, u"ClientWidth"), 0);
+    EXPECT_EQ(Inspector.SelectorText(), u"Form1: TForm1");
     TComponent& Second = DropFirstClass(Window, 120, 16);
     EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"TestWidget2");
     TComponent* Both[] = {&First, &Second};
     Window.Designer().Select(Both);
     EXPECT_EQ(RowOf(Inspector, u"Name"), -1);
     EXPECT_GE(RowOf(Inspector, u"Active"), 0);
+    EXPECT_EQ(Inspector.SelectorText(), u"2 components selected");
+
+    // The selector's list, read as it opens, offers the form and each component to select.
+    ASSERT_TRUE(Inspector.PickInSelector(u"TestWidget1: TTestWidget"));
+    EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&First});
+    EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"TestWidget1");
+    EXPECT_EQ(Inspector.SelectorText(), u"TestWidget1: TTestWidget");
+    ASSERT_TRUE(Inspector.PickInSelector(u"Form1: TForm1"));
+    EXPECT_TRUE(Window.Designer().IsSelected(Window.Designer().Form()));
+    EXPECT_FALSE(Inspector.PickInSelector(u"Renamed: TTestWidget"));
+    Window.Designer().Select(Both);
 
     // Del deletes both and the inspector goes on with the form; an undo brings them back selected.
     Window.Frame().PressDeleteKey();
@@ -531,7 +565,8 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     TWin32MainWindow Window(*Package);
     TInspectorFrame& Inspector = Window.Inspector().Frame();
     TComponent& Dropped = DropFirstClass(Window, 16, 16);
-    enum class THow { Typed, Picked, TypedAndLeft };
+    using TEnd = TInspectorFrame::TTypingEnd;
+    enum class THow { Typed, Picked, TypedAndLeft, TypedAndEscaped };
     struct {
         const char16_t* Row;
         THow How;
@@ -543,6 +578,8 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
         {u"Active", THow::Picked, u"True", "Change Active"},
         {u"Color", THow::Picked, u"clRed", "Change Color"},
         {u"Color", THow::Typed, u"clBlue", "Change Color"},
+        // Esc takes the typing back: nothing changes, no step.
+        {u"Tag", THow::TypedAndEscaped, u"9", nullptr},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(U8(C.Row) + " " + U8(C.Value));
@@ -555,14 +592,22 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
             Inspector.TypeIntoRow(Row, C.Value);
             break;
         case THow::TypedAndLeft:
-            Inspector.TypeIntoRowAndLeave(Row, C.Value, Window.Frame().Surface());
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::FocusLeaves, Window.Frame().Surface());
+            break;
+        case THow::TypedAndEscaped:
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::Escape);
             break;
         case THow::Picked:
             ASSERT_TRUE(Inspector.PickInRow(Row, C.Value));
             break;
         }
-        EXPECT_EQ(ModelValue(Window, Path.c_str()), C.Value);
-        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, C.Value);
+        const std::u16string After = C.Step ? std::u16string(C.Value) : Before;
+        EXPECT_EQ(ModelValue(Window, Path.c_str()), After);
+        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, After);
+        if (!C.Step) {
+            EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+            continue;
+        }
         EXPECT_EQ(Window.Designer().UndoName(), C.Step);
         Window.Designer().Undo();
         EXPECT_EQ(ModelValue(Window, Path.c_str()), Before);
@@ -725,4 +770,27 @@ TEST_F(Win32MainWindow, AScriptRunsFromTheMessageLoopAndAModalDialogBlocksItsInp
         EXPECT_EQ(Read(Out), Case.Out);
         EXPECT_EQ(Read(Err), Case.Err);
     }
+}
+
+// The wheel scrolls the rows, also over a drop-down whose list is closed, whose value it leaves
+// alone: a person scrolling past a row changes nothing on the form.
+TEST_F(Win32MainWindow, TheWheelScrollsTheRowsAndStepsNoDropDownsValue) {
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    Window.Frame().PressOnSurface(200, 200);
+    ASSERT_TRUE(Window.Designer().IsSelected(Window.Designer().Form()));
+    int List = -1;
+    for (int I = 0; I < Inspector.RowCount() && List < 0; ++I)
+        if (!Inspector.ShownRow(I).Choices.empty())
+            List = I;
+    ASSERT_GE(List, 0);
+    const TInspectorRowView Before = Inspector.ShownRow(List);
+    // The form has more rows than the pane shows: one notch scrolls by three.
+    Inspector.TurnWheelOverRow(List, -1);
+    EXPECT_EQ(Inspector.FirstShownRow(), 3);
+    EXPECT_EQ(Inspector.ShownRow(List).Value, Before.Value);
+    EXPECT_FALSE(Window.Designer().CanUndo());
+    Inspector.TurnWheelOverRow(List, 1);
+    EXPECT_EQ(Inspector.FirstShownRow(), 0);
+    EXPECT_FALSE(Window.Designer().CanUndo());
 }
