@@ -156,6 +156,9 @@ bool TDesignSurface::SyncInOrder(TForm& Form, TDirty& Dirty, QSize& Extent) {
         Bottom = std::max(Bottom, At.y() + IconSize.height());
     }
     FIcons.resize(Kept);
+    // A form opened or pasted may bring thousands at once.
+    FIcons.reserve(Count);
+    FIndex.reserve(Count);
     for (size_t I = Kept; I < Count; ++I) {
         TComponent& Component = *Form.Components(static_cast<Integer>(I));
         FIcons.push_back(IconOf(Component, dynamic_cast<const TControl*>(&Component)));
