@@ -133,6 +133,7 @@ struct TFrame::TState {
     HMENU MenuBar = nullptr;
     HACCEL Keys = nullptr;
     std::function<int(const std::vector<TMenuEntry>&)> PopupChooser;
+    std::string MenuKeys;
     std::function<void(THandle)> ListWatcher;
 
     void Layout();
@@ -180,6 +181,12 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
         case WM_INITMENUPOPUP:
             if (!HIWORD(LParam))
                 State->Listener->MenuOpening();
+            return 0;
+        case WM_ENTERIDLE:
+            // A context menu has handled the keys typed into it (and the characters they made): one
+            // they left open is closed.
+            if (WParam == MSGF_MENU && !State->MenuKeys.empty())
+                EndMenu();
             return 0;
         case WM_SIZE:
             State->Layout();
@@ -768,7 +775,18 @@ void TFrame::SetMenuEntry(int Id, const std::u16string& Text, bool Enabled) {
     SetMenuItemInfoW(FState->MenuBar, static_cast<UINT>(Id), FALSE, &Item);
 }
 
-int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y) {
+namespace {
+
+// A key press as the system queues it for the thread; a menu being tracked takes it, whichever of
+// the thread's windows it is posted to.
+void PostKey(HWND Window, UINT Key) {
+    PostMessageW(Window, WM_KEYDOWN, Key,
+                 1 | (static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)) << 16));
+}
+
+} // namespace
+
+int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y, bool FromKeyboard) {
     HMENU Menu = MakeMenu(Entries, true);
     int Chosen = 0;
     if (FState->PopupChooser) {
@@ -781,6 +799,12 @@ int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y) {
     } else {
         POINT At{X + SurfaceMargin, Y + SurfaceMargin};
         ClientToScreen(FState->Surface, &At);
+        // A menu opened by a key starts with its first entry active, so that Return takes it, as the
+        // system's menus do when a key opens them; Home makes it active in the menu's own loop.
+        if (FromKeyboard)
+            PostKey(FState->Window, VK_HOME);
+        for (char Key : FState->MenuKeys)
+            PostKey(FState->Window, static_cast<unsigned char>(Key));
         Chosen = static_cast<int>(TrackPopupMenuEx(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                                    At.x, At.y, FState->Window, nullptr));
     }
@@ -989,6 +1013,10 @@ void TFrame::ChooseMenuId(int Id) {
 
 void TFrame::SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser) {
     FState->PopupChooser = std::move(Chooser);
+}
+
+void TFrame::SetMenuKeys(std::string Keys) {
+    FState->MenuKeys = std::move(Keys);
 }
 
 void TFrame::PressKey(char Letter, bool Ctrl, bool Shift) {

@@ -382,6 +382,35 @@ TEST_F(Win32MainWindow, TheContextMenuRunsTheEditorsVerbsAsNativeDialogsThenDele
     EXPECT_TRUE(Frame.ShownIcons().empty());
 }
 
+// Shift+F10 and the Menu key open the selected component's menu at its first entry, as the system's
+// menus opened by a key do; a right-click's menu starts with no entry active. Two Downs and Return in
+// the tracked menu then take the third verb, or the second from a menu where none was active.
+TEST_F(Win32MainWindow, TheKeysOpenTheSelectedComponentsMenuAtItsFirstEntry) {
+    using namespace Host::Win32Main;
+    TWin32MainWindow Window(*Package);
+    std::vector<std::u16string> Boxes;
+    WatchBoxes(Boxes);
+    auto& Frame = Window.Frame();
+    Frame.Show();
+    DropFirstClass(Window, 40, 48);
+    DropFirstClass(Window, 160, 48);
+    Frame.SetMenuKeys({KeyDown, KeyDown, KeyReturn});
+    const struct {
+        const char* Way;
+        std::function<void()> Open;
+        std::u16string Box;
+    } Cases[] = {
+        {"Menu key", [&] { Frame.PressKey(KeyMenu, false, false); }, u"Hello from TestWidget2"},
+        {"Shift+F10", [&] { Frame.PressKey(KeyF10, false, true); }, u"Hello from TestWidget2"},
+        {"right-click", [&] { Frame.RightClickOnSurface(45, 55); }, u"verb refused for TestWidget1."},
+    };
+    for (const auto& Case : Cases) {
+        Boxes.clear();
+        Case.Open();
+        EXPECT_EQ(Boxes, std::vector<std::u16string>{Case.Box}) << Case.Way;
+    }
+}
+
 TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();
