@@ -6,6 +6,8 @@
 #include "DesignEditors.h"
 #include "DesignPackage.h"
 #include "Designer.h"
+#include "FormFileCommands.h"
+#include "PackageSet.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -132,7 +134,7 @@ public:
     void ShowInstalledPackages();
 
     // What the window asks a person, replaceable so that tests answer for them.
-    enum class TSaveAnswer { saSave, saDiscard, saCancel };
+    using TSaveAnswer = Host::TSaveAnswer;
     std::function<TSaveAnswer()> AskToSave;
     // The file to open (Saving false) or save to (true); empty when the person cancels.
     std::function<QString(bool Saving)> ChooseFile;
@@ -206,8 +208,9 @@ private:
     void ShowChanges();
 
     TDesignPackage& FPackage;
-    std::vector<std::unique_ptr<TDesignPackage>> FInstalled;
+    TPackageSet FPackages;
     TDesigner FDesigner;
+    TFormFileCommands FFiles;
     QTabWidget* FPaletteTabs = nullptr;
     QButtonGroup* FPaletteButtons = nullptr;
     std::vector<TClass> FPaletteClasses; // by button id

@@ -220,6 +220,8 @@ struct TInspectorFrame::TState {
         Scroll.nPage = static_cast<UINT>(Page);
         Scroll.nPos = TopRow;
         SetScrollInfo(Window, SB_VERT, &Scroll, TRUE);
+        // The scroll bar may have come or gone, and the width with it.
+        GetClientRect(Window, &Client);
         const int Right = Client.right;
         for (int I = 0; I < Count; ++I) {
             TRow& Row = Rows[static_cast<size_t>(I)];
