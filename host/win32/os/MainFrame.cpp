@@ -13,6 +13,7 @@
 #include "WindowsText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Host::Win32Main {
 
@@ -135,6 +136,12 @@ struct TFrame::TState {
     std::function<int(const std::vector<TMenuEntry>&)> PopupChooser;
     std::string MenuKeys;
     std::function<void(THandle)> ListWatcher;
+    std::function<void(THandle)> BoxWatcher;
+    // The list dialog while it shows: the owner of the boxes and dialogs opened meanwhile, which
+    // must be modal to it (the main window is disabled then).
+    HWND List = nullptr;
+
+    HWND DialogOwner() const { return List ? List : Window; }
 
     void Layout();
     void ShowPage();
@@ -812,11 +819,40 @@ int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y, bool
     return Chosen;
 }
 
+namespace {
+
+// The watcher of the message box being shown, and the hook that gives it the box's window.
+const std::function<void(THandle)>* ShownBoxWatcher = nullptr;
+HHOOK ShownBoxHook = nullptr;
+
+LRESULT CALLBACK BoxHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+    if (Code == HCBT_ACTIVATE && ShownBoxWatcher) {
+        wchar_t Class[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(WParam), Class, 16);
+        if (lstrcmpW(Class, L"#32770") == 0) {
+            const auto* Watcher = std::exchange(ShownBoxWatcher, nullptr);
+            (*Watcher)(reinterpret_cast<HWND>(WParam));
+        }
+    }
+    return CallNextHookEx(ShownBoxHook, Code, WParam, LParam);
+}
+
+} // namespace
+
 TBoxAnswer TFrame::ShowBox(const std::u16string& Text, TBoxKind Kind) {
     UINT Style = Kind == TBoxKind::bkError   ? MB_OK | MB_ICONSTOP
                  : Kind == TBoxKind::bkYesNo ? MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
                                              : MB_YESNOCANCEL | MB_ICONQUESTION;
-    switch (MessageBoxW(FState->Window, W(Text), L"designhost", Style)) {
+    if (FState->BoxWatcher) {
+        ShownBoxWatcher = &FState->BoxWatcher;
+        ShownBoxHook = SetWindowsHookExW(WH_CBT, BoxHookProc, nullptr, GetCurrentThreadId());
+    }
+    const int Answer = MessageBoxW(FState->DialogOwner(), W(Text), L"designhost", Style);
+    if (ShownBoxHook)
+        UnhookWindowsHookEx(ShownBoxHook);
+    ShownBoxHook = nullptr;
+    ShownBoxWatcher = nullptr;
+    switch (Answer) {
     case IDYES:
         return TBoxAnswer::baYes;
     case IDNO:
@@ -843,7 +879,7 @@ std::u16string TFrame::ChooseFile(bool Saving, const std::u16string& Title,
     std::vector<wchar_t> Name(4096, L'\0');
     OPENFILENAMEW Dialog{};
     Dialog.lStructSize = sizeof(Dialog);
-    Dialog.hwndOwner = FState->Window;
+    Dialog.hwndOwner = FState->DialogOwner();
     Dialog.lpstrFilter = W(FilterText);
     Dialog.nFilterIndex = 1;
     Dialog.lpstrFile = Name.data();
@@ -889,6 +925,7 @@ void TFrame::ShowList(const std::u16string& Title, const std::function<std::vect
     for (HWND Control : {Dialog.List, Dialog.Remove, Close})
         SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
     Dialog.Fill();
+    FState->List = Dialog.Window;
     // Modal: the main window takes no input until the list is closed.
     EnableWindow(FState->Window, FALSE);
     ShowWindow(Dialog.Window, SW_SHOWNORMAL);
@@ -901,6 +938,7 @@ void TFrame::ShowList(const std::u16string& Title, const std::function<std::vect
             TranslateMessage(&Message);
             DispatchMessageW(&Message);
         }
+    FState->List = nullptr;
     EnableWindow(FState->Window, TRUE);
     SetWindowLongPtrW(Dialog.Window, GWLP_USERDATA, 0);
     DestroyWindow(Dialog.Window);
@@ -1013,6 +1051,18 @@ void TFrame::ChooseMenuId(int Id) {
 
 void TFrame::SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser) {
     FState->PopupChooser = std::move(Chooser);
+}
+
+void TFrame::SetBoxWatcher(std::function<void(THandle Box)> Watcher) {
+    FState->BoxWatcher = std::move(Watcher);
+}
+
+void TFrame::AnswerBox(THandle Box, TBoxAnswer Answer) {
+    const WPARAM Id = Answer == TBoxAnswer::baYes  ? IDYES
+                      : Answer == TBoxAnswer::baNo ? IDNO
+                      : Answer == TBoxAnswer::baOk ? IDOK
+                                                   : IDCANCEL;
+    PostMessageW(static_cast<HWND>(Box), WM_COMMAND, Id, 0);
 }
 
 void TFrame::SetMenuKeys(std::string Keys) {

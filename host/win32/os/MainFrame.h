@@ -134,9 +134,10 @@ public:
     // The system clipboard's text (the designer's form text travels on it).
     void SetClipboardText(const std::u16string& Text);
     std::u16string ClipboardText() const;
-    // The system's message box, owned by the main window, titled "designhost".
+    // The system's message box titled "designhost", owned by the main window or, while the list
+    // dialog shows, by the list.
     TBoxAnswer ShowBox(const std::u16string& Text, TBoxKind Kind);
-    // The system's file dialog to open a file or to save one, owned by the main window, in Folder
+    // The system's file dialog to open a file or to save one, owned as the message box is, in Folder
     // (empty: where the system takes it); a name typed without an extension gets the first filter's.
     // Empty when the person cancels.
     std::u16string ChooseFile(bool Saving, const std::u16string& Title,
@@ -169,6 +170,10 @@ public:
     static std::vector<std::u16string> ListItems(THandle Dialog);
     static bool SelectListRow(THandle Dialog, int Row);
     static void PressListButton(THandle Dialog, bool Remove);
+    // Called with each message box's window once it shows (its loop runs when Watcher returns; the
+    // answer is then given by AnswerBox).
+    void SetBoxWatcher(std::function<void(THandle Box)> Watcher);
+    static void AnswerBox(THandle Box, TBoxAnswer Answer);
     // The entries of the menu bar's menu of that text, as the menu holds them ('&' dropped from
     // either, as a person reads them); none for a menu that is not there.
     std::vector<TMenuEntry> MenuEntries(const std::u16string& Menu) const;

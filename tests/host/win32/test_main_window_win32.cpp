@@ -502,6 +502,44 @@ TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheir
     EXPECT_TRUE(Frame.Exists());
 }
 
+// The question before a package's components are deleted is the list's own box, modal to the list
+// (the main window is disabled while the list shows).
+TEST_F(Win32MainWindow, TheListsQuestionIsOwnedByTheList) {
+    using Host::Win32Main::TBoxAnswer;
+    using Host::Win32Main::TFrame;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Frame.Show();
+    ASSERT_TRUE(Window.InstallPackage(HostBinDir() + "/Cr208vd120.bpl"));
+    Frame.ClickPaletteButton(3);
+    Frame.PressOnSurface(120, 48);
+    ASSERT_EQ(Names(Window), std::vector<std::string>{"CrBlowfish1"});
+    void* List = nullptr;
+    void* Owner = nullptr;
+    bool ListEnabled = true;
+    std::u16string Question;
+    Frame.SetBoxWatcher([&](void* Box) {
+        Question = Cr::Native::MessageBoxText(Box);
+        Owner = Cr::Native::Owner(Box);
+        ListEnabled = Cr::Native::IsEnabled(List);
+        TFrame::AnswerBox(Box, TBoxAnswer::baYes);
+    });
+    Frame.SetListWatcher([&](void* Dialog) {
+        List = Dialog;
+        TFrame::SelectListRow(Dialog, 1);
+        TFrame::PressListButton(Dialog, true);
+        TFrame::PressListButton(Dialog, false);
+    });
+    Window.ShowInstalledPackages();
+    EXPECT_EQ(Question,
+              u"Remove Cr208vd120.bpl? Its 1 component(s) on the form will be deleted: CrBlowfish1.");
+    ASSERT_NE(List, nullptr);
+    EXPECT_EQ(Owner, List);
+    EXPECT_FALSE(ListEnabled);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.Packages().size(), 1u);
+}
+
 // The drawing of a window that is not shown (gui --screenshot) has the texts that the system's
 // controls draw only while they are visible: the inspector's selector and the status bar.
 TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsText) {
