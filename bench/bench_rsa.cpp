@@ -51,6 +51,7 @@ void SetPerIterationCounters(benchmark::State& State, const TPrimeSearchStats& B
     State.counters["modexp"] = PerIteration(After.ModExps - Before.ModExps);
     State.counters["candidates"] = PerIteration(After.Candidates - Before.Candidates);
     State.counters["tested"] = PerIteration(After.Tested - Before.Tested);
+    State.counters["starts"] = PerIteration(After.Starts - Before.Starts);
 }
 
 void GenerateOurs(benchmark::State& State, int Bits, int Iterations) {
@@ -109,20 +110,41 @@ void ModExp(benchmark::State& State, int PrimeBits) {
         Modulus.PowConstTime(Y.get(), Base.get(), D.get());
 }
 
+// Random odd numbers of exactly Bits bits with their top two bits set, as the search's starts are.
+std::vector<TBignum> RandomStarts(int Bits, std::size_t Count) {
+    std::vector<TBignum> Numbers;
+    while (Numbers.size() < Count) {
+        TBignum Number = NewBignum();
+        if (!BN_priv_rand_ex(Number.get(), Bits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0, nullptr))
+            throw std::runtime_error("BN_priv_rand_ex failed");
+        Numbers.push_back(std::move(Number));
+    }
+    return Numbers;
+}
+
+// One Montgomery set-up as the generator makes it for every candidate that reaches Miller-Rabin:
+// OpenSSL's BN_MONT_CTX_set of an odd number of the prime's size, through the backend call. With
+// ConstTime the numbers carry BN_FLG_CONSTTIME, which the generator's candidates do not: it sends the
+// set-up's inverse down OpenSSL's other path, for comparison.
+void MontgomerySetUp(benchmark::State& State, int PrimeBits, bool ConstTime) {
+    Bn::TModulus Modulus;
+    const std::vector<TBignum> Candidates = RandomStarts(PrimeBits, 64);
+    if (ConstTime)
+        for (const TBignum& Candidate : Candidates)
+            BN_set_flags(Candidate.get(), BN_FLG_CONSTTIME);
+    std::size_t Next = 0;
+    for (auto _ : State) {
+        Modulus.Set(Candidates[Next].get());
+        Next = (Next + 1) % Candidates.size();
+    }
+}
+
 // The sieve's own cost for one start: the residues of a random start of the prime size modulo every
 // sieve prime of the default bound, and the marks of the first window, which is what a prime search
 // spends on the sieve when its first window holds the prime (nearly always).
 void SieveStart(benchmark::State& State, int PrimeBits) {
     TCandidateSieve Sieve(DefaultSieveBound(PrimeBits), SieveWindow(PrimeBits));
-    std::vector<TBignum> Starts;
-    for (int I = 0; I < 64; ++I) {
-        Starts.push_back(NewBignum());
-        if (!BN_priv_rand_ex(Starts.back().get(), PrimeBits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0,
-                             nullptr)) {
-            State.SkipWithError("cannot draw a start");
-            return;
-        }
-    }
+    const std::vector<TBignum> Starts = RandomStarts(PrimeBits, 64);
     std::size_t Next = 0;
     for (auto _ : State) {
         Sieve.Reset(Starts[Next].get());
@@ -139,12 +161,8 @@ constexpr int TuningStarts = 200;
 const std::vector<TBignum>& StartsFor(int PrimeBits) {
     static std::map<int, std::vector<TBignum>> Starts;
     std::vector<TBignum>& List = Starts[PrimeBits];
-    while (List.size() < TuningStarts) {
-        TBignum Start = NewBignum();
-        if (!BN_priv_rand_ex(Start.get(), PrimeBits, BN_RAND_TOP_TWO, BN_RAND_BOTTOM_ODD, 0, nullptr))
-            throw std::runtime_error("BN_priv_rand_ex failed");
-        List.push_back(std::move(Start));
-    }
+    if (List.empty())
+        List = RandomStarts(PrimeBits, TuningStarts);
     return List;
 }
 
@@ -184,6 +202,14 @@ void RegisterKeySeries() {
             ->Repetitions(Repetitions)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMicrosecond);
+        for (bool ConstTime : {false, true})
+            benchmark::RegisterBenchmark(
+                Name("MontgomerySetUp", Bits / 2, ConstTime ? "consttime" : nullptr).c_str(), MontgomerySetUp,
+                Bits / 2, ConstTime)
+                ->Iterations(2000)
+                ->Repetitions(Repetitions)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(Name("SieveStart", Bits / 2).c_str(), SieveStart, Bits / 2)
             ->Iterations(400)
             ->Repetitions(Repetitions)
@@ -257,6 +283,29 @@ void PrintSummary(const TSummaryReporter& Reporter) {
         std::printf("%6d %10.3f %10.3f %10.3f %9.3f %9.3f %8.1f %9.2f %9.3f %9.3f\n", Bits, Ours->Time,
                     OursMin->Time, Theirs->Time, Ours->Time / Theirs->Time, OursMin->Time / Theirs->Time,
                     ModExps, Exp->Time, FloorMs, Ours->Time / FloorMs);
+    }
+    // What the two other costs that every key of ours/20 has to pay add to its floor: a Montgomery
+    // set-up for each tested candidate and a sieve for each start.
+    Header = false;
+    for (int Bits : KeyBits) {
+        const auto* Ours = Reporter.Find(Name("GenerateRSAKeysEx", Bits, "20"));
+        const auto* Exp = Reporter.Find(Name("ModExp", Bits / 2));
+        const auto* SetUp = Reporter.Find(Name("MontgomerySetUp", Bits / 2));
+        const auto* Sieve = Reporter.Find(Name("SieveStart", Bits / 2));
+        if (!Ours || !Exp || !SetUp || !Sieve)
+            continue;
+        if (!Header) {
+            std::printf("\nFixed parts of ours/20 (ms per key; parts = floor + tested x set-up + starts x "
+                        "sieve, as a ratio to the floor):\n");
+            std::printf("%6s %8s %9s %8s %9s %10s %9s %9s\n", "bits", "tested", "set-up us", "starts",
+                        "sieve us", "set-ups ms", "sieve ms", "parts");
+            Header = true;
+        }
+        const double FloorMs = Ours->Counters.at("modexp") * Exp->Time / 1000.0;
+        const double Tested = Ours->Counters.at("tested"), Starts = Ours->Counters.at("starts");
+        const double SetUpsMs = Tested * SetUp->Time / 1000.0, SieveMs = Starts * Sieve->Time / 1000.0;
+        std::printf("%6d %8.1f %9.2f %8.2f %9.2f %10.3f %9.3f %9.3f\n", Bits, Tested, SetUp->Time, Starts,
+                    Sieve->Time, SetUpsMs, SieveMs, (FloorMs + SetUpsMs + SieveMs) / FloorMs);
     }
 }
 

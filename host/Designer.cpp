@@ -285,6 +285,13 @@ std::string NameText(const TComponent& Component) {
     return UnicodeToUtf8(Component.Name());
 }
 
+std::vector<UnicodeString> NamesOf(std::span<TComponent* const> Components) {
+    std::vector<UnicodeString> Names;
+    for (const TComponent* Component : Components)
+        Names.push_back(Component->Name());
+    return Names;
+}
+
 } // namespace
 
 // One change of a step: applied backwards by Undo and forwards by Redo, each adding the names of the
@@ -528,11 +535,15 @@ void TDesigner::Delete(TComponent& Component) {
     if (&Component == FForm.get())
         throw EDesignRefusal(u"The form " + FForm->Name() + u" cannot be deleted");
     CheckOnForm(Component, "delete");
-    auto Change = std::make_unique<TInsertChange>(false, std::vector<UnicodeString>{Component.Name()});
+    RemoveAsStep({Component.Name()}, "Delete");
+}
+
+void TDesigner::RemoveAsStep(std::vector<UnicodeString> Names, std::string Step) {
+    auto Change = std::make_unique<TInsertChange>(false, std::move(Names));
     Change->Remove(*this);
     std::vector<std::unique_ptr<TChange>> Changes;
     Changes.push_back(std::move(Change));
-    Record("Delete", std::move(Changes));
+    Record(std::move(Step), std::move(Changes));
     SetModified();
 }
 
@@ -541,15 +552,7 @@ void TDesigner::DeleteSelection() {
         throw EDesignRefusal("Nothing is selected");
     if (FSelection.front() == FForm.get())
         throw EDesignRefusal(u"The form " + FForm->Name() + u" cannot be deleted");
-    std::vector<UnicodeString> Names;
-    for (TComponent* Component : FSelection)
-        Names.push_back(Component->Name());
-    auto Change = std::make_unique<TInsertChange>(false, std::move(Names));
-    Change->Remove(*this);
-    std::vector<std::unique_ptr<TChange>> Changes;
-    Changes.push_back(std::move(Change));
-    Record("Delete", std::move(Changes));
-    SetModified();
+    RemoveAsStep(NamesOf(FSelection), "Delete");
 }
 
 void TDesigner::Move(TComponent& Component, Integer X, Integer Y) {
@@ -830,25 +833,14 @@ std::string TDesigner::CopySelection() const {
 
 std::string TDesigner::CutSelection() {
     std::string Text = CopySelection();
-    std::vector<UnicodeString> Names;
-    for (TComponent* Component : FSelection)
-        Names.push_back(Component->Name());
-    auto Change = std::make_unique<TInsertChange>(false, std::move(Names));
-    Change->Remove(*this);
-    std::vector<std::unique_ptr<TChange>> Changes;
-    Changes.push_back(std::move(Change));
-    Record("Cut", std::move(Changes));
-    SetModified();
+    RemoveAsStep(NamesOf(FSelection), "Cut");
     return Text;
 }
 
 std::vector<TComponent*> TDesigner::Paste(std::string_view Text, std::string_view Source) {
     std::vector<TComponent*> Pasted = ReadComponents(Text, Source, false);
-    std::vector<UnicodeString> Names;
-    for (TComponent* Component : Pasted)
-        Names.push_back(Component->Name());
     std::vector<std::unique_ptr<TChange>> Changes;
-    Changes.push_back(std::make_unique<TInsertChange>(true, std::move(Names)));
+    Changes.push_back(std::make_unique<TInsertChange>(true, NamesOf(Pasted)));
     Record("Paste", std::move(Changes));
     Select(Pasted);
     SetModified();

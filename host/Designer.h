@@ -272,6 +272,9 @@ private:
     TComponent& Named(const UnicodeString& Name);
     // Components by name: refused when one is the form or not on it.
     void CheckOnForm(const TComponent& Component, const char* What) const;
+    // Removes the named components from the form as one step of the history, named Step, and marks
+    // the form modified.
+    void RemoveAsStep(std::vector<UnicodeString> Names, std::string Step);
     // Frees components of the form, calling OnDeleting for each.
     void FreeComponents(std::span<TComponent* const> Components);
     // Reads form text into the form (Paste, an undo of a delete): the new components, in order.

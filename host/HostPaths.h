@@ -28,6 +28,8 @@ bool NamesItsFolder(const std::string& File);
 // The path of a file named in UTF-8, as the standard library's files take it (on Windows a narrow
 // name would be read in the ANSI code page).
 std::filesystem::path FilePath(const std::string& Utf8);
+// The name of a file named in UTF-8, without its folder, in UTF-8.
+std::string BareFileName(const std::string& Utf8);
 
 // The package that designhost loads when none is named: Cr208vd120.bpl beside the executable.
 std::string DefaultPackagePath();

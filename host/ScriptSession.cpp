@@ -25,9 +25,9 @@ const TScriptSession::TCommand TScriptSession::CommandTable[] = {
     {"drop", "CLASS", 1, 1, false, &TScriptSession::Drop},
     {"verbs", "NAME", 1, 1, false, &TScriptSession::Verbs},
     {"verb", "NAME I", 2, 2, false, &TScriptSession::Verb},
-    {"property", "NAME PROP", 2, 2, false, &TScriptSession::Property},
-    {"edit", "NAME PROP", 2, 2, false, &TScriptSession::EditProperty},
-    {"set", "NAME PROP VALUE", 3, 3, false, &TScriptSession::SetProperty},
+    {"property", "NAME|* PROP", 2, 2, false, &TScriptSession::Property},
+    {"edit", "NAME|* PROP", 2, 2, false, &TScriptSession::EditProperty},
+    {"set", "NAME|* PROP VALUE", 3, 3, false, &TScriptSession::SetProperty},
     {"screen", "W H", 2, 2, false, &TScriptSession::ScreenSize},
     {"shell", "system|record|fail", 1, 1, false, &TScriptSession::Shell},
     {"delete", "NAME", 1, 1, false, &TScriptSession::Delete},
@@ -310,17 +310,25 @@ void TScriptSession::Verb(const std::vector<std::string>& Args) {
     });
 }
 
-TInspectorRow TScriptSession::InspectorRow(TComponent& Component, const std::string& Path) {
-    TComponent* One = &Component;
-    return FDesigner.InspectorRow(std::span<TComponent* const>(&One, 1), Path);
+TScriptSession::TPropertyTarget TScriptSession::PropertyTarget(const std::string& Who) {
+    if (Who != "*")
+        return {{&DesignComponent(Who)}, Who};
+    if (FDesigner.Selection().empty())
+        throw EScriptError("\"*\" stands for the selection, and nothing is selected");
+    return {FDesigner.Selection(), Who};
+}
+
+TInspectorRow TScriptSession::InspectorRow(const TPropertyTarget& Target, const std::string& Path) {
+    return FDesigner.InspectorRow(std::span<TComponent* const>(Target.Components), Path);
 }
 
 void TScriptSession::Property(const std::vector<std::string>& Args) {
-    TComponent& Component = DesignComponent(Args[0]);
+    TPropertyTarget Target = PropertyTarget(Args[0]);
     // An unknown property is a script error; what the editors themselves raise is the package's.
     AsTheIde([&] {
-        TInspectorRow Row = InspectorRow(Component, Args[1]);
-        std::string Prefix = Name(Component) + "." + Row.Path();
+        TInspectorRow Row = InspectorRow(Target, Args[1]);
+        std::string Prefix =
+            (Target.Label == "*" ? Target.Label : Name(*Target.Components.front())) + "." + Row.Path();
         UnicodeString Value = Row.Value();
         FOut.Line(Prefix + " = " + QuoteText(Value));
         FOut.Line(Prefix + " attributes = " + HexText(Row.Attributes().Bits(), 4));
@@ -328,14 +336,14 @@ void TScriptSession::Property(const std::vector<std::string>& Args) {
 }
 
 void TScriptSession::EditProperty(const std::vector<std::string>& Args) {
-    TComponent& Component = DesignComponent(Args[0]);
-    AsTheIde([&] { FDesigner.EditRow(InspectorRow(Component, Args[1])); });
+    TPropertyTarget Target = PropertyTarget(Args[0]);
+    AsTheIde([&] { FDesigner.EditRow(InspectorRow(Target, Args[1])); });
 }
 
 void TScriptSession::SetProperty(const std::vector<std::string>& Args) {
-    TComponent& Component = DesignComponent(Args[0]);
+    TPropertyTarget Target = PropertyTarget(Args[0]);
     AsTheIde([&] {
-        TInspectorRow Row = InspectorRow(Component, Args[1]);
+        TInspectorRow Row = InspectorRow(Target, Args[1]);
         UnicodeString Value = Utf8ToUnicode(Args[2]);
         if (!Row.IsName() || !Row.CanType()) {
             FDesigner.SetRowValue(Row, Value);
@@ -344,8 +352,8 @@ void TScriptSession::SetProperty(const std::vector<std::string>& Args) {
         try {
             FDesigner.SetRowValue(Row, Value);
         } catch (const EDesignRefusal& E) {
-            throw EScriptError("cannot rename " + Name(Component) + " to " + QuoteBytes(Args[2]) + ": " +
-                               UnicodeToUtf8(E.Message()));
+            throw EScriptError("cannot rename " + Name(*Target.Components.front()) + " to " +
+                               QuoteBytes(Args[2]) + ": " + UnicodeToUtf8(E.Message()));
         }
     });
 }

@@ -102,8 +102,15 @@ private:
 
     TComponent& DesignComponent(const std::string& Name);
     TControl& DialogControl(const std::string& Name);
-    // The inspector's row of a property path (Font.Color) of Component.
-    TInspectorRow InspectorRow(TComponent& Component, const std::string& Path);
+    // What a property command reaches: the named component, or for "*" the selected components,
+    // whose common rows the inspector shows. Label names them in the transcript.
+    struct TPropertyTarget {
+        std::vector<TComponent*> Components;
+        std::string Label;
+    };
+    TPropertyTarget PropertyTarget(const std::string& Who);
+    // The inspector's row of a property path (Font.Color) of the target's components.
+    TInspectorRow InspectorRow(const TPropertyTarget& Target, const std::string& Path);
     void DumpControl(const TControl& Control);
 
     std::istream& FScript;

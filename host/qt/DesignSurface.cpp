@@ -37,11 +37,6 @@ QPoint Snapped(QPoint Point) {
     return {SnapToGrid(Point.x()), SnapToGrid(Point.y())};
 }
 
-QPoint PositionOf(const TComponent& Component) {
-    TPoint At = DesignPosition(Component);
-    return {At.X, At.Y};
-}
-
 // The edge zone of the form's border that a press grabs to resize it, in pixels inside the border.
 constexpr int EdgeZone = 6;
 constexpr int HandleSize = 6;
@@ -81,83 +76,134 @@ TComponent* TDesignSurface::ComponentAt(QPoint Point) const {
     return nullptr;
 }
 
-void TDesignSurface::Sync(TForm& Form) {
-    QSize Extent(Form.ClientWidth(), Form.ClientHeight());
-    const QRect NewFormRect(QPoint(0, 0), Extent);
-    const size_t Count = static_cast<size_t>(Form.ComponentCount());
-    // What is drawn again: each changed icon's old and new place, or, past a few, everything shown.
-    std::vector<QRect> Dirty;
-    bool AllDirty = false;
-    auto Touch = [&](const QRect& R) {
-        if (AllDirty)
+TDesignSurface::TIcon TDesignSurface::IconOf(TComponent& Component, const TControl* Control) {
+    TIcon Icon{&Component, Control, {}};
+    Icon.Rect = QRect(PositionOf(Icon), IconSize);
+    return Icon;
+}
+
+// What a Sync draws again: each changed icon's old and new place, or, past a few, everything shown.
+class TDesignSurface::TDirty {
+public:
+    void Touch(const QRect& Rect) {
+        if (FAll)
             return;
-        if (Dirty.size() >= 64)
-            AllDirty = true;
+        if (FRects.size() >= 64)
+            FAll = true;
         else
-            Dirty.push_back(R);
-    };
-    // The common case: the icons are the form's components in its order, with new ones at the end
-    // (a drop, a paste); then only positions are compared. Anything else builds the list anew.
-    const size_t Old = FIcons.size();
-    bool SameOrder = Count >= Old;
-    for (size_t I = 0; SameOrder && I < Old; ++I)
-        SameOrder = FIcons[I].Component == Form.Components(static_cast<Integer>(I));
-    if (SameOrder) {
-        for (size_t I = 0; I < Count; ++I) {
-            TComponent& Component = *Form.Components(static_cast<Integer>(I));
-            const QRect Rect(PositionOf(Component), IconSize);
-            if (I >= Old) {
-                FIcons.push_back({&Component, Rect});
-                FIndex[&Component] = I;
-                ++FLive;
-                Touch(Rect);
-            } else if (FIcons[I].Rect != Rect) {
-                Touch(FIcons[I].Rect);
-                Touch(Rect);
-                FIcons[I].Rect = Rect;
-            }
-            Extent = Extent.expandedTo(QSize(Rect.right() + 1, Rect.bottom() + 1));
-        }
-    } else {
-        std::vector<TIcon> Next;
-        Next.reserve(Count);
-        std::unordered_map<const TComponent*, size_t> NextIndex;
-        NextIndex.reserve(Count);
-        for (size_t I = 0; I < Count; ++I) {
-            TComponent& Component = *Form.Components(static_cast<Integer>(I));
-            const QRect Rect(PositionOf(Component), IconSize);
-            auto It = FIndex.find(&Component);
-            if (It == FIndex.end()) {
-                Touch(Rect);
-            } else if (FIcons[It->second].Rect != Rect) {
-                Touch(FIcons[It->second].Rect);
-                Touch(Rect);
-            }
-            // Seen: what is left with a component afterwards went without the designer saying so.
-            if (It != FIndex.end())
-                FIcons[It->second].Component = nullptr;
-            Next.push_back({&Component, Rect});
-            NextIndex.emplace(&Component, I);
-            Extent = Extent.expandedTo(QSize(Rect.right() + 1, Rect.bottom() + 1));
-        }
-        for (const TIcon& Gone : FIcons)
-            if (Gone.Component)
-                Touch(Gone.Rect);
-        FIcons = std::move(Next);
-        FIndex = std::move(NextIndex);
-        FLive = static_cast<int>(Count);
+            FRects.push_back(Rect);
     }
+    void Update(QWidget& Widget) const {
+        if (FAll)
+            Widget.update();
+        else
+            for (const QRect& Rect : FRects)
+                Widget.update(Rect);
+    }
+
+private:
+    std::vector<QRect> FRects;
+    bool FAll = false;
+};
+
+void TDesignSurface::Sync(TForm& Form) {
+    const QRect NewFormRect(0, 0, Form.ClientWidth(), Form.ClientHeight());
+    TDirty Dirty;
+    // The surface holds the form's client area and every icon.
+    QSize Extent = NewFormRect.size();
+    if (!SyncInOrder(Form, Dirty, Extent))
+        Rebuild(Form, Dirty, Extent);
     if (NewFormRect != FFormRect) {
-        Touch(FFormRect.united(NewFormRect).adjusted(-EdgeZone, -EdgeZone, EdgeZone, EdgeZone));
+        Dirty.Touch(FFormRect.united(NewFormRect).adjusted(-EdgeZone, -EdgeZone, EdgeZone, EdgeZone));
         FFormRect = NewFormRect;
     }
     if (size() != Extent)
         resize(Extent);
-    if (AllDirty)
-        update();
-    else
-        for (const QRect& R : Dirty)
-            update(R);
+    Dirty.Update(*this);
+}
+
+bool TDesignSurface::SyncInOrder(TForm& Form, TDirty& Dirty, QSize& Extent) {
+    // The common case: the icons still shown are the form's components in its order, and the
+    // components past them are new (a drop, a paste, a delete: the designer reported each component
+    // it freed). Only the order is checked first, which reads no component; then one pass compares
+    // positions and closes the gaps the freed ones left.
+    const size_t Count = static_cast<size_t>(Form.ComponentCount());
+    size_t Next = 0;
+    for (const TIcon& Icon : FIcons)
+        if (Icon.Component &&
+            (Next >= Count || Icon.Component != Form.Components(static_cast<Integer>(Next++))))
+            return false;
+    for (size_t I = Next; I < Count; ++I)
+        if (FIndex.count(Form.Components(static_cast<Integer>(I))))
+            return false;
+    int Right = Extent.width(), Bottom = Extent.height();
+    size_t Kept = 0;
+    for (size_t I = 0; I < FIcons.size(); ++I) {
+        if (!FIcons[I].Component)
+            continue;
+        if (Kept != I) {
+            FIcons[Kept] = FIcons[I];
+            FIndex.find(FIcons[Kept].Component)->second = Kept;
+        }
+        TIcon& Icon = FIcons[Kept++];
+        const QPoint At = PositionOf(Icon);
+        if (At != Icon.Rect.topLeft()) {
+            Dirty.Touch(Icon.Rect);
+            Icon.Rect.moveTopLeft(At);
+            Dirty.Touch(Icon.Rect);
+        }
+        Right = std::max(Right, At.x() + IconSize.width());
+        Bottom = std::max(Bottom, At.y() + IconSize.height());
+    }
+    FIcons.resize(Kept);
+    // A form opened or pasted may bring thousands at once.
+    FIcons.reserve(Count);
+    FIndex.reserve(Count);
+    for (size_t I = Kept; I < Count; ++I) {
+        TComponent& Component = *Form.Components(static_cast<Integer>(I));
+        FIcons.push_back(IconOf(Component, dynamic_cast<const TControl*>(&Component)));
+        FIndex.emplace(&Component, I);
+        const QRect& Rect = FIcons.back().Rect;
+        Dirty.Touch(Rect);
+        Right = std::max(Right, Rect.right() + 1);
+        Bottom = std::max(Bottom, Rect.bottom() + 1);
+    }
+    FLive = static_cast<int>(Count);
+    Extent = QSize(Right, Bottom);
+    return true;
+}
+
+void TDesignSurface::Rebuild(TForm& Form, TDirty& Dirty, QSize& Extent) {
+    const size_t Count = static_cast<size_t>(Form.ComponentCount());
+    std::vector<TIcon> Next;
+    Next.reserve(Count);
+    std::unordered_map<const TComponent*, size_t> NextIndex;
+    NextIndex.reserve(Count);
+    for (size_t I = 0; I < Count; ++I) {
+        TComponent& Component = *Form.Components(static_cast<Integer>(I));
+        auto It = FIndex.find(&Component);
+        const TIcon Icon = IconOf(Component, It == FIndex.end() ? dynamic_cast<const TControl*>(&Component)
+                                                                : FIcons[It->second].Control);
+        const QRect& Rect = Icon.Rect;
+        if (It == FIndex.end()) {
+            Dirty.Touch(Rect);
+        } else if (FIcons[It->second].Rect != Rect) {
+            Dirty.Touch(FIcons[It->second].Rect);
+            Dirty.Touch(Rect);
+        }
+        // Seen: what is left with a component afterwards went without the designer saying so.
+        if (It != FIndex.end())
+            FIcons[It->second].Component = nullptr;
+        Next.push_back(Icon);
+        NextIndex.emplace(&Component, I);
+        Extent = Extent.expandedTo(QSize(Rect.right() + 1, Rect.bottom() + 1));
+    }
+    for (const TIcon& Gone : FIcons)
+        if (Gone.Component)
+            Dirty.Touch(Gone.Rect);
+    FIcons = std::move(Next);
+    FIndex = std::move(NextIndex);
+    FLive = static_cast<int>(Count);
 }
 
 void TDesignSurface::Remove(const TComponent& Component) {
@@ -238,8 +284,8 @@ void TDesignSurface::PaintIcon(QPainter& P, const TComponent& Component, QRect R
                P.fontMetrics().elidedText(ToQString(Component.Name()), Qt::ElideRight, Rect.width()));
     if (FWindow.IsSelected(Component)) {
         // The grab handles at the box's corners: black for the one selected component, grey for each
-        // of a multiple selection, as the platform's designer draws them.
-        QColor Handle = FWindow.Selection().size() == 1 ? QColor(Qt::black) : QColor(Qt::gray);
+        // of a multiple selection (clGray, 128,128,128), as the platform's designer draws them.
+        QColor Handle = FWindow.Selection().size() == 1 ? QColor(Qt::black) : QColor(128, 128, 128);
         for (QPoint Corner :
              {Box.topLeft(), QPoint(Box.right() - 4, Box.top()), QPoint(Box.left(), Box.bottom() - 4),
               QPoint(Box.right() - 4, Box.bottom() - 4)})
@@ -306,28 +352,38 @@ void TDesignSurface::paintEvent(QPaintEvent* Event) {
         T.drawPoint(0, 0);
     }
     QPainter P(this);
-    const QRect Exposed = Event->rect();
-    P.fillRect(Exposed, QBrush(Tile));
+    // The exposed region, not its bounding rectangle: a change of selection exposes the icons of
+    // the old and the new selection, which may lie far apart, and an icon's caption costs a text
+    // layout.
+    const QRegion& Exposed = Event->region();
+    const QRect Bounds = Exposed.boundingRect();
+    for (const QRect& Part : Exposed)
+        P.fillRect(Part, QBrush(Tile));
     // Where the surface reaches past the form to hold its components, the form's border shows: the
     // column right of it and the row below it, as far as they are exposed.
     if (FFormRect.size() != size()) {
-        P.setPen(palette().color(QPalette::Shadow));
-        const QRect Column = QRect(FFormRect.right() + 1, 0, 1, FFormRect.height() + 1).intersected(Exposed);
-        const QRect Row = QRect(0, FFormRect.bottom() + 1, FFormRect.width() + 1, 1).intersected(Exposed);
-        for (const QRect& Line : {Column, Row})
-            if (!Line.isEmpty())
-                P.fillRect(Line, palette().color(QPalette::Shadow));
+        const QRect Column(FFormRect.right() + 1, 0, 1, FFormRect.height() + 1);
+        const QRect Row(0, FFormRect.bottom() + 1, FFormRect.width() + 1, 1);
+        for (const QRect& Part : Exposed)
+            for (const QRect& Line : {Column.intersected(Part), Row.intersected(Part)})
+                if (!Line.isEmpty())
+                    P.fillRect(Line, palette().color(QPalette::Shadow));
     }
+    // Every icon is looked at, so the test against the bounds is kept to a few comparisons.
+    auto Meets = [&Bounds](const QRect& Rect) {
+        return Rect.left() <= Bounds.right() && Rect.right() >= Bounds.left() &&
+               Rect.top() <= Bounds.bottom() && Rect.bottom() >= Bounds.top();
+    };
     for (const TIcon& Icon : FIcons)
         if (Icon.Component) {
             QRect Rect = FDragging && FWindow.IsSelected(*Icon.Component) ? Icon.Rect.translated(FDragDelta)
                                                                           : Icon.Rect;
-            if (Rect.intersects(Exposed))
+            if (Meets(Rect) && Exposed.intersects(Rect))
                 PaintIcon(P, *Icon.Component, Rect);
         }
     if (FWindow.IsSelected(FWindow.Designer().Form()))
         for (const QRect& Handle : FormHandles())
-            if (Handle.intersects(Exposed))
+            if (Exposed.intersects(Handle))
                 P.fillRect(Handle, Qt::black);
 }
 

@@ -87,8 +87,22 @@ private:
 
     struct TIcon {
         TComponent* Component; // null once removed, until the next Sync
+        // The component as a control, or null: asked once, since Sync reads the position of every
+        // component and a failed dynamic_cast walks the whole class hierarchy each time.
+        const TControl* Control;
         QRect Rect;
     };
+    static TIcon IconOf(TComponent& Component, const TControl* Control);
+    // Where DesignPosition says the icon's component sits.
+    static QPoint PositionOf(const TIcon& Icon) {
+        return Icon.Control ? QPoint(Icon.Control->Left(), Icon.Control->Top())
+                            : QPoint(Icon.Component->DesignLeft(), Icon.Component->DesignTop());
+    }
+    class TDirty;
+    // Sync's two ways: in place when the form's order is the icons' (false, and nothing changed,
+    // when it is not), else a new list. Both grow Extent to hold every icon.
+    bool SyncInOrder(TForm& Form, TDirty& Dirty, QSize& Extent);
+    void Rebuild(TForm& Form, TDirty& Dirty, QSize& Extent);
 
     TMainWindow& FWindow;
     // The icons in the form's order, which is the order they are drawn in (the last on top), and

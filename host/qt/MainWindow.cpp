@@ -1,14 +1,13 @@
 #include "MainWindow.h"
 
 #include "DesignSurface.h"
+#include "IdeCall.h"
 #include "QtClassicStyle.h"
 #include "QtFonts.h"
 #include "QtLook.h"
 
-#include "Codecs.h"
 #include "DesignRegistry.h"
 #include "Graphics.h"
-#include "Windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -98,6 +97,20 @@ class TValueList : public QComboBox {
 public:
     explicit TValueList(QWidget* Parent) : QComboBox(Parent) { setFocusPolicy(Qt::StrongFocus); }
 
+    // Offers Values, with Value current when it is one of them (else the first). A list that offers
+    // them already keeps its entries.
+    void ShowValues(const QStringList& Values, const QString& Value) {
+        bool Same = count() == Values.size();
+        for (int I = 0; Same && I < count(); ++I)
+            Same = itemText(I) == Values[I];
+        if (!Same) {
+            clear();
+            addItems(Values);
+        }
+        const int At = findText(Value);
+        setCurrentIndex(At >= 0 ? At : std::min(0, count() - 1));
+    }
+
 protected:
     void wheelEvent(QWheelEvent* Event) override {
         QWidget* Rows = parentWidget();
@@ -153,7 +166,42 @@ constexpr int DeleteEntry = -1;
 
 } // namespace
 
-TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
+// The inspector's rows.
+class TInspectorTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    // Closes the value editor that is open for typing, without writing what it holds.
+    void DiscardEditor() {
+        if (state() != EditingState)
+            return;
+        if (QWidget* Editor = indexWidget(currentIndex()))
+            closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    }
+};
+
+TMainWindow::TMainWindow(TDesignPackage& Package)
+    : FPackage(Package), FPackages(Package),
+      FFiles(FDesigner, {[this](const std::string& Question) {
+                             if (AskToSave)
+                                 return AskToSave();
+                             auto Button =
+                                 MessageBox(TBoxKind::bkQuestion, QString::fromStdString(Question),
+                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                            QMessageBox::Save);
+                             return Button == QMessageBox::Save      ? TSaveAnswer::saSave
+                                    : Button == QMessageBox::Discard ? TSaveAnswer::saDiscard
+                                                                     : TSaveAnswer::saCancel;
+                         },
+                         [this](bool Saving) {
+                             QString Name = ChooseFile ? ChooseFile(Saving)
+                                                       : AskForFile(Saving,
+                                                                    Saving ? QStringLiteral("Save Form As")
+                                                                           : QStringLiteral("Open Form"),
+                                                                    QString::fromLatin1(FormFilters));
+                             return Name.isEmpty() ? std::string() : FileBytes(Name);
+                         },
+                         [this](const std::string& Text) { ReportError(QString::fromStdString(Text)); }}) {
     auto* Central = new QWidget(this);
     auto* Layout = new QVBoxLayout(Central);
     Layout->setContentsMargins(4, 4, 4, 4);
@@ -170,7 +218,7 @@ TMainWindow::TMainWindow(TDesignPackage& Package) : FPackage(Package) {
     Selector->OnOpening = [this] { FillSelector(); };
     FSelector = Selector;
     InspectorLayout->addWidget(FSelector);
-    FInspector = new QTableWidget(InspectorPane);
+    FInspector = new TInspectorTable(InspectorPane);
     InspectorLayout->addWidget(FInspector, 1);
     connect(FSelector, &QComboBox::activated, this, [this](int Index) {
         // The form is entry -1's; a component's entry holds its place in the form's list.
@@ -386,34 +434,20 @@ void TMainWindow::SelectAll() {
 }
 
 std::vector<TDesignPackage*> TMainWindow::Packages() const {
-    std::vector<TDesignPackage*> All{&FPackage};
-    for (const auto& P : FInstalled)
-        All.push_back(P.get());
-    return All;
+    return FPackages.Packages();
 }
 
 QPixmap TMainWindow::PaletteBitmap(TClass Class) const {
-    std::string Name = Cr::Codec::AsciiUpper(Class->ClassName());
-    HMODULE Module = FPackage.Module();
-    for (TDesignPackage* P : Packages()) {
-        const auto& Classes = P->PaletteClasses();
-        if (std::find(Classes.begin(), Classes.end(), Class) != Classes.end())
-            Module = P->Module();
-    }
-    auto Dib = FindResourceData(Module, Name, RT_BITMAP);
-    if (!Dib)
+    std::optional<TPaletteBitmap> Bitmap = FPackages.PaletteBitmap(Class);
+    if (!Bitmap)
         return {};
-    try {
-        TBitmap Bitmap;
-        Bitmap.LoadFromDIB(*Dib);
-        std::vector<std::uint32_t> Pixels = Bitmap.ToARGB32();
-        QImage Image(reinterpret_cast<const uchar*>(Pixels.data()), Bitmap.Width(), Bitmap.Height(),
-                     Bitmap.Width() * 4, QImage::Format_ARGB32);
-        return QPixmap::fromImage(Image.copy());
-    } catch (const Exception&) {
-        // A malformed palette bitmap leaves the button with its class name only.
-        return {};
-    }
+    QImage Image(reinterpret_cast<const uchar*>(Bitmap->Pixels.data()), Bitmap->Width, Bitmap->Height,
+                 Bitmap->Width * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(Image.copy());
+}
+
+QTableWidget* TMainWindow::Inspector() const {
+    return FInspector;
 }
 
 QWidget* TMainWindow::DesignSurface() const {
@@ -696,25 +730,15 @@ void TMainWindow::EditComponent(TComponent& Component) {
 }
 
 bool TMainWindow::AsTheIde(const std::function<void()>& Call) {
-    try {
-        Call();
-        return true;
-    } catch (const Exception& E) {
-        Application->HandleException(E);
-    } catch (const std::exception& E) {
-        MessageBox(TBoxKind::bkError, QString::fromUtf8(E.what()), QMessageBox::Ok, QMessageBox::Ok);
-    }
-    return false;
+    return CallAsTheIde(Call, [this](const std::string& Text) {
+        MessageBox(TBoxKind::bkError, QString::fromStdString(Text), QMessageBox::Ok, QMessageBox::Ok);
+    });
 }
 
 // The form and its file
 
 QString TMainWindow::TitleText() const {
-    QString File = FDesigner.FileName().empty()
-                       ? QStringLiteral("Untitled")
-                       : FileText(std::filesystem::path(FDesigner.FileName()).filename().string());
-    return QStringLiteral("designhost - ") + File +
-           (FDesigner.IsModified() ? QStringLiteral(" *") : QString());
+    return QString::fromStdString(FFiles.Title());
 }
 
 void TMainWindow::FormChanged() {
@@ -734,49 +758,15 @@ void TMainWindow::ShowChanges() {
 }
 
 bool TMainWindow::MaySpoilChanges() {
-    if (!FDesigner.IsModified())
-        return true;
-    TSaveAnswer Answer = TSaveAnswer::saCancel;
-    if (AskToSave) {
-        Answer = AskToSave();
-    } else {
-        QString Name = FDesigner.FileName().empty()
-                           ? ToQString(FDesigner.Form().Name())
-                           : FileText(std::filesystem::path(FDesigner.FileName()).filename().string());
-        auto Button =
-            MessageBox(TBoxKind::bkQuestion, QStringLiteral("Save changes to %1?").arg(Name),
-                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-        Answer = Button == QMessageBox::Save      ? TSaveAnswer::saSave
-                 : Button == QMessageBox::Discard ? TSaveAnswer::saDiscard
-                                                  : TSaveAnswer::saCancel;
-    }
-    switch (Answer) {
-    case TSaveAnswer::saSave:
-        return SaveForm();
-    case TSaveAnswer::saDiscard:
-        return true;
-    case TSaveAnswer::saCancel:
-        break;
-    }
-    return false;
+    return FFiles.MaySpoilChanges();
 }
 
 bool TMainWindow::NewForm() {
-    if (!MaySpoilChanges())
-        return false;
-    FDesigner.New();
-    return true;
+    return FFiles.New();
 }
 
 bool TMainWindow::OpenForm() {
-    if (!MaySpoilChanges())
-        return false;
-    QString Name = ChooseFile
-                       ? ChooseFile(false)
-                       : AskForFile(false, QStringLiteral("Open Form"), QString::fromLatin1(FormFilters));
-    if (Name.isEmpty())
-        return false;
-    return OpenFormFile(FileBytes(Name));
+    return FFiles.Open();
 }
 
 void TMainWindow::ReportError(const QString& Text) {
@@ -842,40 +832,15 @@ void TMainWindow::TakeFocusBack() {
 }
 
 bool TMainWindow::OpenFormFile(const std::string& FileName) {
-    try {
-        FDesigner.Open(FileName);
-        return true;
-    } catch (const Exception& E) {
-        ReportError(ToQString(E.Message()));
-    }
-    return false;
+    return FFiles.OpenFile(FileName);
 }
 
 bool TMainWindow::SaveForm() {
-    if (FDesigner.FileName().empty())
-        return SaveFormAs();
-    try {
-        FDesigner.Save(FDesigner.FileName());
-        return true;
-    } catch (const Exception& E) {
-        ReportError(ToQString(E.Message()));
-    }
-    return false;
+    return FFiles.Save();
 }
 
 bool TMainWindow::SaveFormAs() {
-    QString Name = ChooseFile
-                       ? ChooseFile(true)
-                       : AskForFile(true, QStringLiteral("Save Form As"), QString::fromLatin1(FormFilters));
-    if (Name.isEmpty())
-        return false;
-    try {
-        FDesigner.Save(FileBytes(Name));
-        return true;
-    } catch (const Exception& E) {
-        ReportError(ToQString(E.Message()));
-    }
-    return false;
+    return FFiles.SaveAs();
 }
 
 void TMainWindow::closeEvent(QCloseEvent* Event) {
@@ -888,24 +853,9 @@ void TMainWindow::closeEvent(QCloseEvent* Event) {
 // Packages
 
 bool TMainWindow::InstallPackage(const std::string& FileName) {
-    auto Report = [this](const std::string& Text) { ReportError(QString::fromStdString("error: " + Text)); };
-    // As on the command line: a bare name is a file in the current folder, never one looked up on
-    // the loader's search path.
-    std::string File = FileName.find('/') == std::string::npos ? "./" + FileName : FileName;
-    std::error_code Ignored;
-    auto Canonical = std::filesystem::weakly_canonical(File, Ignored);
-    for (TDesignPackage* P : Packages())
-        if (std::filesystem::weakly_canonical(P->FileName(), Ignored) == Canonical) {
-            Report(File + " is installed already");
-            return false;
-        }
-    try {
-        FInstalled.push_back(std::make_unique<TDesignPackage>(File));
-    } catch (const Exception& E) {
-        Report(UnicodeToUtf8(E.Message()));
-        return false;
-    } catch (const std::exception& E) {
-        Report(E.what());
+    std::string Error;
+    if (!FPackages.Install(FileName, Error)) {
+        ReportError(QString::fromStdString(Error));
         return false;
     }
     BuildPalette();
@@ -913,48 +863,19 @@ bool TMainWindow::InstallPackage(const std::string& FileName) {
 }
 
 bool TMainWindow::RemovePackage(TDesignPackage& Package) {
-    auto It = std::find_if(FInstalled.begin(), FInstalled.end(),
-                           [&](const auto& P) { return P.get() == &Package; });
-    if (It == FInstalled.end()) {
-        QString Text = QStringLiteral("error: ") + FileText(Package.FileName()) +
-                       QStringLiteral(" is the package designhost was started with; it stays");
-        ReportError(Text);
+    auto Ask = [this](const std::string& Text) {
+        QString Question = QString::fromStdString(Text);
+        return Confirm ? Confirm(Question)
+                       : MessageBox(TBoxKind::bkQuestion, Question, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
+    };
+    auto Error = [this](const std::string& Text) { ReportError(QString::fromStdString(Text)); };
+    // The inspector's editors may be of the package's classes: they go before it.
+    if (!FPackages.Remove(Package, FDesigner, Ask, Error, [this] {
+            ClearPendingClass();
+            FRows.clear();
+        }))
         return false;
-    }
-    // Its components go first, then the inspector's editors (the package's classes among them),
-    // then the package itself; a person is asked before any component goes.
-    const auto& Classes = Package.PaletteClasses();
-    std::vector<TComponent*> Doomed;
-    TForm& Form = FDesigner.Form();
-    for (Integer I = 0; I < Form.ComponentCount(); ++I)
-        if (std::find(Classes.begin(), Classes.end(), Form.Components(I)->ClassType()) != Classes.end())
-            Doomed.push_back(Form.Components(I));
-    if (!Doomed.empty()) {
-        QString Names;
-        for (size_t I = 0; I < Doomed.size() && I < 10; ++I)
-            Names += (I ? QStringLiteral(", ") : QString()) + ToQString(Doomed[I]->Name());
-        if (Doomed.size() > 10)
-            Names += QStringLiteral(", ...");
-        QString Question = QStringLiteral("Remove %1? Its %2 component(s) on the form will be deleted: %3.")
-                               .arg(FileText(std::filesystem::path(Package.FileName()).filename().string()))
-                               .arg(Doomed.size())
-                               .arg(Names);
-        bool Yes = Confirm ? Confirm(Question)
-                           : MessageBox(TBoxKind::bkQuestion, Question, QMessageBox::Yes | QMessageBox::No,
-                                        QMessageBox::No) == QMessageBox::Yes;
-        if (!Yes)
-            return false;
-    }
-    ClearPendingClass();
-    if (!Doomed.empty()) {
-        SelectOnly(Doomed);
-        DeleteSelection();
-    }
-    SelectForm();
-    FRows.clear();
-    // What the history keeps of the package's components could not be read back without it.
-    FDesigner.ClearHistory();
-    FInstalled.erase(It);
     BuildPalette();
     return true;
 }
@@ -1069,76 +990,110 @@ void TMainWindow::RefreshInspector() {
     RefreshSelector();
     FRefreshing = true;
     FRowsRead = FChanges;
-    FInspector->clearContents();
-    FInspector->setRowCount(0);
+    // What a person has open for typing belongs to the rows shown until now: it goes without
+    // writing what it holds, as it would with its row.
+    FInspector->DiscardEditor();
     FRows.clear();
-    if (!FShown.empty()) {
+    if (!FShown.empty())
         AsTheIde([&] { FRows = FDesigner.InspectorRows(FShown); });
-        FInspector->setRowCount(static_cast<int>(FRows.size()));
-        for (size_t I = 0; I < FRows.size(); ++I) {
-            const TInspectorRow& InspectorRow = FRows[I];
-            int Row = static_cast<int>(I);
-            QString Name, Value;
-            TPropertyAttributes Attributes;
-            bool ReadOnly = true;
-            AsTheIde([&] {
-                Name = ToQString(InspectorRow.Name());
-                Value = ToQString(InspectorRow.Value());
-                Attributes = InspectorRow.Attributes();
-                ReadOnly = !InspectorRow.CanType();
-            });
-            auto* NameItem = new QTableWidgetItem(Name);
-            NameItem->setFlags(Qt::ItemIsEnabled);
-            FInspector->setItem(Row, 0, NameItem);
-            auto* ValueItem = new QTableWidgetItem(Value);
-            if (ReadOnly) {
-                ValueItem->setFlags(Qt::ItemIsEnabled);
-                ValueItem->setForeground(FInspector->palette().brush(QPalette::Disabled, QPalette::Text));
-            }
-            FInspector->setItem(Row, 1, ValueItem);
-            if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
-                auto* Values = new TValueList(FInspector);
-                AsTheIde([&] {
-                    for (const UnicodeString& V : InspectorRow.Values())
-                        Values->addItem(ToQString(V));
-                });
-                Values->setCurrentText(Value);
-                connect(Values, &QComboBox::textActivated, this, [this, I](const QString& Text) {
-                    if (I < FRows.size())
-                        AsTheIde([&] { FDesigner.SetRowValue(FRows[I], FromQString(Text)); });
-                    ScheduleRefresh();
-                });
-                FInspector->setCellWidget(Row, 1, Values);
-            }
-            if (Attributes.Contains(TPropertyAttribute::paDialog)) {
-                auto* Button = new QToolButton(FInspector);
-                Button->setText(QStringLiteral("..."));
-                connect(Button, &QToolButton::clicked, this, [this, I] {
-                    // The focus goes back where it was once the dialog is gone; never to an editor
-                    // of the inspector, which the refresh deletes, nor to the rows themselves,
-                    // where it would open the first value for typing.
-                    QPointer<QWidget> Before = focusWidget();
-                    if (Before && (Before == FInspector || FInspector->isAncestorOf(Before)))
-                        Before = nullptr;
-                    if (I < FRows.size())
-                        AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
-                    ScheduleRefresh();
-                    // Queued after the refresh, so that it finds the rows rebuilt.
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, Before] {
-                            if (QTableWidgetItem* Current = FInspector->currentItem())
-                                FInspector->closePersistentEditor(Current);
-                            activateWindow();
-                            (Before ? Before.data() : FSurface)->setFocus(Qt::OtherFocusReason);
-                        },
-                        Qt::QueuedConnection);
-                });
-                FInspector->setCellWidget(Row, 2, Button);
-            }
-        }
-    }
+    // The rows are the same table rows with new contents: a selection of the same class shows
+    // rows of the same kinds, and making the row widgets anew is what a change of selection would
+    // otherwise cost most. Rows past the new ones go; the current cell leaves them first, so that
+    // no value opens for typing on the row it would fall to.
+    const int Count = static_cast<int>(FRows.size());
+    if (FInspector->currentRow() >= Count)
+        FInspector->setCurrentIndex(QModelIndex());
+    FInspector->setRowCount(Count);
+    for (size_t I = 0; I < FRows.size(); ++I)
+        ShowRow(I);
     FRefreshing = false;
+}
+
+void TMainWindow::ShowRow(size_t I) {
+    const TInspectorRow& InspectorRow = FRows[I];
+    const int Row = static_cast<int>(I);
+    QString Name, Value;
+    QStringList Values;
+    TPropertyAttributes Attributes;
+    bool ReadOnly = true;
+    AsTheIde([&] {
+        Name = ToQString(InspectorRow.Name());
+        Value = ToQString(InspectorRow.Value());
+        Attributes = InspectorRow.Attributes();
+        ReadOnly = !InspectorRow.CanType();
+        if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly)
+            for (const UnicodeString& V : InspectorRow.Values())
+                Values << ToQString(V);
+    });
+    // A row's items keep their place; setting a text they already hold changes nothing on the screen.
+    QTableWidgetItem* NameItem = FInspector->item(Row, 0);
+    if (!NameItem) {
+        NameItem = new QTableWidgetItem();
+        NameItem->setFlags(Qt::ItemIsEnabled);
+        FInspector->setItem(Row, 0, NameItem);
+    }
+    NameItem->setText(Name);
+    QTableWidgetItem* ValueItem = FInspector->item(Row, 1);
+    if (!ValueItem) {
+        ValueItem = new QTableWidgetItem();
+        FInspector->setItem(Row, 1, ValueItem);
+    }
+    ValueItem->setText(Value);
+    // Read-only values are greyed and cannot be typed into.
+    static const Qt::ItemFlags Typed = QTableWidgetItem().flags();
+    if (const Qt::ItemFlags Flags = ReadOnly ? Qt::ItemIsEnabled : Typed; ValueItem->flags() != Flags)
+        ValueItem->setFlags(Flags);
+    ValueItem->setData(Qt::ForegroundRole,
+                       ReadOnly ? QVariant(FInspector->palette().brush(QPalette::Disabled, QPalette::Text))
+                                : QVariant());
+
+    auto* List = dynamic_cast<TValueList*>(FInspector->cellWidget(Row, 1));
+    if (Attributes.Contains(TPropertyAttribute::paValueList) && !ReadOnly) {
+        if (!List) {
+            List = new TValueList(FInspector);
+            connect(List, &QComboBox::textActivated, this, [this, I](const QString& Text) {
+                if (I < FRows.size())
+                    AsTheIde([&] { FDesigner.SetRowValue(FRows[I], FromQString(Text)); });
+                ScheduleRefresh();
+            });
+            FInspector->setCellWidget(Row, 1, List);
+        }
+        List->ShowValues(Values, Value);
+    } else if (List) {
+        FInspector->removeCellWidget(Row, 1);
+    }
+
+    auto* Button = qobject_cast<QToolButton*>(FInspector->cellWidget(Row, 2));
+    if (Attributes.Contains(TPropertyAttribute::paDialog)) {
+        if (!Button) {
+            Button = new QToolButton(FInspector);
+            Button->setText(QStringLiteral("..."));
+            connect(Button, &QToolButton::clicked, this, [this, I] {
+                // The focus goes back where it was once the dialog is gone; never to an editor of
+                // the inspector, which the refresh closes, nor to the rows themselves, where it
+                // would open the first value for typing.
+                QPointer<QWidget> Before = focusWidget();
+                if (Before && (Before == FInspector || FInspector->isAncestorOf(Before)))
+                    Before = nullptr;
+                if (I < FRows.size())
+                    AsTheIde([&] { FDesigner.EditRow(FRows[I]); });
+                ScheduleRefresh();
+                // Queued after the refresh, so that it finds the rows refreshed.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, Before] {
+                        if (QTableWidgetItem* Current = FInspector->currentItem())
+                            FInspector->closePersistentEditor(Current);
+                        activateWindow();
+                        (Before ? Before.data() : FSurface)->setFocus(Qt::OtherFocusReason);
+                    },
+                    Qt::QueuedConnection);
+            });
+            FInspector->setCellWidget(Row, 2, Button);
+        }
+    } else if (Button) {
+        FInspector->removeCellWidget(Row, 2);
+    }
 }
 
 } // namespace Host

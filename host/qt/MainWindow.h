@@ -6,6 +6,8 @@
 #include "DesignEditors.h"
 #include "DesignPackage.h"
 #include "Designer.h"
+#include "FormFileCommands.h"
+#include "PackageSet.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -29,6 +31,7 @@ class QTabWidget;
 namespace Host {
 
 class TDesignSurface;
+class TInspectorTable;
 
 class TMainWindow : public QMainWindow {
 public:
@@ -131,7 +134,7 @@ public:
     void ShowInstalledPackages();
 
     // What the window asks a person, replaceable so that tests answer for them.
-    enum class TSaveAnswer { saSave, saDiscard, saCancel };
+    using TSaveAnswer = Host::TSaveAnswer;
     std::function<TSaveAnswer()> AskToSave;
     // The file to open (Saving false) or save to (true); empty when the person cancels.
     std::function<QString(bool Saving)> ChooseFile;
@@ -151,7 +154,7 @@ public:
     bool AsTheIde(const std::function<void()>& Call);
 
     QTabWidget* PaletteTabs() const { return FPaletteTabs; }
-    QTableWidget* Inspector() const { return FInspector; }
+    QTableWidget* Inspector() const;
     QWidget* DesignSurface() const;
     QScrollArea* SurfaceScroller() const { return FScroller; }
     // The package's description, which the status bar shows for good.
@@ -196,6 +199,8 @@ private:
     void BuildPalette();
     void BuildInspector();
     void RefreshInspector();
+    // Shows row I of FRows in the table's row I, with the widgets its attributes ask for.
+    void ShowRow(size_t I);
     void ScheduleRefresh();
     // The designer reported a change: shown at once, or when the person's action ends.
     void FormChanged();
@@ -203,15 +208,16 @@ private:
     void ShowChanges();
 
     TDesignPackage& FPackage;
-    std::vector<std::unique_ptr<TDesignPackage>> FInstalled;
+    TPackageSet FPackages;
     TDesigner FDesigner;
+    TFormFileCommands FFiles;
     QTabWidget* FPaletteTabs = nullptr;
     QButtonGroup* FPaletteButtons = nullptr;
     std::vector<TClass> FPaletteClasses; // by button id
     mutable std::unordered_map<TClass, QPixmap> FBitmaps;
     QScrollArea* FScroller = nullptr;
     TDesignSurface* FSurface = nullptr;
-    QTableWidget* FInspector = nullptr;
+    TInspectorTable* FInspector = nullptr;
     // The designer's selection as last shown, and as a set for the icons' drawing.
     std::vector<TComponent*> FShown;
     QComboBox* FSelector = nullptr;

@@ -10,12 +10,28 @@ std::u16string Text(const UnicodeString& Value) {
     return std::u16string(Value.begin(), Value.end());
 }
 
+// A component as the selector names it, "NAME: CLASS".
+std::u16string SelectorEntry(const TComponent& Component) {
+    std::string_view Class = Component.ClassName();
+    return Text(Component.Name()) + u": " + std::u16string(Class.begin(), Class.end());
+}
+
 } // namespace
 
 TWin32InspectorPane::TWin32InspectorPane(TDesigner& Designer, Win32Main::THandle Parent, TAct Act)
     : FDesigner(Designer), FAct(std::move(Act)), FFrame(*this, Parent) {}
 
 void TWin32InspectorPane::Refresh() {
+    const auto& Selection = FDesigner.Selection();
+    FListed.clear();
+    std::u16string Named;
+    if (Selection.size() == 1) {
+        Named = SelectorEntry(*Selection.front());
+    } else if (Selection.size() > 1) {
+        std::string Count = std::to_string(Selection.size());
+        Named = std::u16string(Count.begin(), Count.end()) + u" components selected";
+    }
+    FFrame.SetSelectorText(Named);
     FRows.clear();
     std::vector<Win32Main::TInspectorRowView> Views;
     if (!FDesigner.Selection().empty())
@@ -44,6 +60,33 @@ void TWin32InspectorPane::Forget(const TComponent& Component) {
     });
     if (Shown)
         FRows.clear();
+    // The selector's list is read again when it opens next.
+    FListed.clear();
+}
+
+void TWin32InspectorPane::SelectorOpening() {
+    TForm& Form = FDesigner.Form();
+    FListed = {&Form};
+    for (Integer I = 0; I < Form.ComponentCount(); ++I)
+        FListed.push_back(Form.Components(I));
+    std::vector<std::u16string> Entries;
+    for (const TComponent* Component : FListed)
+        Entries.push_back(SelectorEntry(*Component));
+    const auto& Selection = FDesigner.Selection();
+    int Current = -1;
+    if (Selection.size() == 1)
+        Current =
+            static_cast<int>(std::find(FListed.begin(), FListed.end(), Selection.front()) - FListed.begin());
+    FFrame.SetSelectorItems(Entries, Current);
+}
+
+void TWin32InspectorPane::SelectorChosen(int Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= FListed.size())
+        return;
+    TComponent* Chosen = FListed[static_cast<size_t>(Index)];
+    FAct([&] { FDesigner.Select(Chosen); });
+    // The selector names the selection again, also when it was already selected.
+    Refresh();
 }
 
 void TWin32InspectorPane::ValueEntered(int Row, const std::u16string& Value) {

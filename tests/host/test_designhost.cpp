@@ -132,6 +132,10 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
         {"drop TTestWidget\nundo\nredo\nredo\n", "dropped TestWidget1\nundone Drop\nredone Drop\n",
          "error: line 4: nothing to redo"},
         {"copy\n", "", "error: line 1: cannot copy: Nothing is selected"},
+        {"set * Color clRed\n", "", "error: line 1: \"*\" stands for the selection, and nothing is selected"},
+        {"drop TTestWidget\ndrop TTestWidget\nselection TestWidget1 TestWidget2\nset * Name X\n",
+         "dropped TestWidget1\ndropped TestWidget2\nselected TestWidget1 TestWidget2\n",
+         "error: line 4: the 2 selected components have no common property Name"},
         {"selection Form1\ncut\n", "selected Form1\n",
          "error: line 2: cannot cut: The form Form1 itself cannot be copied; select its components"},
         {"paste\n", "", "error: line 1: cannot paste: the clipboard is empty"},
@@ -280,6 +284,12 @@ TEST(Designhost, EditingCommandsActOnTheSelectionAndUndoNamesItsStep) {
          "dropped TestWidget1\nselected TestWidget1\ncut TestWidget1\npasted TestWidget1\npasted "
          "TestWidget2\n"
          "deleted TestWidget1\nundone Delete\nselected nothing\n"},
+        // "*" reaches the selection's common rows, as the inspector edits several components at once.
+        {"drop TTestWidget\ndrop TTestWidget\nselection TestWidget1 TestWidget2\nset * Color clRed\n"
+         "property * Color\nproperty TestWidget2 Color\nundo\nproperty TestWidget1 Color\n",
+         "dropped TestWidget1\ndropped TestWidget2\nselected TestWidget1 TestWidget2\n*.Color = \"clRed\"\n"
+         "*.Color attributes = 0x0089\nTestWidget2.Color = \"clRed\"\nTestWidget2.Color attributes = 0x0089\n"
+         "undone Change Color\nTestWidget1.Color = \"clBtnFace\"\nTestWidget1.Color attributes = 0x0089\n"},
         // A form file pasted: its form's components, named anew where the names are taken.
         {"drop TTestWidget\npaste " + Form + "\n", "dropped TestWidget1\npasted TestWidget2\n"},
     };

@@ -1,8 +1,14 @@
 #include "PlatformAnswerCases.h"
 #include "SysUtils.h"
+#include "os/BoundedRead.h"
 #include "os/Environment.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -242,4 +248,48 @@ TEST(GetEnvironmentVariable, ReadsTheValueAsUnicodeAndGivesEmptyWhenUnset) {
     SetVariable("CR_TEST_ENVIRONMENT", Long.c_str());
     EXPECT_EQ(GetEnvironmentVariable(u"CR_TEST_ENVIRONMENT"), std::u16string(300, u'x'));
     EXPECT_EQ(GetEnvironmentVariable(u"CR_TEST_ENVIRONMENT_NEVER_SET"), u"");
+}
+
+// A file read whole stops one byte past the limit whatever size the system reported (a file may grow
+// while it is read, and some report none), reads again after an interrupted read, and passes the
+// system's message on for a failed one. Each case's reads: the bytes of each, or "EINTR" or "EIO"
+// for a read that fails with that error.
+TEST(FileReading, TheLimitHoldsWhateverSizeTheSystemReports) {
+    struct TCase {
+        const char* What;
+        std::uintmax_t SizeHint;
+        std::vector<std::string> Reads;
+        bool Read;
+        std::string Result; // the bytes read, or the error
+    };
+    const std::string TooLarge = "the file holds more than 5 bytes";
+    const TCase Cases[] = {
+        {"exactly the limit, in two reads", 5, {"abc", "de"}, true, "abcde"},
+        {"an empty file", 0, {}, true, ""},
+        {"a file larger than its size said", 3, {"abc", "def"}, false, TooLarge},
+        {"a file that reports no size", 0, {"abcdef"}, false, TooLarge},
+        {"a size over the limit, refused before reading", 6, {}, false, TooLarge},
+        {"an interrupted read", 2, {"EINTR", "ab"}, true, "ab"},
+        {"a failed read", 2, {"a", "EIO"}, false, std::strerror(EIO)},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        size_t Next = 0;
+        auto Read = [&](char* Buffer, std::size_t Size) -> long {
+            if (Next == C.Reads.size())
+                return 0;
+            const std::string& Got = C.Reads[Next++];
+            if (Got == "EINTR" || Got == "EIO") {
+                errno = Got == "EINTR" ? EINTR : EIO;
+                return -1;
+            }
+            EXPECT_LE(Got.size(), Size);
+            std::memcpy(Buffer, Got.data(), Got.size());
+            return static_cast<long>(Got.size());
+        };
+        std::string Bytes = "left from before", Error;
+        const bool Whole = Cr::Os::ReadBounded(C.SizeHint, 5, Bytes, Error, Read);
+        EXPECT_EQ(Whole, C.Read);
+        EXPECT_EQ(Whole ? Bytes : Error, C.Result);
+    }
 }

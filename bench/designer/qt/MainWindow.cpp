@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "QtWidgetSet.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <map>
@@ -64,11 +65,16 @@ const std::string& SpreadFormFile(int N) {
     return It->second;
 }
 
-// Lets the window finish what the last action posted, widgets it let go of included, so that the
-// next timed action pays only for itself.
+// Lets the window do all that an action left to the event loop: the painting, the layouts that
+// the views put off, the widgets it let go of. A pass of the loop may ask for more (a layout asks
+// for painting), so passes run until one finds nothing to do. Each timed step ends with it, so that
+// a step pays for all it caused and the next one for nothing of it.
 void Settle() {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int Pass = 0; Pass < 16; ++Pass) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+            break;
+    }
 }
 
 // Shows a form of N components in the window.
@@ -76,6 +82,14 @@ bool OpenInWindow(benchmark::State& State, TMainWindow& W, int N) {
     const bool Opened = W.OpenFormFile(SpreadFormFile(N)) && W.Designer().Form().ComponentCount() == N;
     Settle();
     return Did(State, Opened, "the form file did not open");
+}
+
+// The timed part of one drop, kept out of line so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*TimedDrop*').
+[[gnu::noinline]] TComponent* TimedDrop(TMainWindow& W, TClass C) {
+    TComponent* Dropped = W.DropAt(C, QPoint(16, 16));
+    Settle();
+    return Dropped;
 }
 
 // One more drop on a form of N components, as a click on the form with a palette button down does
@@ -88,8 +102,7 @@ void OneDrop(benchmark::State& State) {
     const std::vector<TClass>& Classes = PaletteClasses();
     size_t Next = 0;
     for (auto _ : State) {
-        TComponent* Dropped = W.DropAt(Classes[Next++ % Classes.size()], QPoint(16, 16));
-        QApplication::processEvents();
+        TComponent* Dropped = TimedDrop(W, Classes[Next++ % Classes.size()]);
         State.PauseTiming();
         if (!Did(State,
                  Dropped && W.Designer().Form().ComponentCount() == N + 1 && W.Selected() == Dropped &&
@@ -120,7 +133,7 @@ void MoveSelected(benchmark::State& State) {
     for (auto _ : State) {
         const QPoint FirstWas = W.IconRect(First).topLeft(), LastWas = W.IconRect(Last).topLeft();
         W.MoveSelection(QPoint(Step, Step));
-        QApplication::processEvents();
+        Settle();
         State.PauseTiming();
         const QPoint Moved(Step, Step);
         const TPoint FirstAt = Host::DesignPosition(First);
@@ -151,7 +164,7 @@ void DeleteSelected(benchmark::State& State) {
         Settle();
         State.ResumeTiming();
         W.DeleteSelection();
-        QApplication::processEvents();
+        Settle();
         State.PauseTiming();
         const int Left = N - static_cast<int>(Count);
         if (!Did(State,
@@ -175,7 +188,7 @@ void Open(benchmark::State& State) {
         Settle();
         State.ResumeTiming();
         const bool Opened = W.OpenFormFile(File);
-        QApplication::processEvents();
+        Settle();
         State.PauseTiming();
         if (!Did(State, Opened && W.Designer().Form().ComponentCount() == N && W.IconCount() == N,
                  "the form file did not open"))

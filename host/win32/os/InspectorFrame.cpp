@@ -1,5 +1,5 @@
-// The inspector pane: names drawn by the pane, values in the system's controls, one set per row,
-// moved as the pane scrolls.
+// The inspector pane: the selector over the rows' window, which draws the names and holds the
+// values' controls, one set per row, moved as the rows scroll.
 #include "InspectorFrame.h"
 
 #include <windows.h>
@@ -20,6 +20,17 @@ constexpr int ListHeight = 160;
 
 enum class TKind { Text, Fixed, List };
 
+// The text of a combo box's item.
+std::u16string ComboItem(HWND Combo, LRESULT Index) {
+    LRESULT Length = SendMessageW(Combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(Index), 0);
+    if (Length < 0)
+        return {};
+    std::wstring Buffer(static_cast<size_t>(Length) + 1, L'\0');
+    Length = SendMessageW(Combo, CB_GETLBTEXT, static_cast<WPARAM>(Index),
+                          reinterpret_cast<LPARAM>(Buffer.data()));
+    return FromW(Buffer.c_str(), static_cast<int>(std::max<LRESULT>(Length, 0)));
+}
+
 TKind KindOf(const TInspectorRowView& View) {
     if (View.ReadOnly)
         return TKind::Fixed;
@@ -27,6 +38,7 @@ TKind KindOf(const TInspectorRowView& View) {
 }
 
 LRESULT CALLBACK PaneProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+LRESULT CALLBACK RowsProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
                                DWORD_PTR Data);
 
@@ -39,7 +51,12 @@ void RegisterPaneClass() {
     Class.lpfnWndProc = PaneProc;
     Class.hInstance = GetModuleHandleW(nullptr);
     Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     Class.lpszClassName = L"CrInspector";
+    RegisterClassExW(&Class);
+    Class.lpfnWndProc = RowsProc;
+    Class.hbrBackground = nullptr;
+    Class.lpszClassName = L"CrInspectorRows";
     RegisterClassExW(&Class);
     Done = true;
 }
@@ -55,6 +72,9 @@ struct TInspectorFrame::TState {
     };
 
     TInspectorListener* Listener = nullptr;
+    // The pane, and in it the selector and the rows' window.
+    HWND Pane = nullptr;
+    HWND Selector = nullptr;
     HWND Window = nullptr;
     HFONT Font = nullptr;
     std::vector<TRow> Rows;
@@ -87,9 +107,10 @@ struct TInspectorFrame::TState {
         --Calling;
     }
 
-    // After a value was entered the row shows the value it has now: the new one, or the old one
-    // when the model refused it.
-    void ShowEntered(HWND Control) {
+    // Puts the row's value back on a control of the row where it shows something else: after a
+    // value was entered, the new one or, when the model refused it, the old one; after Esc, the
+    // value as it was before the typing.
+    void ShowValue(HWND Control) {
         int Row = RowOf(Control);
         if (Row < 0 || WindowText(Control) == Rows[static_cast<size_t>(Row)].View.Value)
             return;
@@ -107,17 +128,7 @@ struct TInspectorFrame::TState {
         if (Text == Rows[static_cast<size_t>(Row)].View.Value)
             return;
         Call([&](TInspectorListener& L) { L.ValueEntered(Row, Text); });
-        ShowEntered(Edit);
-    }
-
-    void Revert(HWND Edit) {
-        int Row = RowOf(Edit);
-        if (Row < 0)
-            return;
-        Updating = true;
-        SetWindowTextW(Edit, W(Rows[static_cast<size_t>(Row)].View.Value));
-        SendMessageW(Edit, EM_SETSEL, 0, -1);
-        Updating = false;
+        ShowValue(Edit);
     }
 
     void Picked(HWND Combo) {
@@ -127,15 +138,11 @@ struct TInspectorFrame::TState {
         LRESULT Index = SendMessageW(Combo, CB_GETCURSEL, 0, 0);
         if (Index < 0)
             return;
-        LRESULT Length = SendMessageW(Combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(Index), 0);
-        std::wstring Buffer(static_cast<size_t>(std::max<LRESULT>(Length, 0)) + 1, L'\0');
-        SendMessageW(Combo, CB_GETLBTEXT, static_cast<WPARAM>(Index),
-                     reinterpret_cast<LPARAM>(Buffer.data()));
-        std::u16string Text = FromW(Buffer.c_str(), static_cast<int>(wcslen(Buffer.c_str())));
+        std::u16string Text = ComboItem(Combo, Index);
         if (Text == Rows[static_cast<size_t>(Row)].View.Value)
             return;
         Call([&](TInspectorListener& L) { L.ValueEntered(Row, Text); });
-        ShowEntered(Combo);
+        ShowValue(Combo);
     }
 
     void Retire(HWND Control) {
@@ -213,6 +220,8 @@ struct TInspectorFrame::TState {
         Scroll.nPage = static_cast<UINT>(Page);
         Scroll.nPos = TopRow;
         SetScrollInfo(Window, SB_VERT, &Scroll, TRUE);
+        // The scroll bar may have come or gone, and the width with it.
+        GetClientRect(Window, &Client);
         const int Right = Client.right;
         for (int I = 0; I < Count; ++I) {
             TRow& Row = Rows[static_cast<size_t>(I)];
@@ -274,7 +283,8 @@ LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LP
             return 0;
         }
         if (WParam == VK_ESCAPE) {
-            State->Revert(Edit);
+            State->ShowValue(Edit);
+            SendMessageW(Edit, EM_SETSEL, 0, -1);
             return 0;
         }
         break;
@@ -282,6 +292,14 @@ LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LP
         // Enter and Esc were handled as keys; as characters the edit would only beep.
         if (WParam == L'\r' || WParam == 27)
             return 0;
+        break;
+    case WM_MOUSEWHEEL:
+        // The wheel scrolls the rows, also over a drop-down whose list is closed, which would
+        // otherwise step through its values, each one a change of the form.
+        if (!SendMessageW(GetParent(Edit), CB_GETDROPPEDSTATE, 0, 0)) {
+            SendMessageW(State->Window, Message, WParam, LParam);
+            return 0;
+        }
         break;
     case WM_KILLFOCUS: {
         LRESULT Result = DefSubclassProc(Edit, Message, WParam, LParam);
@@ -298,11 +316,42 @@ LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LP
 }
 
 LRESULT CALLBACK PaneProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    if (Message == WM_NCCREATE) {
-        auto* Create = reinterpret_cast<CREATESTRUCTW*>(LParam);
-        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
+    auto* State = WindowState<TInspectorFrame::TState>(Window, Message, LParam);
+    if (!State)
+        return DefWindowProcW(Window, Message, WParam, LParam);
+    switch (Message) {
+    case WM_SIZE: {
+        const int Width = LOWORD(LParam), Height = HIWORD(LParam);
+        MoveWindow(State->Selector, 0, 0, Width, 200, TRUE);
+        MoveWindow(State->Window, 0, TInspectorFrame::SelectorHeight, Width,
+                   std::max(0, Height - TInspectorFrame::SelectorHeight), TRUE);
+        return 0;
     }
-    auto* State = reinterpret_cast<TInspectorFrame::TState*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+    case WM_DESTROY:
+        State->Updating = true;
+        break;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(LParam) != State->Selector || State->Updating)
+            break;
+        if (HIWORD(WParam) == CBN_DROPDOWN) {
+            State->Call([](TInspectorListener& L) { L.SelectorOpening(); });
+            return 0;
+        }
+        if (HIWORD(WParam) == CBN_SELCHANGE) {
+            LRESULT Index = SendMessageW(State->Selector, CB_GETCURSEL, 0, 0);
+            if (Index >= 0)
+                State->Call([&](TInspectorListener& L) { L.SelectorChosen(static_cast<int>(Index)); });
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(Window, Message, WParam, LParam);
+}
+
+LRESULT CALLBACK RowsProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    auto* State = WindowState<TInspectorFrame::TState>(Window, Message, LParam);
     if (!State)
         return DefWindowProcW(Window, Message, WParam, LParam);
     switch (Message) {
@@ -388,25 +437,74 @@ TInspectorFrame::TInspectorFrame(TInspectorListener& Listener, THandle Parent) :
     RegisterPaneClass();
     FState->Listener = &Listener;
     FState->Font = MakeWindowFont();
-    FState->Window =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"CrInspector", L"",
-                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0,
-                        static_cast<HWND>(Parent), nullptr, GetModuleHandleW(nullptr), FState);
+    HINSTANCE Instance = GetModuleHandleW(nullptr);
+    FState->Pane = CreateWindowExW(0, L"CrInspector", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
+                                   0, static_cast<HWND>(Parent), nullptr, Instance, FState);
+    FState->Selector = CreateWindowExW(0, WC_COMBOBOXW, L"",
+                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0,
+                                       0, 0, 0, FState->Pane, nullptr, Instance, nullptr);
+    SendMessageW(FState->Selector, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
+    FState->Window = CreateWindowExW(WS_EX_CLIENTEDGE, L"CrInspectorRows", L"",
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN | WS_TABSTOP, 0, 0,
+                                     0, 0, FState->Pane, nullptr, Instance, FState);
 }
 
 TInspectorFrame::~TInspectorFrame() {
     // A value typed and not committed is not sent to a model that may be going too.
     FState->Updating = true;
-    if (FState->Window && IsWindow(FState->Window)) {
+    if (FState->Pane && IsWindow(FState->Pane)) {
+        SetWindowLongPtrW(FState->Pane, GWLP_USERDATA, 0);
         SetWindowLongPtrW(FState->Window, GWLP_USERDATA, 0);
-        DestroyWindow(FState->Window);
+        DestroyWindow(FState->Pane);
     }
     DeleteObject(FState->Font);
     delete FState;
 }
 
 THandle TInspectorFrame::Window() const {
-    return FState->Window;
+    return FState->Pane;
+}
+
+void TInspectorFrame::SetSelectorText(const std::u16string& Text) {
+    SetSelectorItems(Text.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{Text}, 0);
+}
+
+void TInspectorFrame::SetSelectorItems(const std::vector<std::u16string>& Items, int Current) {
+    FState->Updating = true;
+    SendMessageW(FState->Selector, CB_RESETCONTENT, 0, 0);
+    for (const std::u16string& Item : Items)
+        SendMessageW(FState->Selector, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(Item)));
+    SendMessageW(FState->Selector, CB_SETCURSEL, static_cast<WPARAM>(Items.empty() ? -1 : Current), 0);
+    FState->Updating = false;
+}
+
+void TInspectorFrame::TurnWheelOverRow(int Row, int Notches) {
+    HWND Over = FState->TypingWindow(Row);
+    RECT Box;
+    GetWindowRect(Over, &Box);
+    SendMessageW(Over, WM_MOUSEWHEEL, MAKEWPARAM(0, Notches * WHEEL_DELTA),
+                 MAKELPARAM(Box.left + 2, Box.top + 2));
+}
+
+int TInspectorFrame::FirstShownRow() const {
+    return FState->TopRow;
+}
+
+std::u16string TInspectorFrame::SelectorText() const {
+    return WindowText(FState->Selector);
+}
+
+bool TInspectorFrame::PickInSelector(const std::u16string& Text) {
+    HWND Combo = FState->Selector;
+    const int Id = GetDlgCtrlID(Combo);
+    SendMessageW(FState->Pane, WM_COMMAND, MAKEWPARAM(Id, CBN_DROPDOWN), reinterpret_cast<LPARAM>(Combo));
+    LRESULT Index =
+        SendMessageW(Combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(W(Text)));
+    if (Index < 0)
+        return false;
+    SendMessageW(Combo, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+    SendMessageW(FState->Pane, WM_COMMAND, MAKEWPARAM(Id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Combo));
+    return true;
 }
 
 void TInspectorFrame::SetRows(std::vector<TInspectorRowView> Rows) {
@@ -454,12 +552,8 @@ TInspectorRowView TInspectorFrame::ShownRow(int Row) const {
     Shown.Value = WindowText(R.Value);
     if (R.Kind == TKind::List) {
         LRESULT Count = SendMessageW(R.Value, CB_GETCOUNT, 0, 0);
-        for (LRESULT I = 0; I < Count; ++I) {
-            wchar_t Buffer[256] = {};
-            if (SendMessageW(R.Value, CB_GETLBTEXTLEN, static_cast<WPARAM>(I), 0) < 256)
-                SendMessageW(R.Value, CB_GETLBTEXT, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(Buffer));
-            Shown.Choices.push_back(FromW(Buffer, static_cast<int>(wcslen(Buffer))));
-        }
+        for (LRESULT I = 0; I < Count; ++I)
+            Shown.Choices.push_back(ComboItem(R.Value, I));
     } else {
         Shown.ReadOnly = (GetWindowLongW(R.Value, GWL_STYLE) & ES_READONLY) != 0;
     }
@@ -471,20 +565,24 @@ THandle TInspectorFrame::ValueWindow(int Row) const {
     return FState->Rows.at(static_cast<size_t>(Row)).Value;
 }
 
-void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text) {
-    HWND Edit = FState->TypingWindow(Row);
-    SendMessageW(Edit, EM_SETSEL, 0, -1);
-    SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(Text)));
-    SendMessageW(Edit, WM_KEYDOWN, VK_RETURN, 0);
-    SendMessageW(Edit, WM_CHAR, L'\r', 0);
-}
-
-void TInspectorFrame::TypeIntoRowAndLeave(int Row, const std::u16string& Text, THandle Elsewhere) {
+void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text, TTypingEnd End, THandle Elsewhere) {
     HWND Edit = FState->TypingWindow(Row);
     SetFocus(Edit);
     SendMessageW(Edit, EM_SETSEL, 0, -1);
     SendMessageW(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(Text)));
-    SetFocus(static_cast<HWND>(Elsewhere));
+    switch (End) {
+    case TTypingEnd::Enter:
+    case TTypingEnd::Escape: {
+        // The key as the keyboard delivers it: the key, then its character.
+        const bool Enter = End == TTypingEnd::Enter;
+        SendMessageW(Edit, WM_KEYDOWN, Enter ? VK_RETURN : VK_ESCAPE, 0);
+        SendMessageW(Edit, WM_CHAR, Enter ? L'\r' : 27, 0);
+        break;
+    }
+    case TTypingEnd::FocusLeaves:
+        SetFocus(static_cast<HWND>(Elsewhere));
+        break;
+    }
 }
 
 bool TInspectorFrame::PickInRow(int Row, const std::u16string& Text) {

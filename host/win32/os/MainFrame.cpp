@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include "WindowsText.h"
 
@@ -21,6 +22,10 @@ constexpr int PaletteTop = 4;
 constexpr int PaletteHeight = 64;
 constexpr int ButtonSize = 32;
 constexpr UINT_PTR TabSubclass = 1;
+constexpr DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// The list dialog's controls.
+constexpr int ListBoxId = 100;
+constexpr int RemoveId = 101;
 
 HBITMAP MakeBitmap(const TPicture& Picture) {
     if (Picture.Width <= 0 || Picture.Height <= 0)
@@ -49,6 +54,62 @@ HBITMAP MakeBitmap(const TPicture& Picture) {
 
 } // namespace
 
+std::u16string PlainMenuText(const std::u16string& Text) {
+    std::u16string Out;
+    for (size_t I = 0; I < Text.size() && Text[I] != u'\t'; ++I) {
+        if (Text[I] == u'&' && I + 1 < Text.size())
+            ++I;
+        Out += Text[I];
+    }
+    return Out;
+}
+
+namespace {
+
+HMENU MakeMenu(const std::vector<TMenuEntry>& Entries, bool Popup) {
+    HMENU Menu = Popup ? CreatePopupMenu() : CreateMenu();
+    for (const TMenuEntry& E : Entries) {
+        if (E.Id == 0) {
+            AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        UINT Flags = MF_STRING | (E.Enabled ? MF_ENABLED : MF_GRAYED) | (E.Checked ? MF_CHECKED : 0);
+        AppendMenuW(Menu, Flags, static_cast<UINT_PTR>(E.Id), W(E.Text));
+    }
+    return Menu;
+}
+
+std::vector<TMenuEntry> ReadMenu(HMENU Menu) {
+    std::vector<TMenuEntry> Entries;
+    int Count = GetMenuItemCount(Menu);
+    for (int I = 0; I < Count; ++I) {
+        wchar_t Buffer[256] = {};
+        MENUITEMINFOW Item{};
+        Item.cbSize = sizeof(Item);
+        Item.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+        Item.dwTypeData = Buffer;
+        Item.cch = 255;
+        GetMenuItemInfoW(Menu, static_cast<UINT>(I), TRUE, &Item);
+        TMenuEntry E;
+        if (!(Item.fType & MFT_SEPARATOR)) {
+            E.Id = static_cast<int>(Item.wID);
+            E.Text = FromW(Buffer, static_cast<int>(wcslen(Buffer)));
+            E.Enabled = !(Item.fState & (MFS_GRAYED | MFS_DISABLED));
+            E.Checked = (Item.fState & MFS_CHECKED) != 0;
+        }
+        Entries.push_back(E);
+    }
+    return Entries;
+}
+
+bool IsEditBox(HWND Window) {
+    wchar_t Class[32] = {};
+    GetClassNameW(Window, Class, 32);
+    return _wcsicmp(Class, L"Edit") == 0;
+}
+
+} // namespace
+
 struct TFrame::TState {
     TFrameListener* Listener = nullptr;
     HWND Window = nullptr;
@@ -60,6 +121,8 @@ struct TFrame::TState {
     int SidePaneWidth = 0;
     HFONT Font = nullptr;
     std::vector<THandle> Buttons;
+    // The page of each button, and the pages' first buttons.
+    std::vector<int> ButtonPage;
     std::vector<HBITMAP> Bitmaps;
     std::vector<std::u16string> TipTexts;
     std::vector<HBITMAP> IconBitmaps;
@@ -67,8 +130,16 @@ struct TFrame::TState {
     int FormHeight = 0;
     std::vector<TIcon> Icons;
     bool Closed = false;
+    HMENU MenuBar = nullptr;
+    HACCEL Keys = nullptr;
+    std::function<int(const std::vector<TMenuEntry>&)> PopupChooser;
+    std::function<void(THandle)> ListWatcher;
 
     void Layout();
+    void ShowPage();
+    void ClearPalette();
+    // One message as the window's loop handles it: an accelerator, or else the window's own.
+    void Dispatch(MSG& Message);
     void PaintSurface(HDC Dc);
     void ClearIconBitmaps() {
         for (HBITMAP B : IconBitmaps)
@@ -81,14 +152,15 @@ struct TFrame::TState {
 namespace {
 
 LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* State = reinterpret_cast<TFrame::TState*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    if (Message == WM_NCCREATE) {
-        auto* Create = reinterpret_cast<CREATESTRUCTW*>(LParam);
-        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
-    }
+    auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
     if (State) {
         switch (Message) {
         case WM_COMMAND:
+            // A menu's entry or an accelerator.
+            if (LParam == 0 && (HIWORD(WParam) == 0 || HIWORD(WParam) == 1)) {
+                State->Listener->CommandChosen(LOWORD(WParam));
+                return 0;
+            }
             if (HIWORD(WParam) == BN_CLICKED) {
                 auto It = std::find(State->Buttons.begin(), State->Buttons.end(),
                                     reinterpret_cast<THandle>(LParam));
@@ -98,6 +170,17 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
                 }
             }
             break;
+        case WM_NOTIFY:
+            if (reinterpret_cast<NMHDR*>(LParam)->hwndFrom == State->Tabs &&
+                reinterpret_cast<NMHDR*>(LParam)->code == TCN_SELCHANGE) {
+                State->ShowPage();
+                return 0;
+            }
+            break;
+        case WM_INITMENUPOPUP:
+            if (!HIWORD(LParam))
+                State->Listener->MenuOpening();
+            return 0;
         case WM_SIZE:
             State->Layout();
             return 0;
@@ -107,6 +190,8 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
             SetFocus(State->Surface);
             return 0;
         case WM_CLOSE:
+            if (!State->Closed && !State->Listener->CloseAsked())
+                return 0;
             State->Closed = true;
             DestroyWindow(Window);
             return 0;
@@ -125,11 +210,7 @@ LRESULT CALLBACK TabProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
 }
 
 LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* State = reinterpret_cast<TFrame::TState*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    if (Message == WM_NCCREATE) {
-        auto* Create = reinterpret_cast<CREATESTRUCTW*>(LParam);
-        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
-    }
+    auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
     if (State) {
         int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
         int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
@@ -151,14 +232,35 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
             SetCapture(Window);
             State->Listener->SurfacePressed(X, Y, (WParam & (MK_SHIFT | MK_CONTROL)) != 0);
             return 0;
+        case WM_MOUSEMOVE:
+            if ((WParam & MK_LBUTTON) && GetCapture() == Window)
+                State->Listener->SurfaceDragged(X, Y);
+            return 0;
         case WM_LBUTTONUP:
             if (GetCapture() == Window)
                 ReleaseCapture();
             State->Listener->SurfaceReleased(X, Y);
             return 0;
+        case WM_RBUTTONDOWN:
+            SetFocus(Window);
+            State->Listener->ContextMenuAsked(X, Y, false);
+            return 0;
+        case WM_CONTEXTMENU:
+            // The right button's menu opened on its press; the keys' come as key messages.
+            return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTALLKEYS;
+        case WM_SYSKEYDOWN:
+            if (WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+                State->Listener->ContextMenuAsked(0, 0, true);
+                return 0;
+            }
+            break;
         case WM_KEYDOWN:
+            if (WParam == VK_APPS || (WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))) {
+                State->Listener->ContextMenuAsked(0, 0, true);
+                return 0;
+            }
             if (WParam == VK_DELETE) {
                 State->Listener->DeletePressed();
                 return 0;
@@ -168,6 +270,61 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
                 return 0;
             }
             break;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(Window, Message, WParam, LParam);
+}
+
+// The list dialog: its window's data is the dialog's state.
+struct TListDialog {
+    HWND Window = nullptr;
+    HWND List = nullptr;
+    HWND Remove = nullptr;
+    const std::function<std::vector<std::u16string>()>* Items = nullptr;
+    const std::function<bool(int)>* CanRemove = nullptr;
+    const std::function<void(int)>* DoRemove = nullptr;
+    bool Done = false;
+
+    void Fill() {
+        SendMessageW(List, LB_RESETCONTENT, 0, 0);
+        for (const std::u16string& Item : (*Items)())
+            SendMessageW(List, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(Item)));
+        SendMessageW(List, LB_SETCURSEL, 0, 0);
+        Selected();
+    }
+    void Selected() {
+        int Row = static_cast<int>(SendMessageW(List, LB_GETCURSEL, 0, 0));
+        EnableWindow(Remove, Row >= 0 && (*CanRemove)(Row));
+    }
+};
+
+LRESULT CALLBACK ListProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    auto* Dialog = WindowState<TListDialog>(Window, Message, LParam);
+    if (Dialog) {
+        switch (Message) {
+        case WM_COMMAND:
+            if (LOWORD(WParam) == ListBoxId && HIWORD(WParam) == LBN_SELCHANGE) {
+                Dialog->Selected();
+                return 0;
+            }
+            if (LOWORD(WParam) == RemoveId && HIWORD(WParam) == BN_CLICKED) {
+                int Row = static_cast<int>(SendMessageW(Dialog->List, LB_GETCURSEL, 0, 0));
+                if (Row >= 0 && (*Dialog->CanRemove)(Row)) {
+                    (*Dialog->DoRemove)(Row);
+                    Dialog->Fill();
+                }
+                return 0;
+            }
+            if (LOWORD(WParam) == IDCANCEL) {
+                Dialog->Done = true;
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            Dialog->Done = true;
+            return 0;
         default:
             break;
         }
@@ -192,6 +349,10 @@ void RegisterClasses() {
     Class.lpfnWndProc = SurfaceProc;
     Class.hbrBackground = nullptr;
     Class.lpszClassName = L"CrDesignSurface";
+    RegisterClassExW(&Class);
+    Class.lpfnWndProc = ListProc;
+    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    Class.lpszClassName = L"CrDesignHostList";
     RegisterClassExW(&Class);
     Done = true;
 }
@@ -240,11 +401,12 @@ void TFrame::TState::PaintSurface(HDC Dc) {
                  Form.top + Icon.Y + IconBoxSize};
         FillRect(Memory, &Box, GetSysColorBrush(COLOR_BTNFACE));
         DrawEdge(Memory, &Box, EDGE_RAISED, BF_RECT);
-        if (I < IconBitmaps.size() && IconBitmaps[I] && Icon.Bitmap) {
+        BITMAP Size{};
+        if (I < IconBitmaps.size() && IconBitmaps[I] && GetObjectW(IconBitmaps[I], sizeof(Size), &Size)) {
             HGDIOBJ Old = SelectObject(Source, IconBitmaps[I]);
-            BitBlt(Memory, Box.left + (IconBoxSize - Icon.Bitmap->Width) / 2,
-                   Box.top + (IconBoxSize - Icon.Bitmap->Height) / 2, Icon.Bitmap->Width, Icon.Bitmap->Height,
-                   Source, 0, 0, SRCCOPY);
+            BitBlt(Memory, Box.left + (IconBoxSize - Size.bmWidth) / 2,
+                   Box.top + (IconBoxSize - Size.bmHeight) / 2, Size.bmWidth, Size.bmHeight, Source, 0, 0,
+                   SRCCOPY);
             SelectObject(Source, Old);
         }
         RECT Caption{Form.left + Icon.X - (IconWidth - IconBoxSize) / 2, Box.bottom + 2,
@@ -270,15 +432,14 @@ void TFrame::TState::PaintSurface(HDC Dc) {
     DeleteDC(Memory);
 }
 
-TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title, const std::u16string& Page,
-               const std::vector<TPaletteEntry>& Palette)
+TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title,
+               const std::vector<TPalettePage>& Palette)
     : FState(new TState) {
     RegisterClasses();
     FState->Listener = &Listener;
     HINSTANCE Instance = GetModuleHandleW(nullptr);
     FState->Font = MakeWindowFont();
     // The client area is 900 x 560, as the Qt window's.
-    const DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT Outer{0, 0, 900, 560};
     AdjustWindowRectEx(&Outer, FrameStyle, FALSE, 0);
     FState->Window = CreateWindowExW(0, L"CrDesignHostMain", W(Title), FrameStyle, CW_USEDEFAULT,
@@ -288,36 +449,10 @@ TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title, const std:
         CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
                         0, 0, 0, FState->Window, nullptr, Instance, nullptr);
     SendMessageW(FState->Tabs, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
-    TCITEMW Item{};
-    Item.mask = TCIF_TEXT;
-    std::u16string PageText = Page;
-    Item.pszText = const_cast<wchar_t*>(W(PageText));
-    SendMessageW(FState->Tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&Item));
     SetWindowSubclass(FState->Tabs, TabProc, TabSubclass, reinterpret_cast<DWORD_PTR>(FState->Window));
     FState->Tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FState->Window,
                                    nullptr, Instance, nullptr);
-    int X = 6;
-    for (const TPaletteEntry& Entry : Palette) {
-        HBITMAP Bitmap = MakeBitmap(Entry.Bitmap);
-        DWORD Style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | (Bitmap ? BS_BITMAP : 0);
-        HWND Button = CreateWindowExW(0, L"BUTTON", W(Entry.Caption), Style, X, 28, ButtonSize, ButtonSize,
-                                      FState->Tabs, nullptr, Instance, nullptr);
-        SendMessageW(Button, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
-        if (Bitmap)
-            SendMessageW(Button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(Bitmap));
-        FState->TipTexts.push_back(Entry.Tip);
-        TTTOOLINFOW Tool{};
-        Tool.cbSize = sizeof(Tool);
-        Tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        Tool.hwnd = FState->Tabs;
-        Tool.uId = reinterpret_cast<UINT_PTR>(Button);
-        Tool.lpszText = const_cast<wchar_t*>(W(FState->TipTexts.back()));
-        SendMessageW(FState->Tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
-        FState->Buttons.push_back(Button);
-        FState->Bitmaps.push_back(Bitmap);
-        X += ButtonSize + 2;
-    }
     FState->Surface =
         CreateWindowExW(WS_EX_CLIENTEDGE, L"CrDesignSurface", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
                         0, 0, FState->Window, nullptr, Instance, FState);
@@ -327,7 +462,75 @@ TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title, const std:
     // One part across the whole bar.
     int Parts[] = {-1};
     SendMessageW(FState->Status, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(Parts));
+    SetPalette(Palette);
     FState->Layout();
+}
+
+void TFrame::TState::ClearPalette() {
+    for (size_t I = 0; I < Buttons.size(); ++I) {
+        TTTOOLINFOW Tool{};
+        Tool.cbSize = sizeof(Tool);
+        Tool.hwnd = Tabs;
+        Tool.uId = reinterpret_cast<UINT_PTR>(Buttons[I]);
+        SendMessageW(Tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
+        DestroyWindow(static_cast<HWND>(Buttons[I]));
+        if (Bitmaps[I])
+            DeleteObject(Bitmaps[I]);
+    }
+    Buttons.clear();
+    Bitmaps.clear();
+    ButtonPage.clear();
+    TipTexts.clear();
+    SendMessageW(Tabs, TCM_DELETEALLITEMS, 0, 0);
+}
+
+void TFrame::SetPalette(const std::vector<TPalettePage>& Palette) {
+    FState->ClearPalette();
+    HINSTANCE Instance = GetModuleHandleW(nullptr);
+    // The tool tips keep pointers to their texts, which therefore stay where they are.
+    FState->TipTexts.reserve([&] {
+        size_t Count = 0;
+        for (const TPalettePage& Page : Palette)
+            Count += Page.Entries.size();
+        return Count;
+    }());
+    for (size_t P = 0; P < Palette.size(); ++P) {
+        TCITEMW Item{};
+        Item.mask = TCIF_TEXT;
+        std::u16string PageText = Palette[P].Name;
+        Item.pszText = const_cast<wchar_t*>(W(PageText));
+        SendMessageW(FState->Tabs, TCM_INSERTITEMW, P, reinterpret_cast<LPARAM>(&Item));
+        int X = 6;
+        for (const TPaletteEntry& Entry : Palette[P].Entries) {
+            HBITMAP Bitmap = MakeBitmap(Entry.Bitmap);
+            DWORD Style = WS_CHILD | BS_AUTOCHECKBOX | BS_PUSHLIKE | (Bitmap ? BS_BITMAP : 0);
+            HWND Button = CreateWindowExW(0, L"BUTTON", W(Entry.Caption), Style, X, 28, ButtonSize,
+                                          ButtonSize, FState->Tabs, nullptr, Instance, nullptr);
+            SendMessageW(Button, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
+            if (Bitmap)
+                SendMessageW(Button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(Bitmap));
+            FState->TipTexts.push_back(Entry.Tip);
+            TTTOOLINFOW Tool{};
+            Tool.cbSize = sizeof(Tool);
+            Tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            Tool.hwnd = FState->Tabs;
+            Tool.uId = reinterpret_cast<UINT_PTR>(Button);
+            Tool.lpszText = const_cast<wchar_t*>(W(FState->TipTexts.back()));
+            SendMessageW(FState->Tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
+            FState->Buttons.push_back(Button);
+            FState->Bitmaps.push_back(Bitmap);
+            FState->ButtonPage.push_back(static_cast<int>(P));
+            X += ButtonSize + 2;
+        }
+    }
+    SendMessageW(FState->Tabs, TCM_SETCURSEL, 0, 0);
+    FState->ShowPage();
+}
+
+void TFrame::TState::ShowPage() {
+    int Page = static_cast<int>(SendMessageW(Tabs, TCM_GETCURSEL, 0, 0));
+    for (size_t I = 0; I < Buttons.size(); ++I)
+        ShowWindow(static_cast<HWND>(Buttons[I]), ButtonPage[I] == Page ? SW_SHOWNA : SW_HIDE);
 }
 
 TFrame::~TFrame() {
@@ -341,6 +544,8 @@ TFrame::~TFrame() {
             DeleteObject(B);
     FState->ClearIconBitmaps();
     DeleteObject(FState->Font);
+    if (FState->Keys)
+        DestroyAcceleratorTable(FState->Keys);
     delete FState;
 }
 
@@ -355,8 +560,10 @@ void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons) {
     FState->FormHeight = Height;
     FState->ClearIconBitmaps();
     FState->Icons = std::move(Icons);
-    for (const TIcon& Icon : FState->Icons)
+    for (TIcon& Icon : FState->Icons) {
         FState->IconBitmaps.push_back(Icon.Bitmap ? MakeBitmap(*Icon.Bitmap) : nullptr);
+        Icon.Bitmap = nullptr;
+    }
     InvalidateRect(FState->Surface, nullptr, FALSE);
 }
 
@@ -374,28 +581,53 @@ void TFrame::SetTitle(const std::u16string& Text) {
     SetWindowTextW(FState->Window, W(Text));
 }
 
+void TFrame::AskToClose() {
+    SendMessageW(FState->Window, WM_CLOSE, 0, 0);
+}
+
 void TFrame::Show() {
     ShowWindow(FState->Window, SW_SHOWNORMAL);
     UpdateWindow(FState->Window);
     SetFocus(FState->Surface);
 }
 
+void TFrame::TState::Dispatch(MSG& Message) {
+    // The menus' keys are the edit boxes' own keys (Ctrl+C, Ctrl+Z) while one has the focus.
+    if (Keys && (Message.hwnd == Window || IsChild(Window, Message.hwnd)) && !IsEditBox(Message.hwnd) &&
+        TranslateAcceleratorW(Window, Keys, &Message))
+        return;
+    TranslateMessage(&Message);
+    DispatchMessageW(&Message);
+}
+
 void TFrame::Run() {
     MSG Message;
-    while (!FState->Closed && GetMessageW(&Message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&Message);
-        DispatchMessageW(&Message);
-    }
+    while (!FState->Closed && GetMessageW(&Message, nullptr, 0, 0) > 0)
+        FState->Dispatch(Message);
 }
 
 void TFrame::Close() {
+    // Closed without asking the listener.
+    FState->Closed = true;
     if (Exists())
         SendMessageW(FState->Window, WM_CLOSE, 0, 0);
-    FState->Closed = true;
 }
 
 bool TFrame::Capture(TPicture& Picture) const {
-    return Cr::Native::Capture(FState->Window, Picture.Width, Picture.Height, Picture.Pixels);
+    // Under Wine the status bar and a drop-down list draw no text while their window is not visible,
+    // so a window that is not shown (gui --screenshot) is shown for the drawing: off the screen and
+    // without being activated, and hidden again where it was.
+    HWND Window = FState->Window;
+    const bool Hidden = !IsWindowVisible(Window);
+    RECT Was;
+    GetWindowRect(Window, &Was);
+    const UINT Keep = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (Hidden)
+        SetWindowPos(Window, nullptr, -32000, -32000, 0, 0, Keep | SWP_SHOWWINDOW);
+    const bool Drawn = Cr::Native::Capture(Window, Picture.Width, Picture.Height, Picture.Pixels);
+    if (Hidden)
+        SetWindowPos(Window, nullptr, Was.left, Was.top, 0, 0, Keep | SWP_HIDEWINDOW);
+    return Drawn;
 }
 
 THandle TFrame::Window() const {
@@ -436,6 +668,12 @@ std::u16string TFrame::StatusText() const {
     wchar_t Buffer[512] = {};
     SendMessageW(FState->Status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(Buffer));
     return FromW(Buffer, static_cast<int>(wcslen(Buffer)));
+}
+
+std::u16string TFrame::WindowTitle() const {
+    wchar_t Buffer[512] = {};
+    int Length = GetWindowTextW(FState->Window, Buffer, 512);
+    return FromW(Buffer, Length);
 }
 
 std::u16string TFrame::TabText(int Index) const {
@@ -489,6 +727,304 @@ void TFrame::PressDeleteKey() {
 
 bool TFrame::Exists() const {
     return FState->Window && IsWindow(FState->Window);
+}
+
+void TFrame::SetMenus(const std::vector<TMenu>& Menus, const std::vector<TAccelerator>& Keys) {
+    HMENU Bar = CreateMenu();
+    for (const TMenu& M : Menus)
+        AppendMenuW(Bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(MakeMenu(M.Entries, true)),
+                    W(M.Text));
+    // The client area keeps its size under the menu bar.
+    RECT Client;
+    GetClientRect(FState->Window, &Client);
+    HMENU Old = FState->MenuBar;
+    SetMenu(FState->Window, Bar);
+    FState->MenuBar = Bar;
+    if (Old)
+        DestroyMenu(Old);
+    RECT Outer = Client;
+    AdjustWindowRectEx(&Outer, FrameStyle, TRUE, 0);
+    SetWindowPos(FState->Window, nullptr, 0, 0, Outer.right - Outer.left, Outer.bottom - Outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<ACCEL> Table;
+    for (const TAccelerator& K : Keys)
+        Table.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | FCONTROL | (K.Shift ? FSHIFT : 0)),
+                              static_cast<WORD>(K.Letter), static_cast<WORD>(K.Id)});
+    if (FState->Keys)
+        DestroyAcceleratorTable(FState->Keys);
+    FState->Keys =
+        Table.empty() ? nullptr : CreateAcceleratorTableW(Table.data(), static_cast<int>(Table.size()));
+}
+
+void TFrame::SetMenuEntry(int Id, const std::u16string& Text, bool Enabled) {
+    if (!FState->MenuBar)
+        return;
+    MENUITEMINFOW Item{};
+    Item.cbSize = sizeof(Item);
+    Item.fMask = MIIM_STRING | MIIM_STATE;
+    std::u16string Copy = Text;
+    Item.dwTypeData = const_cast<wchar_t*>(W(Copy));
+    Item.fState = Enabled ? MFS_ENABLED : MFS_GRAYED;
+    SetMenuItemInfoW(FState->MenuBar, static_cast<UINT>(Id), FALSE, &Item);
+}
+
+int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y) {
+    HMENU Menu = MakeMenu(Entries, true);
+    int Chosen = 0;
+    if (FState->PopupChooser) {
+        // The entries as the menu holds them; a disabled one cannot be chosen.
+        const std::vector<TMenuEntry> Held = ReadMenu(Menu);
+        Chosen = FState->PopupChooser(Held);
+        auto It = std::find_if(Held.begin(), Held.end(), [&](const TMenuEntry& E) { return E.Id == Chosen; });
+        if (Chosen == 0 || It == Held.end() || !It->Enabled)
+            Chosen = 0;
+    } else {
+        POINT At{X + SurfaceMargin, Y + SurfaceMargin};
+        ClientToScreen(FState->Surface, &At);
+        Chosen = static_cast<int>(TrackPopupMenuEx(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
+                                                   At.x, At.y, FState->Window, nullptr));
+    }
+    DestroyMenu(Menu);
+    return Chosen;
+}
+
+TBoxAnswer TFrame::ShowBox(const std::u16string& Text, TBoxKind Kind) {
+    UINT Style = Kind == TBoxKind::bkError   ? MB_OK | MB_ICONSTOP
+                 : Kind == TBoxKind::bkYesNo ? MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
+                                             : MB_YESNOCANCEL | MB_ICONQUESTION;
+    switch (MessageBoxW(FState->Window, W(Text), L"designhost", Style)) {
+    case IDYES:
+        return TBoxAnswer::baYes;
+    case IDNO:
+        return TBoxAnswer::baNo;
+    case IDCANCEL:
+        return TBoxAnswer::baCancel;
+    default:
+        return TBoxAnswer::baOk;
+    }
+}
+
+std::u16string TFrame::ChooseFile(bool Saving, const std::u16string& Title,
+                                  const std::vector<TFileFilter>& Filters, const std::u16string& Folder) {
+    // "NAME\0PATTERN\0...\0\0"
+    std::u16string FilterText;
+    for (const TFileFilter& F : Filters)
+        FilterText += F.Name + u'\0' + F.Pattern + u'\0';
+    FilterText += u'\0';
+    // The first filter's extension is added to a name typed without one.
+    std::u16string Extension;
+    if (!Filters.empty() && Filters[0].Pattern.rfind(u"*.", 0) == 0 &&
+        Filters[0].Pattern.find_first_of(u"*;?", 2) == std::u16string::npos)
+        Extension = Filters[0].Pattern.substr(2);
+    std::vector<wchar_t> Name(4096, L'\0');
+    OPENFILENAMEW Dialog{};
+    Dialog.lStructSize = sizeof(Dialog);
+    Dialog.hwndOwner = FState->Window;
+    Dialog.lpstrFilter = W(FilterText);
+    Dialog.nFilterIndex = 1;
+    Dialog.lpstrFile = Name.data();
+    Dialog.nMaxFile = static_cast<DWORD>(Name.size());
+    Dialog.lpstrTitle = W(Title);
+    Dialog.lpstrInitialDir = Folder.empty() ? nullptr : W(Folder);
+    Dialog.lpstrDefExt = Extension.empty() ? nullptr : W(Extension);
+    Dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
+                   (Saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    BOOL Chosen = Saving ? GetSaveFileNameW(&Dialog) : GetOpenFileNameW(&Dialog);
+    SetFocus(FState->Surface);
+    return Chosen ? FromW(Name.data(), static_cast<int>(wcslen(Name.data()))) : std::u16string();
+}
+
+void TFrame::ShowList(const std::u16string& Title, const std::function<std::vector<std::u16string>()>& Items,
+                      const std::function<bool(int Row)>& CanRemove,
+                      const std::function<void(int Row)>& Remove) {
+    HINSTANCE Instance = GetModuleHandleW(nullptr);
+    TListDialog Dialog;
+    Dialog.Items = &Items;
+    Dialog.CanRemove = &CanRemove;
+    Dialog.DoRemove = &Remove;
+    const DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    RECT Outer{0, 0, 520, 240};
+    AdjustWindowRectEx(&Outer, Style, FALSE, WS_EX_DLGMODALFRAME);
+    RECT Owner;
+    GetWindowRect(FState->Window, &Owner);
+    const int Width = Outer.right - Outer.left, Height = Outer.bottom - Outer.top;
+    Dialog.Window = CreateWindowExW(WS_EX_DLGMODALFRAME, L"CrDesignHostList", W(Title), Style,
+                                    Owner.left + (Owner.right - Owner.left - Width) / 2,
+                                    Owner.top + (Owner.bottom - Owner.top - Height) / 2, Width, Height,
+                                    FState->Window, nullptr, Instance, &Dialog);
+    Dialog.List =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                        8, 8, 504, 190, Dialog.Window, reinterpret_cast<HMENU>(ListBoxId), Instance, nullptr);
+    Dialog.Remove =
+        CreateWindowExW(0, L"BUTTON", L"&Remove", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 352,
+                        206, 75, 25, Dialog.Window, reinterpret_cast<HMENU>(RemoveId), Instance, nullptr);
+    HWND Close =
+        CreateWindowExW(0, L"BUTTON", L"Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 437,
+                        206, 75, 25, Dialog.Window, reinterpret_cast<HMENU>(IDCANCEL), Instance, nullptr);
+    for (HWND Control : {Dialog.List, Dialog.Remove, Close})
+        SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
+    Dialog.Fill();
+    // Modal: the main window takes no input until the list is closed.
+    EnableWindow(FState->Window, FALSE);
+    ShowWindow(Dialog.Window, SW_SHOWNORMAL);
+    SetFocus(Dialog.List);
+    if (FState->ListWatcher)
+        FState->ListWatcher(Dialog.Window);
+    MSG Message;
+    while (!Dialog.Done && GetMessageW(&Message, nullptr, 0, 0) > 0)
+        if (!IsDialogMessageW(Dialog.Window, &Message)) {
+            TranslateMessage(&Message);
+            DispatchMessageW(&Message);
+        }
+    EnableWindow(FState->Window, TRUE);
+    SetWindowLongPtrW(Dialog.Window, GWLP_USERDATA, 0);
+    DestroyWindow(Dialog.Window);
+    SetActiveWindow(FState->Window);
+    SetFocus(FState->Surface);
+}
+
+void TFrame::SetListWatcher(std::function<void(THandle Dialog)> Watcher) {
+    FState->ListWatcher = std::move(Watcher);
+}
+
+std::vector<std::u16string> TFrame::ListItems(THandle Dialog) {
+    HWND List = GetDlgItem(static_cast<HWND>(Dialog), ListBoxId);
+    std::vector<std::u16string> Items;
+    int Count = static_cast<int>(SendMessageW(List, LB_GETCOUNT, 0, 0));
+    for (int I = 0; I < Count; ++I) {
+        std::vector<wchar_t> Buffer(static_cast<size_t>(SendMessageW(List, LB_GETTEXTLEN, I, 0)) + 1, L'\0');
+        SendMessageW(List, LB_GETTEXT, I, reinterpret_cast<LPARAM>(Buffer.data()));
+        Items.push_back(FromW(Buffer.data(), static_cast<int>(wcslen(Buffer.data()))));
+    }
+    return Items;
+}
+
+bool TFrame::SelectListRow(THandle Dialog, int Row) {
+    HWND List = GetDlgItem(static_cast<HWND>(Dialog), ListBoxId);
+    SendMessageW(List, LB_SETCURSEL, static_cast<WPARAM>(Row), 0);
+    SendMessageW(static_cast<HWND>(Dialog), WM_COMMAND, MAKEWPARAM(ListBoxId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(List));
+    return IsWindowEnabled(GetDlgItem(static_cast<HWND>(Dialog), RemoveId)) != FALSE;
+}
+
+void TFrame::PressListButton(THandle Dialog, bool Remove) {
+    SendMessageW(GetDlgItem(static_cast<HWND>(Dialog), Remove ? RemoveId : IDCANCEL), BM_CLICK, 0, 0);
+}
+
+void TFrame::SetClipboardText(const std::u16string& Text) {
+    if (!OpenClipboard(FState->Window))
+        return;
+    EmptyClipboard();
+    HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(char16_t));
+    if (Memory) {
+        auto* Out = static_cast<char16_t*>(GlobalLock(Memory));
+        std::copy(Text.begin(), Text.end(), Out);
+        Out[Text.size()] = u'\0';
+        GlobalUnlock(Memory);
+        if (!SetClipboardData(CF_UNICODETEXT, Memory))
+            GlobalFree(Memory);
+    }
+    CloseClipboard();
+}
+
+std::u16string TFrame::ClipboardText() const {
+    std::u16string Text;
+    if (!OpenClipboard(FState->Window))
+        return Text;
+    if (HANDLE Data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* In = static_cast<const char16_t*>(GlobalLock(Data))) {
+            Text = In;
+            GlobalUnlock(Data);
+        }
+    CloseClipboard();
+    return Text;
+}
+
+std::vector<std::u16string> TFrame::MenuTitles() const {
+    std::vector<std::u16string> Titles;
+    if (FState->MenuBar)
+        for (const TMenuEntry& E : ReadMenu(FState->MenuBar))
+            Titles.push_back(PlainMenuText(E.Text));
+    return Titles;
+}
+
+namespace {
+
+HMENU FindMenu(HMENU Bar, const std::u16string& Title) {
+    if (!Bar)
+        return nullptr;
+    const std::vector<TMenuEntry> Titles = ReadMenu(Bar);
+    for (size_t I = 0; I < Titles.size(); ++I)
+        if (PlainMenuText(Titles[I].Text) == PlainMenuText(Title))
+            return GetSubMenu(Bar, static_cast<int>(I));
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<TMenuEntry> TFrame::MenuEntries(const std::u16string& Menu) const {
+    HMENU Popup = FindMenu(FState->MenuBar, Menu);
+    if (!Popup)
+        return {};
+    // As the menu shows when it drops down.
+    SendMessageW(FState->Window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup), 0);
+    return ReadMenu(Popup);
+}
+
+bool TFrame::ChooseMenuEntry(const std::u16string& Menu, const std::u16string& Entry) {
+    for (const TMenuEntry& E : MenuEntries(Menu))
+        if (E.Id != 0 && PlainMenuText(E.Text) == PlainMenuText(Entry)) {
+            if (!E.Enabled)
+                return false;
+            ChooseMenuId(E.Id);
+            return true;
+        }
+    return false;
+}
+
+void TFrame::ChooseMenuId(int Id) {
+    SendMessageW(FState->Window, WM_COMMAND, MAKEWPARAM(Id, 0), 0);
+}
+
+void TFrame::SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser) {
+    FState->PopupChooser = std::move(Chooser);
+}
+
+void TFrame::PressKey(char Letter, bool Ctrl, bool Shift) {
+    BYTE Saved[256], Keys[256];
+    GetKeyboardState(Saved);
+    std::copy(std::begin(Saved), std::end(Saved), std::begin(Keys));
+    Keys[VK_CONTROL] = Keys[VK_LCONTROL] = Ctrl ? 0x80 : 0;
+    Keys[VK_SHIFT] = Keys[VK_LSHIFT] = Shift ? 0x80 : 0;
+    SetKeyboardState(Keys);
+    HWND Focus = GetFocus();
+    MSG Message{Focus ? Focus : FState->Surface, WM_KEYDOWN, static_cast<WPARAM>(Letter), 1, 0, {}};
+    FState->Dispatch(Message);
+    SetKeyboardState(Saved);
+}
+
+std::vector<TIcon> TFrame::ShownIcons() const {
+    return FState->Icons;
+}
+
+void TFrame::RightClickOnSurface(int X, int Y) {
+    LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
+    SendMessageW(FState->Surface, WM_RBUTTONDOWN, MK_RBUTTON, At);
+    SendMessageW(FState->Surface, WM_RBUTTONUP, 0, At);
+}
+
+void TFrame::PressOnSurfaceAt(int X, int Y) {
+    SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+}
+
+void TFrame::MoveOnSurface(int X, int Y) {
+    SendMessageW(FState->Surface, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+}
+
+void TFrame::ReleaseOnSurface(int X, int Y) {
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
 }
 
 } // namespace Host::Win32Main

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct TPaletteEntry {
     std::u16string Caption;
 };
 
-// A component on the design surface: its icon at (X, Y), with the palette bitmap and its name.
+// A component on the design surface: its icon at (X, Y), with the palette bitmap and its name. The
+// frame copies the bitmap when it is given the icon.
 struct TIcon {
     int X = 0;
     int Y = 0;
@@ -41,27 +43,102 @@ constexpr int IconHeight = 46;
 // Where the form's client area starts in the design surface's window.
 constexpr int SurfaceMargin = 8;
 
+// A palette page: its tab's text and its buttons.
+struct TPalettePage {
+    std::u16string Name;
+    std::vector<TPaletteEntry> Entries;
+};
+
+// An entry of a menu: Id is what the frame reports when it is chosen (0: a separator). Text has '&'
+// before the access key and, after a tab, the accelerator's keys ("&Save\tCtrl+S").
+struct TMenuEntry {
+    int Id = 0;
+    std::u16string Text;
+    bool Enabled = true;
+    bool Checked = false;
+};
+
+// A menu of the menu bar.
+struct TMenu {
+    std::u16string Text;
+    std::vector<TMenuEntry> Entries;
+};
+
+// A key that chooses a menu entry wherever the focus is in the main window (but in an edit box,
+// whose own keys they are): a letter with Ctrl, and Shift when Shift is true.
+struct TAccelerator {
+    int Id = 0;
+    char Letter = 0;
+    bool Shift = false;
+};
+
+// The answers of the frame's message boxes.
+enum class TBoxAnswer { baOk, baYes, baNo, baCancel };
+enum class TBoxKind { bkError, bkYesNo, bkYesNoCancel };
+
+// A filter of the file dialogs: "Form files (*.dfm)" and "*.dfm".
+struct TFileFilter {
+    std::u16string Name;
+    std::u16string Pattern;
+};
+
+// A menu entry's text as a person reads it: without the '&' before the access key, nor the keys
+// after the tab.
+std::u16string PlainMenuText(const std::u16string& Text);
+
 class TFrameListener {
 public:
     virtual ~TFrameListener() = default;
     virtual void PaletteClicked(int Index) = 0;
     // Surface coordinates (the form's client area starts at 0, 0).
     virtual void SurfacePressed(int X, int Y, bool AddToSelection) = 0;
+    // The mouse moved with the left button held since a press on the surface.
+    virtual void SurfaceDragged(int X, int Y) = 0;
     virtual void SurfaceReleased(int X, int Y) = 0;
+    // A right-click on the surface, or the context-menu key (Shift+F10, the Menu key) with Keyboard.
+    virtual void ContextMenuAsked(int X, int Y, bool Keyboard) = 0;
     virtual void DeletePressed() = 0;
     virtual void EscapePressed() = 0;
+    // A menu entry or its accelerator was chosen.
+    virtual void CommandChosen(int Id) = 0;
+    // A menu of the menu bar is about to drop down: its entries are made to match the form.
+    virtual void MenuOpening() = 0;
+    // The window's close box or Alt+F4: returns whether it may close.
+    virtual bool CloseAsked() = 0;
 };
 
 class TFrame {
 public:
-    TFrame(TFrameListener& Listener, const std::u16string& Title, const std::u16string& Page,
-           const std::vector<TPaletteEntry>& Palette);
+    TFrame(TFrameListener& Listener, const std::u16string& Title, const std::vector<TPalettePage>& Palette);
     ~TFrame();
     TFrame(const TFrame&) = delete;
     TFrame& operator=(const TFrame&) = delete;
 
+    // The palette's pages and buttons in place of those shown; buttons are numbered across the pages.
+    void SetPalette(const std::vector<TPalettePage>& Palette);
     // The palette button that is down (-1: none).
     void SetPaletteDown(int Index);
+    // The menu bar and its keys, in place of those there were.
+    void SetMenus(const std::vector<TMenu>& Menus, const std::vector<TAccelerator>& Keys);
+    // Changes an entry of the menu bar.
+    void SetMenuEntry(int Id, const std::u16string& Text, bool Enabled);
+    // Shows Entries as a context menu at the surface point (X, Y) and returns the Id of the one the
+    // person chose, 0 when none.
+    int PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y);
+    // The system clipboard's text (the designer's form text travels on it).
+    void SetClipboardText(const std::u16string& Text);
+    std::u16string ClipboardText() const;
+    // The system's message box, owned by the main window, titled "designhost".
+    TBoxAnswer ShowBox(const std::u16string& Text, TBoxKind Kind);
+    // The system's file dialog to open a file or to save one, owned by the main window, in Folder
+    // (empty: where the system takes it); a name typed without an extension gets the first filter's.
+    // Empty when the person cancels.
+    std::u16string ChooseFile(bool Saving, const std::u16string& Title,
+                              const std::vector<TFileFilter>& Filters, const std::u16string& Folder);
+    // A dialog that lists Items (a line each, refreshed after each removal) with Remove and Close;
+    // Remove is enabled on the rows CanRemove accepts and calls Remove with the row.
+    void ShowList(const std::u16string& Title, const std::function<std::vector<std::u16string>()>& Items,
+                  const std::function<bool(int Row)>& CanRemove, const std::function<void(int Row)>& Remove);
     // The design form's client size and its components.
     void SetSurface(int Width, int Height, std::vector<TIcon> Icons);
     // A child window of Window() shown at the left of the design surface, Width pixels wide.
@@ -70,6 +147,8 @@ public:
     void SetTitle(const std::u16string& Text);
 
     void Show();
+    // Asks the window to close, as its close box does: the listener may keep it open.
+    void AskToClose();
     // Dispatches messages until the window is closed.
     void Run();
     // Closes the window; Run returns once the message it is dispatching returns.
@@ -77,7 +156,33 @@ public:
     // The client area with its children as the system draws them.
     bool Capture(TPicture& Picture) const;
 
-    // What tests read and do, through the windows as a person would.
+    // What tests and scripts read and do, through the windows as a person would.
+    // Called with the list dialog's window once it shows (its loop runs when Watcher returns); the
+    // list's lines, a row selected as a click does (whether Remove is enabled then), a button pressed.
+    void SetListWatcher(std::function<void(THandle Dialog)> Watcher);
+    static std::vector<std::u16string> ListItems(THandle Dialog);
+    static bool SelectListRow(THandle Dialog, int Row);
+    static void PressListButton(THandle Dialog, bool Remove);
+    // The entries of the menu bar's menu of that text, as the menu holds them ('&' dropped from
+    // either, as a person reads them); none for a menu that is not there.
+    std::vector<TMenuEntry> MenuEntries(const std::u16string& Menu) const;
+    std::vector<std::u16string> MenuTitles() const;
+    // Chooses the entry of that text (without '&' and the keys after the tab) of that menu as a
+    // click does, once the menu was opened; false when there is no such entry or it is disabled.
+    bool ChooseMenuEntry(const std::u16string& Menu, const std::u16string& Entry);
+    // Chooses the entry Id of the menu bar (an Id of MenuEntries) as a click on it does.
+    void ChooseMenuId(int Id);
+    // While set, a context menu is not tracked: Chooser is given its entries as the menu holds them
+    // and returns the Id of the one to choose, 0 for none.
+    void SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser);
+    // A key as the window's message loop takes it: an accelerator first, then the focused window's.
+    void PressKey(char Letter, bool Ctrl, bool Shift);
+    // The icons as the surface draws them now (during a drag, where the mouse has taken them).
+    std::vector<TIcon> ShownIcons() const;
+    void RightClickOnSurface(int X, int Y);
+    void PressOnSurfaceAt(int X, int Y);
+    void MoveOnSurface(int X, int Y);
+    void ReleaseOnSurface(int X, int Y);
     THandle Window() const;
     THandle Surface() const;
     THandle PaletteTabs() const;
@@ -86,6 +191,7 @@ public:
     const TIcon* ShownIcon(const std::u16string& Name) const;
     std::u16string ToolTip(int Index) const;
     std::u16string StatusText() const;
+    std::u16string WindowTitle() const;
     std::u16string TabText(int Index) const;
     bool PaletteButtonDown(int Index) const;
     bool PaletteButtonHasBitmap(int Index) const;

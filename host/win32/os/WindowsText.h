@@ -22,6 +22,16 @@ inline std::u16string WindowText(HWND Window) {
     return FromW(Buffer.c_str(), Length);
 }
 
+// The state a window of one of our own classes was created with (CreateWindowEx's last argument),
+// kept in its user data from WM_NCCREATE on; null before that and once the owner has let go of it.
+template <class T> T* WindowState(HWND Window, UINT Message, LPARAM LParam) {
+    if (Message == WM_NCCREATE) {
+        auto* Create = reinterpret_cast<CREATESTRUCTW*>(LParam);
+        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
+    }
+    return reinterpret_cast<T*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+}
+
 // The forms' font, "MS Sans Serif" of 8 points, which the window's controls take as well.
 inline HFONT MakeWindowFont() {
     return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -71,6 +71,20 @@ void AppendPacked(std::string& Out, std::uint16_t Bytes) {
     Out.push_back(static_cast<char>(Bytes & 0xFF));
 }
 
+// Writes each unit of Text in a code page: as its best fit where it has one, else as Other(Out, Unit)
+// writes it.
+template <class TOther>
+std::string WriteUnits(std::u16string_view Text, std::span<const TBestFit> BestFit, TOther&& Other) {
+    std::string Out;
+    Out.reserve(Text.size());
+    for (char16_t Unit : Text)
+        if (const TBestFit* Fit = FindBestFit(BestFit, Unit))
+            AppendPacked(Out, Fit->Bytes);
+        else
+            Other(Out, Unit);
+    return Out;
+}
+
 // A single-byte code page from its tables: a unit is its best fit, else the lowest byte that reads as
 // it, else the code page's missing byte. Each unit of a surrogate pair is a unit of its own.
 std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T) {
@@ -86,18 +100,11 @@ std::string FromSingleByte(std::u16string_view Text, const TSingleByteTables& T)
     std::stable_sort(ByUnit.begin(), ByUnit.end(),
                      [](const TByUnit& A, const TByUnit& B) { return A.Unit < B.Unit; });
 
-    std::string Out;
-    Out.reserve(Text.size());
-    for (char16_t Unit : Text) {
-        if (const TBestFit* Fit = FindBestFit(T.BestFit, Unit)) {
-            AppendPacked(Out, Fit->Bytes);
-            continue;
-        }
+    return WriteUnits(Text, T.BestFit, [&](std::string& Out, char16_t Unit) {
         auto It = std::lower_bound(ByUnit.begin(), ByUnit.end(), Unit,
                                    [](const TByUnit& E, char16_t U) { return E.Unit < U; });
         Out.push_back(static_cast<char>(It != ByUnit.end() && It->Unit == Unit ? It->Byte : T.Missing));
-    }
-    return Out;
+    });
 }
 
 // What a multi-byte code page writes for each unit without a best fit: the lowest single byte or
@@ -139,13 +146,7 @@ const TWritten& WrittenOf(const TMultiByteTables& T) {
 
 std::string FromMultiByte(std::u16string_view Text, const TMultiByteTables& T) {
     const TWritten& W = WrittenOf(T);
-    std::string Out;
-    Out.reserve(Text.size());
-    for (char16_t Unit : Text) {
-        if (const TBestFit* Fit = FindBestFit(T.BestFit, Unit)) {
-            AppendPacked(Out, Fit->Bytes);
-            continue;
-        }
+    return WriteUnits(Text, T.BestFit, [&](std::string& Out, char16_t Unit) {
         const std::uint16_t Bytes = W.Bytes[Unit];
         if (Bytes == 0x100)
             Out.push_back('\0');
@@ -153,8 +154,7 @@ std::string FromMultiByte(std::u16string_view Text, const TMultiByteTables& T) {
             AppendPacked(Out, Bytes);
         else
             Out.push_back('?');
-    }
-    return Out;
+    });
 }
 
 // A multi-byte code page read as the platform reads it: single bytes from the tables; a lead byte

@@ -1,5 +1,7 @@
 #include "os/Files.h"
 
+#include "os/BoundedRead.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -56,33 +58,10 @@ bool ReadRegularFile(const std::string& Path, std::size_t Limit, std::string& By
         int Fd;
         ~TCloser() { close(Fd); }
     } Closer{Fd};
-    // The size is only a hint (a file may grow while it is read, and some report none): the read
-    // stops one byte past the limit whatever it says.
-    const std::string TooLarge = "the file holds more than " + std::to_string(Limit) + " bytes";
     struct stat Status {};
-    if (fstat(Fd, &Status) == 0 && static_cast<std::uintmax_t>(Status.st_size) > Limit) {
-        Error = TooLarge;
-        return false;
-    }
-    Bytes.clear();
-    char Buffer[65536];
-    while (true) {
-        ssize_t Got = read(Fd, Buffer, sizeof Buffer);
-        if (Got < 0 && errno == EINTR)
-            continue;
-        if (Got < 0) {
-            Error = std::strerror(errno);
-            return false;
-        }
-        if (Got == 0)
-            return true;
-        Bytes.append(Buffer, static_cast<size_t>(Got));
-        if (Bytes.size() > Limit) {
-            Error = TooLarge;
-            Bytes.clear();
-            return false;
-        }
-    }
+    const std::uintmax_t Size = fstat(Fd, &Status) == 0 ? static_cast<std::uintmax_t>(Status.st_size) : 0;
+    return ReadBounded(Size, Limit, Bytes, Error,
+                       [Fd](char* Buffer, std::size_t Count) { return read(Fd, Buffer, Count); });
 }
 
 bool WriteWholeFile(const std::string& Path, std::string_view Bytes, bool& Created, std::string& Error) {

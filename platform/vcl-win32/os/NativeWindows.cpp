@@ -105,21 +105,15 @@ public:
         HGDIOBJ Old = SelectObject(FDc, FontOf(Font));
         SetTextColor(FDc, Color);
         SetBkMode(FDc, TRANSPARENT);
+        static constexpr std::pair<unsigned, UINT> Formats[] = {
+            {tfCenter, DT_CENTER},         {tfRight, DT_RIGHT},           {tfVCenter, DT_VCENTER},
+            {tfWordBreak, DT_WORDBREAK},   {tfSingleLine, DT_SINGLELINE}, {tfNoPrefix, DT_NOPREFIX},
+            {tfExpandTabs, DT_EXPANDTABS},
+        };
         UINT Format = 0;
-        if (Flags & tfCenter)
-            Format |= DT_CENTER;
-        if (Flags & tfRight)
-            Format |= DT_RIGHT;
-        if (Flags & tfVCenter)
-            Format |= DT_VCENTER;
-        if (Flags & tfWordBreak)
-            Format |= DT_WORDBREAK;
-        if (Flags & tfSingleLine)
-            Format |= DT_SINGLELINE;
-        if (Flags & tfNoPrefix)
-            Format |= DT_NOPREFIX;
-        if (Flags & tfExpandTabs)
-            Format |= DT_EXPANDTABS;
+        for (const auto& [Flag, Native] : Formats)
+            if (Flags & Flag)
+                Format |= Native;
         DrawTextW(FDc, W(Text), static_cast<int>(Text.size()), &R, Format);
         SelectObject(FDc, Old);
     }

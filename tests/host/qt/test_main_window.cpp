@@ -123,6 +123,13 @@ protected:
             Names << Window.Inspector()->item(Row, 0)->text();
         return Names;
     }
+    // The inspector's value editor that is open for typing, or null.
+    static QLineEdit* OpenEditor(QTableWidget& Inspector) {
+        for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
+            if (Edit->isVisible())
+                return Edit;
+        return nullptr;
+    }
     static int RowOf(TMainWindow& Window, const QString& Name) {
         return static_cast<int>(RowNames(Window).indexOf(Name));
     }
@@ -212,6 +219,115 @@ TEST_F(MainWindow, TheInspectorShowsEachPropertyThroughItsEditor) {
     Button->click();
     QApplication::processEvents();
     EXPECT_EQ(Opened, std::vector<UnicodeString>{u"frmNested"});
+    EXPECT_TRUE(Shown.empty());
+}
+
+// The table shows the designer's rows for the selection: each row's name and value, typed or
+// greyed, with a drop-down of exactly its values where it has a list and can be typed, and a dialog
+// button where its editor has a dialog; nothing of the rows shown before.
+void ExpectTheRowsOf(TMainWindow& Window) {
+    QTableWidget& Table = *Window.Inspector();
+    const std::vector<Host::TInspectorRow> Rows = Window.Designer().InspectorRows();
+    ASSERT_EQ(Table.rowCount(), static_cast<int>(Rows.size()));
+    for (int R = 0; R < Table.rowCount(); ++R) {
+        const Host::TInspectorRow& Row = Rows[static_cast<size_t>(R)];
+        const QString Name = QString::fromStdU16String(Row.Name());
+        const QString Value = QString::fromStdU16String(Row.Value());
+        SCOPED_TRACE(Name.toStdString());
+        ASSERT_TRUE(Table.item(R, 0) && Table.item(R, 1));
+        EXPECT_EQ(Table.item(R, 0)->text(), Name);
+        EXPECT_EQ(Table.item(R, 1)->text(), Value);
+        const bool Typed = Row.CanType();
+        EXPECT_EQ(static_cast<bool>(Table.item(R, 1)->flags() & Qt::ItemIsEditable), Typed);
+        EXPECT_EQ(Table.item(R, 1)->data(Qt::ForegroundRole).isValid(), !Typed) << "greyed when read-only";
+        auto* List = qobject_cast<QComboBox*>(Table.cellWidget(R, 1));
+        const bool Listed = Row.Attributes().Contains(TPropertyAttribute::paValueList) && Typed;
+        ASSERT_EQ(List != nullptr, Listed);
+        if (List) {
+            QStringList Values;
+            for (const UnicodeString& V : Row.Values())
+                Values << QString::fromStdU16String(V);
+            QStringList Offered;
+            for (int I = 0; I < List->count(); ++I)
+                Offered << List->itemText(I);
+            EXPECT_EQ(Offered, Values);
+            EXPECT_EQ(List->currentText(), Values.contains(Value) ? Value : Values.value(0));
+        }
+        EXPECT_EQ(qobject_cast<QToolButton*>(Table.cellWidget(R, 2)) != nullptr,
+                  Row.Attributes().Contains(TPropertyAttribute::paDialog));
+    }
+}
+
+TEST_F(MainWindow, EachSelectionShowsItsOwnRowsWhateverWasShownBefore) {
+    TMainWindow Window(*Package);
+    Window.show();
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    ASSERT_TRUE(A && B);
+    // Two components of the same shape whose values differ, a list's value included.
+    auto Set = [&](TComponent* C, const char* Path, const char16_t* Value) {
+        Window.Designer().SetRowValue(
+            Window.Designer().InspectorRow(std::span<TComponent* const>(&C, 1), Path), Value);
+    };
+    Set(A, "Active", u"True");
+    Set(A, "Tag", u"7");
+    Set(B, "Color", u"clRed");
+    QApplication::processEvents();
+    struct TCase {
+        const char* What;
+        std::function<void()> Select;
+    };
+    const TCase Cases[] = {
+        {"a component", [&] { Window.Select(A); }},
+        {"the form after a component", [&] { Window.SelectForm(); }},
+        {"a component after the form", [&] { Window.Select(B); }},
+        {"another component of the same shape", [&] { Window.Select(A); }},
+        {"two components",
+         [&] {
+             Window.SelectOnly({A, B});
+         }},
+        {"one of them again", [&] { Window.Select(B); }},
+        {"nothing", [&] { Window.Designer().Select(nullptr); }},
+        {"the form after nothing", [&] { Window.SelectForm(); }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Case.Select();
+        QApplication::processEvents();
+        ExpectTheRowsOf(Window);
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindow, AValueLeftOpenForTypingIsNotWrittenToTheNextSelection) {
+    TMainWindow Window(*Package);
+    Window.show();
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestWidget"), QPoint(120, 16));
+    ASSERT_TRUE(A && B);
+    Window.Select(A);
+    QTableWidget& Inspector = *Window.Inspector();
+    auto Editor = [&] { return OpenEditor(Inspector); };
+    Inspector.setCurrentCell(RowOf(Window, "Tag"), 1);
+    QLineEdit* Typing = Editor();
+    ASSERT_NE(Typing, nullptr);
+    Typing->setText("77");
+    Window.Select(B);
+    QApplication::processEvents();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Inspector.item(RowOf(Window, "Tag"), 1)->text(), "0");
+    for (TComponent* C : {A, B})
+        EXPECT_EQ(C->Tag(), 0) << UnicodeToUtf8(C->Name());
+    // Typed again and committed, it goes to what is selected now.
+    Inspector.setCurrentCell(RowOf(Window, "Name"), 1);
+    Inspector.setCurrentCell(RowOf(Window, "Tag"), 1);
+    Typing = Editor();
+    ASSERT_NE(Typing, nullptr);
+    Typing->setText("5");
+    Key(Typing, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(B->Tag(), 5);
+    EXPECT_EQ(A->Tag(), 0);
     EXPECT_TRUE(Shown.empty());
 }
 
@@ -335,6 +451,42 @@ TEST_F(MainWindow, ShiftOrCtrlClickAndTheRubberBandSelectSeveralAndDelDeletesThe
     EXPECT_EQ(Window.IconCount(), 1);
     EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{&Window.Designer().Form()});
     EXPECT_TRUE(Window.TitleText().endsWith(" *"));
+}
+
+TEST_F(MainWindow, TheIconsAfterADeletedOneAreStillTheirs) {
+    TMainWindow Window(*Package);
+    TComponent* A = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    TComponent* B = Window.DropAt(ClassOf("TTestGadget"), QPoint(120, 16));
+    TComponent* C = Window.DropAt(ClassOf("TTestWidget"), QPoint(224, 16));
+    ASSERT_TRUE(A && B && C);
+    Window.Select(A);
+    Window.DeleteSelection();
+    ASSERT_EQ(Window.IconCount(), 2);
+    // Drawn where they are, hit there, and moved there.
+    for (TComponent* Left : {B, C}) {
+        SCOPED_TRACE(UnicodeToUtf8(Left->Name()));
+        EXPECT_EQ(Window.IconRect(*Left).topLeft(), At(*Left));
+        MouseAt(Window.DesignSurface(), QEvent::MouseButtonPress, OnIcon(Window, *Left));
+        EXPECT_EQ(Window.Selection(), std::vector<TComponent*>{Left});
+        Window.MoveSelection(QPoint(0, 8));
+        EXPECT_EQ(Window.IconRect(*Left).topLeft(), At(*Left));
+    }
+}
+
+TEST_F(MainWindow, AControlsIconIsWhereItsLeftAndTopSay) {
+    // Package code may put a control on the form; its position is its Left and Top, not a design
+    // position.
+    TMainWindow Window(*Package);
+    TForm& Form = Window.Designer().Form();
+    auto* Button = Create<TButton>(&Form).release();
+    Button->SetName(u"Button1");
+    Button->SetLeft(200);
+    Button->SetTop(96);
+    Window.Designer().Modified();
+    EXPECT_EQ(Window.IconRect(*Button).topLeft(), QPoint(200, 96));
+    Button->SetLeft(40);
+    Window.Designer().Modified();
+    EXPECT_EQ(Window.IconRect(*Button).topLeft(), QPoint(40, 96));
 }
 
 TEST_F(MainWindow, DraggingMovesTheSelectionAndKeepsItOnTheSurface) {
@@ -849,10 +1001,10 @@ TEST_F(MainWindow, ASelectionShowsItsHandlesTheIconIsTheHitAreaAndTheToolTipName
     Window.Select(A);
     EXPECT_EQ(HandleColour(*A), QColor(Qt::black));
     EXPECT_NE(HandleColour(*B), QColor(Qt::black));
-    EXPECT_NE(HandleColour(*B), QColor(Qt::gray));
+    EXPECT_NE(HandleColour(*B), QColor(128, 128, 128));
     Window.SelectOnly({A, B});
-    EXPECT_EQ(HandleColour(*A), QColor(Qt::gray));
-    EXPECT_EQ(HandleColour(*B), QColor(Qt::gray));
+    EXPECT_EQ(HandleColour(*A), QColor(128, 128, 128));
+    EXPECT_EQ(HandleColour(*B), QColor(128, 128, 128));
 
     // A press beside the icon, under its name's width, is a press on the form.
     QWidget* Surface = Window.DesignSurface();
@@ -1085,12 +1237,7 @@ TEST_F(MainWindow, AValueIsEditedWithOneClickOrByTyping) {
     Window.show();
     Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
     QTableWidget& Inspector = *Window.Inspector();
-    auto Editor = [&] {
-        for (QLineEdit* Edit : Inspector.viewport()->findChildren<QLineEdit*>())
-            if (Edit->isVisible())
-                return Edit;
-        return static_cast<QLineEdit*>(nullptr);
-    };
+    auto Editor = [&] { return OpenEditor(Inspector); };
     EXPECT_EQ(Editor(), nullptr);
     // One click on the Tag value opens its editor.
     const int Tag = RowOf(Window, "Tag");

@@ -4,6 +4,8 @@
 #include "DesignRegistry.h"
 #include "HostProcess.h"
 #include "QtBridge.h"
+#include "StdCtrls.h"
+#include "TempFolder.h"
 #include "Transcript.h"
 #include "Win32WidgetSet.h"
 #include "host/HeadlessWidgetSet.h"
@@ -18,9 +20,11 @@
 #include <sstream>
 
 using Host::TDesignPackage;
+using Host::TSaveAnswer;
 using Host::TWin32MainWindow;
 using Host::Win32Main::TInspectorFrame;
 using Host::Win32Main::TInspectorRowView;
+using Host::Win32Main::TMenuEntry;
 
 namespace {
 
@@ -67,6 +71,34 @@ protected:
         Package = nullptr;
     }
     static inline TDesignPackage* Package = nullptr;
+
+    // The widget set the window shows the packages' dialogs on.
+    static TWin32WidgetSet& Widgets() { return dynamic_cast<TWin32WidgetSet&>(WidgetSet()); }
+    // Each message box the widget set shows (an exception as the IDE shows it) is read into Boxes
+    // and closed with its OK button.
+    static void WatchBoxes(std::vector<std::u16string>& Boxes) {
+        Widgets().SetMessageBoxWatcher([&Boxes](void* Box) {
+            Boxes.push_back(Cr::Native::MessageBoxText(Box));
+            Cr::Native::PressMessageBoxOk(Box);
+        });
+    }
+    static std::vector<std::string> Names(TWin32MainWindow& Window) {
+        std::vector<std::string> Out;
+        TForm& Form = Window.Designer().Form();
+        for (Integer I = 0; I < Form.ComponentCount(); ++I)
+            Out.push_back(UnicodeToUtf8(Form.Components(I)->Name()));
+        return Out;
+    }
+    static std::vector<std::u16string> Texts(const std::vector<TMenuEntry>& Entries) {
+        std::vector<std::u16string> Out;
+        for (const TMenuEntry& E : Entries)
+            Out.push_back(E.Text + (E.Id && !E.Enabled ? u" (disabled)" : u""));
+        return Out;
+    }
+    static std::string Read(const std::string& File) {
+        std::ifstream In(CrTest::Utf8Path(File), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
 };
 
 TEST_F(Win32MainWindow, ThePalettePageHasAButtonPerClassWithItsBitmapAndClassName) {
@@ -109,6 +141,10 @@ TEST_F(Win32MainWindow, APaletteClickThenASurfaceClickDropsSelectsAndDelDeletes)
     // On the grid's nearest point.
     EXPECT_EQ(Host::DesignPosition(*Dropped).X, 40);
     EXPECT_EQ(Host::DesignPosition(*Dropped).Y, 48);
+    // Drawn there too, not where it was before the drop placed it.
+    ASSERT_EQ(Frame.ShownIcons().size(), 1u);
+    EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
+    EXPECT_EQ(Frame.ShownIcons()[0].Y, 48);
     EXPECT_EQ(Frame.StatusText(), u"TestWidget1: TTestWidget");
 
     // A drag from inside the icon moves it by the distance on the grid.
@@ -170,6 +206,294 @@ TEST_F(Win32MainWindow, TheScreenshotIsAPngOfTheWholeClientArea) {
     std::filesystem::remove(File);
 }
 
+TEST_F(Win32MainWindow, FileCommandsSaveOpenAndAskBeforeUnsavedChangesAreLost) {
+    TTempFolder Dir;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    EXPECT_EQ(Frame.MenuTitles(), (std::vector<std::u16string>{u"File", u"Edit", u"Component"}));
+    EXPECT_EQ(Texts(Frame.MenuEntries(u"File")),
+              (std::vector<std::u16string>{u"&New\tCtrl+N", u"&Open...\tCtrl+O", u"&Save\tCtrl+S",
+                                           u"Save &As...", u"", u"E&xit"}));
+    EXPECT_EQ(Texts(Frame.MenuEntries(u"Component")),
+              (std::vector<std::u16string>{u"&Install Package...", u"Installed &Packages..."}));
+    std::vector<std::string> Asked, Errors;
+    std::vector<bool> Chosen;
+    std::string Next;
+    TSaveAnswer Answer = TSaveAnswer::saCancel;
+    Window.AskToSave = [&](const std::string& Question) {
+        Asked.push_back(Question);
+        return Answer;
+    };
+    Window.ChooseFile = [&](bool Saving) {
+        Chosen.push_back(Saving);
+        return Next;
+    };
+    Window.ShowError = [&](const std::string& Text) { Errors.push_back(Text); };
+
+    DropFirstClass(Window, 40, 48);
+    EXPECT_EQ(Frame.WindowTitle(), u"designhost - Untitled *");
+    // Save on a new form asks for the file; a cancelled dialog saves nothing.
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Save"));
+    EXPECT_EQ(Chosen, std::vector<bool>{true});
+    EXPECT_TRUE(Window.Designer().IsModified());
+    Next = Dir.File("a.dfm");
+    Frame.PressKey('S', true, false);
+    EXPECT_EQ(Chosen, (std::vector<bool>{true, true}));
+    EXPECT_NE(Read(Next).find("object TestWidget1: TTestWidget"), std::string::npos);
+    EXPECT_EQ(Frame.WindowTitle(), u"designhost - a.dfm");
+
+    // A change, then New: asked about, naming the file; Cancel keeps the form, No drops the change.
+    DropFirstClass(Window, 120, 48);
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"New"));
+    EXPECT_EQ(Asked, std::vector<std::string>{"Save changes to a.dfm?"});
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    Answer = TSaveAnswer::saDiscard;
+    Frame.PressKey('N', true, false);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Frame.WindowTitle(), u"designhost - Untitled");
+
+    // Open reads the saved form; a form that cannot be read is shown and the form stays.
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Open..."));
+    EXPECT_EQ(Chosen.back(), false);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    EXPECT_EQ(Frame.ShownIcons().size(), 1u);
+    Next = Dir.Write("bad.dfm", "object Form1: TForm1\n  object X: TNoSuchClass\n  end\nend\n");
+    Frame.PressKey('O', true, false);
+    EXPECT_EQ(Errors, std::vector<std::string>{Next + ", line 2: Class TNoSuchClass not found"});
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+
+    // Save As to where no file can be made: the error, and the changes are still unsaved.
+    DropFirstClass(Window, 120, 48);
+    Next = Dir.File("no such folder/b.dfm");
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Save As..."));
+    ASSERT_EQ(Errors.size(), 2u);
+    EXPECT_EQ(Errors[1].rfind("Cannot create file ", 0), 0u) << Errors[1];
+    EXPECT_TRUE(Window.Designer().IsModified());
+
+    // Exit asks too; Cancel keeps the window, Save writes the form and closes it.
+    Answer = TSaveAnswer::saCancel;
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Exit"));
+    EXPECT_TRUE(Frame.Exists());
+    Answer = TSaveAnswer::saSave;
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"File", u"Exit"));
+    EXPECT_FALSE(Frame.Exists());
+    EXPECT_NE(Read(Dir.File("a.dfm")).find("object TestWidget2: TTestWidget"), std::string::npos);
+}
+
+TEST_F(Win32MainWindow, TheEditMenuUndoesRedoesAndCarriesComponentsOnTheClipboard) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    DropFirstClass(Window, 40, 48);
+    EXPECT_EQ(Texts(Frame.MenuEntries(u"Edit")),
+              (std::vector<std::u16string>{u"&Undo Drop\tCtrl+Z", u"&Redo\tCtrl+Y (disabled)", u"",
+                                           u"Cu&t\tCtrl+X", u"&Copy\tCtrl+C", u"&Paste\tCtrl+V",
+                                           u"&Delete\tDel", u"", u"Select &All"}));
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Edit", u"Undo Drop"));
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Texts(Frame.MenuEntries(u"Edit"))[1], u"&Redo Drop\tCtrl+Y");
+    Frame.PressKey('Y', true, false);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    Frame.PressKey('Z', true, false);
+    Frame.PressKey('Z', true, true);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+
+    // With the form selected there is nothing to cut, copy or delete.
+    Frame.PressOnSurface(200, 200);
+    for (const char16_t* Entry : {u"Cut", u"Copy", u"Delete"})
+        EXPECT_FALSE(Frame.ChooseMenuEntry(u"Edit", Entry));
+
+    // Copy puts form text on the system clipboard; Paste makes a component of its own from it.
+    Frame.PressOnSurface(45, 55);
+    Frame.PressKey('C', true, false);
+    EXPECT_EQ(Frame.ClipboardText().rfind(u"object TestWidget1: TTestWidget", 0), 0u);
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Edit", u"Paste"));
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Edit", u"Select All"));
+    EXPECT_EQ(Window.Designer().Selection().size(), 2u);
+    Frame.PressKey('X', true, false);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_NE(Frame.ClipboardText().find(u"object TestWidget2: TTestWidget"), std::u16string::npos);
+    Frame.PressKey('V', true, false);
+    EXPECT_EQ(Names(Window), (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Edit", u"Delete"));
+    EXPECT_TRUE(Names(Window).empty());
+}
+
+TEST_F(Win32MainWindow, TheContextMenuRunsTheEditorsVerbsAsNativeDialogsThenDeletes) {
+    TWin32MainWindow Window(*Package);
+    std::vector<std::u16string> Boxes;
+    WatchBoxes(Boxes);
+    auto& Frame = Window.Frame();
+    // Shown, as a modal dialog disables the windows a person sees.
+    Frame.Show();
+    DropFirstClass(Window, 40, 48);
+    Frame.PressOnSurface(200, 200);
+    std::vector<TMenuEntry> Offered;
+    std::u16string Choice;
+    Frame.SetPopupChooser([&](const std::vector<TMenuEntry>& Entries) {
+        Offered = Entries;
+        for (const TMenuEntry& E : Entries)
+            if (E.Id && E.Text == Choice)
+                return E.Id;
+        return 0;
+    });
+
+    // The verb's dialog is a top-level window owned by the main window, which it disables; its
+    // Close button ends it.
+    Choice = u"Open Test Dialog";
+    bool Seen = false;
+    {
+        TStepUser User({[&](TCustomForm& Form) {
+            void* Dialog = Widgets().Window(Form);
+            Seen = Dialog && Cr::Native::IsVisible(Dialog);
+            EXPECT_EQ(Form.ClassName(), std::string("TfrmTest"));
+            EXPECT_EQ(Cr::Native::Owner(Dialog), Frame.Window());
+            EXPECT_FALSE(Cr::Native::IsEnabled(Frame.Window()));
+            auto* Close = dynamic_cast<TControl*>(Form.FindComponent(u"btnClose"));
+            ASSERT_NE(Close, nullptr);
+            Cr::Native::PressButton(Widgets().Window(*Close));
+        }});
+        THeadlessUserScope Scope(User);
+        Frame.RightClickOnSurface(45, 55);
+        EXPECT_TRUE(User.Done());
+    }
+    EXPECT_TRUE(Seen);
+    EXPECT_TRUE(Cr::Native::IsEnabled(Frame.Window()));
+    EXPECT_EQ(Texts(Offered), (std::vector<std::u16string>{u"Open Test Dialog", u"Raise Error", u"Say Hello",
+                                                           u"", u"Delete\tDel"}));
+    // The right-click selected the component under the mouse.
+    EXPECT_EQ(Frame.StatusText(), u"TestWidget1: TTestWidget");
+
+    // A verb's exception is shown as the IDE shows it; nothing chosen, nothing happens.
+    Choice = u"Raise Error";
+    Frame.RightClickOnSurface(45, 55);
+    EXPECT_EQ(Boxes, std::vector<std::u16string>{u"verb refused for TestWidget1."});
+    Choice.clear();
+    Frame.RightClickOnSurface(45, 55);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    // A right-click beside any icon opens no menu.
+    Offered.clear();
+    Frame.RightClickOnSurface(200, 200);
+    EXPECT_TRUE(Offered.empty());
+
+    Choice = u"Delete\tDel";
+    Frame.RightClickOnSurface(45, 55);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_TRUE(Frame.ShownIcons().empty());
+}
+
+TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    TComponent* Widget = &DropFirstClass(Window, 40, 48);
+    Frame.PressOnSurfaceAt(45, 55);
+    Frame.MoveOnSurface(45 + 31, 55 + 17);
+    ASSERT_EQ(Frame.ShownIcons().size(), 1u);
+    EXPECT_EQ(Frame.ShownIcons()[0].X, 72);
+    EXPECT_EQ(Frame.ShownIcons()[0].Y, 64);
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{40, 48}));
+    // Not off the surface's left or top, however far the mouse goes.
+    Frame.MoveOnSurface(-200, -200);
+    EXPECT_EQ(Frame.ShownIcons()[0].X, 0);
+    EXPECT_EQ(Frame.ShownIcons()[0].Y, 0);
+    Frame.MoveOnSurface(45 + 31, 55 + 17);
+    Frame.ReleaseOnSurface(45 + 31, 55 + 17);
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{72, 64}));
+    EXPECT_EQ(Frame.ShownIcons()[0].X, 72);
+    // One step: one undo puts it back where the drag began.
+    EXPECT_EQ(Window.Designer().UndoName(), "Move");
+    Frame.PressKey('Z', true, false);
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{40, 48}));
+    EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
+}
+
+TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheirList) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    std::vector<std::string> Errors, Questions;
+    std::string Next;
+    Window.ShowError = [&](const std::string& Text) { Errors.push_back(Text); };
+    Window.ChoosePackage = [&] { return Next; };
+    Window.Confirm = [&](const std::string& Question) {
+        Questions.push_back(Question);
+        return true;
+    };
+
+    // A package whose registration fails is reported as designhost info reports it.
+    Next = HostBinDir() + "/CrTestRegisterFails.bpl";
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Component", u"Install Package..."));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].rfind("error: ", 0), 0u);
+    EXPECT_EQ(Window.Packages().size(), 1u);
+    EXPECT_EQ(Frame.TabText(1), u"");
+
+    // The package comes onto a page of its own, its buttons with their bitmaps.
+    Next = HostBinDir() + "/Cr208vd120.bpl";
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Component", u"Install Package..."));
+    ASSERT_EQ(Window.Packages().size(), 2u) << (Errors.empty() ? "" : Errors.back());
+    EXPECT_EQ(Frame.TabText(1), u"Cryvane");
+    ASSERT_EQ(Frame.PaletteButtons().size(), 12u);
+    EXPECT_EQ(Window.PaletteClass(3)->ClassName(), "TCrBlowfish");
+    EXPECT_TRUE(Frame.PaletteButtonHasBitmap(3));
+    EXPECT_EQ(Frame.ToolTip(3), u"TCrBlowfish");
+    Frame.ClickPaletteButton(3);
+    Frame.PressOnSurface(120, 48);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"CrBlowfish1"});
+    // Installing it twice is refused.
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Component", u"Install Package..."));
+    EXPECT_EQ(Errors.back(), "error: " + Next + " is installed already");
+
+    // The list names each package with its description; the first one cannot be removed, the
+    // other goes with its components once the person says yes.
+    std::vector<std::u16string> Before, After;
+    bool FirstRemovable = true, SecondRemovable = false;
+    Frame.SetListWatcher([&](void* Dialog) {
+        using Host::Win32Main::TFrame;
+        Before = TFrame::ListItems(Dialog);
+        FirstRemovable = TFrame::SelectListRow(Dialog, 0);
+        SecondRemovable = TFrame::SelectListRow(Dialog, 1);
+        TFrame::PressListButton(Dialog, true);
+        After = TFrame::ListItems(Dialog);
+        TFrame::PressListButton(Dialog, false);
+    });
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Component", u"Installed Packages..."));
+    ASSERT_EQ(Before.size(), 2u);
+    EXPECT_EQ(Before[1], std::u16string(Next.begin(), Next.end()) +
+                             u" - Halvenor Cryvane 2.08 Design-time package - VCL120");
+    EXPECT_FALSE(FirstRemovable);
+    EXPECT_TRUE(SecondRemovable);
+    EXPECT_EQ(Questions,
+              std::vector<std::string>{"Remove Cr208vd120.bpl? Its 1 component(s) on the form will be "
+                                       "deleted: CrBlowfish1."});
+    ASSERT_EQ(After.size(), 1u);
+    EXPECT_EQ(After[0], Before[0]);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.Packages().size(), 1u);
+    EXPECT_EQ(Frame.PaletteButtons().size(), 3u);
+    EXPECT_TRUE(Frame.Exists());
+}
+
+// The drawing of a window that is not shown (gui --screenshot) has the texts that the system's
+// controls draw only while they are visible: the inspector's selector and the status bar.
+TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsText) {
+    TWin32MainWindow Window(*Package);
+    DropFirstClass(Window, 16, 16);
+    Host::Win32Main::TPicture Picture;
+    ASSERT_TRUE(Window.Frame().Capture(Picture));
+    ASSERT_EQ(Picture.Width, 900);
+    ASSERT_EQ(Picture.Height, 560);
+    auto TextPixels = [&](int Left, int Top, int Right, int Bottom) {
+        int Count = 0;
+        for (int Y = Top; Y < Bottom; ++Y)
+            for (int X = Left; X < Right; ++X)
+                Count += (Picture.Pixels[static_cast<size_t>(Y * Picture.Width + X)] & 0xFFFFFF) == 0;
+        return Count;
+    };
+    // The selector's field over the inspector at the left, the status bar along the bottom.
+    EXPECT_GT(TextPixels(8, 76, 200, 90), 20);
+    EXPECT_GT(TextPixels(4, 545, 200, 558), 20);
+}
+
 TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
     TWin32MainWindow Window(*Package);
     TInspectorFrame& Inspector = Window.Inspector().Frame();
@@ -204,16 +528,29 @@ TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange)
     }
 
     // A click beside the component shows the form's rows; a second component and a selection of
-    // both the rows they share, without Name; a move of the component its new Left.
+    // both the rows they share, without Name. The selector names the selection each time.
+    EXPECT_EQ(Inspector.SelectorText(), u"TestWidget1: TTestWidget");
     Window.Frame().PressOnSurface(200, 200);
     EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"Form1");
     EXPECT_GE(RowOf(Inspector, u"ClientWidth"), 0);
+    EXPECT_EQ(Inspector.SelectorText(), u"Form1: TForm1");
     TComponent& Second = DropFirstClass(Window, 120, 16);
     EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"TestWidget2");
     TComponent* Both[] = {&First, &Second};
     Window.Designer().Select(Both);
     EXPECT_EQ(RowOf(Inspector, u"Name"), -1);
     EXPECT_GE(RowOf(Inspector, u"Active"), 0);
+    EXPECT_EQ(Inspector.SelectorText(), u"2 components selected");
+
+    // The selector's list, read as it opens, offers the form and each component to select.
+    ASSERT_TRUE(Inspector.PickInSelector(u"TestWidget1: TTestWidget"));
+    EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&First});
+    EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, u"Name")).Value, u"TestWidget1");
+    EXPECT_EQ(Inspector.SelectorText(), u"TestWidget1: TTestWidget");
+    ASSERT_TRUE(Inspector.PickInSelector(u"Form1: TForm1"));
+    EXPECT_TRUE(Window.Designer().IsSelected(Window.Designer().Form()));
+    EXPECT_FALSE(Inspector.PickInSelector(u"Renamed: TTestWidget"));
+    Window.Designer().Select(Both);
 
     // Del deletes both and the inspector goes on with the form; an undo brings them back selected.
     Window.Frame().PressDeleteKey();
@@ -228,7 +565,8 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     TWin32MainWindow Window(*Package);
     TInspectorFrame& Inspector = Window.Inspector().Frame();
     TComponent& Dropped = DropFirstClass(Window, 16, 16);
-    enum class THow { Typed, Picked, TypedAndLeft };
+    using TEnd = TInspectorFrame::TTypingEnd;
+    enum class THow { Typed, Picked, TypedAndLeft, TypedAndEscaped };
     struct {
         const char16_t* Row;
         THow How;
@@ -240,6 +578,8 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
         {u"Active", THow::Picked, u"True", "Change Active"},
         {u"Color", THow::Picked, u"clRed", "Change Color"},
         {u"Color", THow::Typed, u"clBlue", "Change Color"},
+        // Esc takes the typing back: nothing changes, no step.
+        {u"Tag", THow::TypedAndEscaped, u"9", nullptr},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(U8(C.Row) + " " + U8(C.Value));
@@ -252,14 +592,22 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
             Inspector.TypeIntoRow(Row, C.Value);
             break;
         case THow::TypedAndLeft:
-            Inspector.TypeIntoRowAndLeave(Row, C.Value, Window.Frame().Surface());
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::FocusLeaves, Window.Frame().Surface());
+            break;
+        case THow::TypedAndEscaped:
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::Escape);
             break;
         case THow::Picked:
             ASSERT_TRUE(Inspector.PickInRow(Row, C.Value));
             break;
         }
-        EXPECT_EQ(ModelValue(Window, Path.c_str()), C.Value);
-        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, C.Value);
+        const std::u16string After = C.Step ? std::u16string(C.Value) : Before;
+        EXPECT_EQ(ModelValue(Window, Path.c_str()), After);
+        EXPECT_EQ(Inspector.ShownRow(RowOf(Inspector, C.Row)).Value, After);
+        if (!C.Step) {
+            EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+            continue;
+        }
         EXPECT_EQ(Window.Designer().UndoName(), C.Step);
         Window.Designer().Undo();
         EXPECT_EQ(ModelValue(Window, Path.c_str()), Before);
@@ -311,7 +659,12 @@ TEST_F(Win32MainWindow, TheVersionRowsButtonOpensTheAboutBoxModallyOverTheMainWi
     // Shown, as the system disables only the windows a person could use.
     Window.Frame().Show();
     TInspectorFrame& Inspector = Window.Inspector().Frame();
-    DropFirstClass(Window, 16, 16);
+    // The palette has a page for each package: Cryvane's follows the test package's.
+    int Blowfish = 0;
+    while (Window.PaletteClass(Blowfish)->ClassName() != "TCrBlowfish")
+        ++Blowfish;
+    Window.Frame().ClickPaletteButton(Blowfish);
+    Window.Frame().PressOnSurface(16, 16);
     auto* Widgets = dynamic_cast<TWin32WidgetSet*>(&WidgetSet());
     ASSERT_NE(Widgets, nullptr);
     void* Main = Window.Frame().Window();
@@ -372,13 +725,13 @@ TEST_F(Win32MainWindow, AScriptRunsFromTheMessageLoopAndAModalDialogBlocksItsInp
          0,
          "dropped TestWidget1\n"
          "dialog frmTest opened\n"
-         "window \"designhost - designhost test package\" normal\n"
+         "window \"designhost - Untitled *\" normal\n"
          "window \"Test Dialog\" normal modal\n"
          "dialog frmTest closed, modal result 1\n"
          "pending TTestGadget\n"
          "icon TestWidget1 at 0,0 selected\n"
          "icon TestGadget1 at 200,104 selected\n"
-         "title designhost - designhost test package\n",
+         "title designhost - Untitled *\n",
          ""},
         // A line that fails stops the script; the dialog that is up is cancelled.
         {"drop TTestWidget\n"
@@ -417,4 +770,34 @@ TEST_F(Win32MainWindow, AScriptRunsFromTheMessageLoopAndAModalDialogBlocksItsInp
         EXPECT_EQ(Read(Out), Case.Out);
         EXPECT_EQ(Read(Err), Case.Err);
     }
+}
+
+// The wheel scrolls the rows, also over a drop-down whose list is closed, whose value it leaves
+// alone: a person scrolling past a row changes nothing on the form.
+TEST_F(Win32MainWindow, TheWheelScrollsTheRowsAndStepsNoDropDownsValue) {
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    Window.Frame().PressOnSurface(200, 200);
+    ASSERT_TRUE(Window.Designer().IsSelected(Window.Designer().Form()));
+    int List = -1;
+    for (int I = 0; I < Inspector.RowCount() && List < 0; ++I)
+        if (!Inspector.ShownRow(I).Choices.empty())
+            List = I;
+    ASSERT_GE(List, 0);
+    const TInspectorRowView Before = Inspector.ShownRow(List);
+    // The form's rows need the scroll bar, and each value's control stays left of it.
+    void* Rows = Cr::Native::Parent(Inspector.ValueWindow(0));
+    const int Inside = Cr::Native::ClientBoxOnScreen(Rows).Width();
+    EXPECT_TRUE(Cr::Native::Style(Rows) & 0x00200000u) << "no vertical scroll bar shown"; // WS_VSCROLL
+    for (int I = 0; I < Inspector.RowCount(); ++I)
+        EXPECT_LE(Cr::Native::WindowBox(Inspector.ValueWindow(I)).Right, Inside)
+            << U8(Inspector.ShownRow(I).Name);
+    // The form has more rows than the pane shows: one notch scrolls by three.
+    Inspector.TurnWheelOverRow(List, -1);
+    EXPECT_EQ(Inspector.FirstShownRow(), 3);
+    EXPECT_EQ(Inspector.ShownRow(List).Value, Before.Value);
+    EXPECT_FALSE(Window.Designer().CanUndo());
+    Inspector.TurnWheelOverRow(List, 1);
+    EXPECT_EQ(Inspector.FirstShownRow(), 0);
+    EXPECT_FALSE(Window.Designer().CanUndo());
 }

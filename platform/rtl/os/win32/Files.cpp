@@ -2,6 +2,7 @@
 // and the run time's errors are the same texts as on Linux.
 #include "os/Files.h"
 
+#include "os/BoundedRead.h"
 #include "os/win32/Win32.h"
 
 #include <cerrno>
@@ -52,28 +53,9 @@ bool ReadRegularFile(const std::string& Path, std::size_t Limit, std::string& By
         Error = NotRegularFile(Status.st_mode);
         return false;
     }
-    const std::string TooLarge = "the file holds more than " + std::to_string(Limit) + " bytes";
-    if (static_cast<unsigned long long>(Status.st_size) > Limit) {
-        Error = TooLarge;
-        return false;
-    }
-    Bytes.clear();
-    char Buffer[65536];
-    while (true) {
-        int Got = _read(Fd, Buffer, sizeof Buffer);
-        if (Got < 0) {
-            Error = std::strerror(errno);
-            return false;
-        }
-        if (Got == 0)
-            return true;
-        Bytes.append(Buffer, static_cast<size_t>(Got));
-        if (Bytes.size() > Limit) {
-            Error = TooLarge;
-            Bytes.clear();
-            return false;
-        }
-    }
+    return ReadBounded(
+        static_cast<std::uintmax_t>(Status.st_size), Limit, Bytes, Error,
+        [Fd](char* Buffer, std::size_t Count) { return _read(Fd, Buffer, static_cast<unsigned>(Count)); });
 }
 
 bool WriteWholeFile(const std::string& Path, std::string_view Bytes, bool& Created, std::string& Error) {

@@ -18,6 +18,35 @@ int Length(size_t Size) {
     return Size > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(Size);
 }
 
+// Converts Text between code pages with a call of the system that answers the room it needs when it
+// is given none: Call(In, Into, Room) converts the first In units or bytes of Text into Into, which
+// has Room of them, and returns how many it wrote (or, without room, would write), 0 on failure.
+template <class TText, class TOut, class TCall>
+bool Convert(TText Text, TOut& Out, std::uint32_t& ErrorCode, TCall&& Call) {
+    Out.clear();
+    if (Text.empty())
+        return true;
+    const int In = Length(Text.size());
+    if (In < 0) {
+        ErrorCode = ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    int Size = Call(In, nullptr, 0);
+    if (Size <= 0) {
+        ErrorCode = GetLastError();
+        return false;
+    }
+    Out.resize(static_cast<size_t>(Size));
+    Size = Call(In, Out.data(), Size);
+    if (Size <= 0) {
+        ErrorCode = GetLastError();
+        Out.clear();
+        return false;
+    }
+    Out.resize(static_cast<size_t>(Size));
+    return true;
+}
+
 // RT_BITMAP, RT_RCDATA and RT_STRING for the W functions (the headers' names follow UNICODE, which
 // this build does not define).
 const LPCWSTR BitmapType = MAKEINTRESOURCEW(2);
@@ -125,55 +154,17 @@ bool CodePageValid(std::uint32_t CodePage) {
 
 bool WideToMultiByte(std::uint32_t CodePage, std::u16string_view Text, std::string& Out,
                      std::uint32_t& ErrorCode) {
-    Out.clear();
-    if (Text.empty())
-        return true;
-    const int In = Length(Text.size());
-    if (In < 0) {
-        ErrorCode = ERROR_INVALID_PARAMETER;
-        return false;
-    }
     const auto* Source = reinterpret_cast<const wchar_t*>(Text.data());
-    int Size = WideCharToMultiByte(CodePage, 0, Source, In, nullptr, 0, nullptr, nullptr);
-    if (Size <= 0) {
-        ErrorCode = GetLastError();
-        return false;
-    }
-    Out.resize(static_cast<size_t>(Size));
-    Size = WideCharToMultiByte(CodePage, 0, Source, In, Out.data(), Size, nullptr, nullptr);
-    if (Size <= 0) {
-        ErrorCode = GetLastError();
-        Out.clear();
-        return false;
-    }
-    Out.resize(static_cast<size_t>(Size));
-    return true;
+    return Convert(Text, Out, ErrorCode, [&](int In, char* Into, int Room) {
+        return WideCharToMultiByte(CodePage, 0, Source, In, Into, Room, nullptr, nullptr);
+    });
 }
 
 bool MultiByteToWide(std::uint32_t CodePage, std::string_view Text, std::u16string& Out,
                      std::uint32_t& ErrorCode) {
-    Out.clear();
-    if (Text.empty())
-        return true;
-    const int In = Length(Text.size());
-    if (In < 0) {
-        ErrorCode = ERROR_INVALID_PARAMETER;
-        return false;
-    }
-    int Size = MultiByteToWideChar(CodePage, 0, Text.data(), In, nullptr, 0);
-    if (Size <= 0) {
-        ErrorCode = GetLastError();
-        return false;
-    }
-    Out.resize(static_cast<size_t>(Size));
-    Size = MultiByteToWideChar(CodePage, 0, Text.data(), In, reinterpret_cast<wchar_t*>(Out.data()), Size);
-    if (Size <= 0) {
-        ErrorCode = GetLastError();
-        Out.clear();
-        return false;
-    }
-    Out.resize(static_cast<size_t>(Size));
-    return true;
+    return Convert(Text, Out, ErrorCode, [&](int In, char16_t* Into, int Room) {
+        return MultiByteToWideChar(CodePage, 0, Text.data(), In, reinterpret_cast<wchar_t*>(Into), Room);
+    });
 }
 
 const void* ResourceData(void* Module, const std::u16string& Name, TResourceType Type, std::uint32_t& Size) {
