@@ -324,17 +324,31 @@ public:
 
     // Takes the components off the form, in the form's order, keeping their text and places.
     void Remove(TDesigner& Designer) {
-        std::unordered_set<const TComponent*> Going;
+        std::unordered_set<TComponent*> Going;
+        std::vector<TComponent*> Named;
         for (const UnicodeString& Name : FNames)
-            Going.insert(&Designer.Named(Name));
+            if (TComponent* Component = &Designer.Named(Name); Going.insert(Component).second)
+                Named.push_back(Component);
+        // Their places: a few components each look theirs up in the form's list, a search of
+        // pointers, so that deleting one component from a form of thousands does not cost a pass
+        // over the form; many are found in one pass.
+        std::vector<std::pair<Integer, TComponent*>> Places;
+        TForm& Form = Designer.Form();
+        if (Named.size() <= FewToLookUp) {
+            for (TComponent* Component : Named)
+                Places.emplace_back(Component->ComponentIndex(), Component);
+            std::sort(Places.begin(), Places.end());
+        } else {
+            for (Integer I = 0; I < Form.ComponentCount() && Places.size() < Going.size(); ++I)
+                if (Going.contains(Form.Components(I)))
+                    Places.emplace_back(I, Form.Components(I));
+        }
         std::vector<TComponent*> Ordered;
         FIndexes.clear();
-        TForm& Form = Designer.Form();
-        for (Integer I = 0; I < Form.ComponentCount() && Ordered.size() < Going.size(); ++I)
-            if (Going.contains(Form.Components(I))) {
-                Ordered.push_back(Form.Components(I));
-                FIndexes.push_back(I);
-            }
+        for (const auto& [Index, Component] : Places) {
+            FIndexes.push_back(Index);
+            Ordered.push_back(Component);
+        }
         FText.clear();
         FNames.clear();
         for (TComponent* Component : Ordered) {
@@ -345,6 +359,8 @@ public:
     }
 
 private:
+    // Up to how many components Remove looks up one by one.
+    static constexpr size_t FewToLookUp = 32;
     bool FInserted;
     std::vector<UnicodeString> FNames;
     std::vector<Integer> FIndexes;

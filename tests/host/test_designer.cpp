@@ -360,6 +360,8 @@ TEST_F(Designer, EachStepUndoesToTheFormBeforeItAndRedoesToTheFormAfterIt) {
     TDesigner D;
     Drop(D, "TTestWidget");
     D.Move(*Drop(D, "TTestGadget"), 120, 8);
+    // A third behind them, so that what an undo brings back must go between others.
+    D.Move(*Drop(D, "TTestWidget"), 8, 64);
     D.ClearHistory();
     // An undo of a deletion brings back another object: the steps find their components by name.
     auto W = [&]() -> TComponent& { return *D.GetComponent(u"TestWidget1"); };
