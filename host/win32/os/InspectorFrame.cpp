@@ -46,18 +46,8 @@ void RegisterPaneClass() {
     static bool Done = false;
     if (Done)
         return;
-    WNDCLASSEXW Class{};
-    Class.cbSize = sizeof(Class);
-    Class.lpfnWndProc = PaneProc;
-    Class.hInstance = GetModuleHandleW(nullptr);
-    Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    Class.lpszClassName = L"CrInspector";
-    RegisterClassExW(&Class);
-    Class.lpfnWndProc = RowsProc;
-    Class.hbrBackground = nullptr;
-    Class.lpszClassName = L"CrInspectorRows";
-    RegisterClassExW(&Class);
+    RegisterWindowClass(L"CrInspector", PaneProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    RegisterWindowClass(L"CrInspectorRows", RowsProc, nullptr);
     Done = true;
 }
 
@@ -354,19 +344,10 @@ LRESULT CALLBACK RowsProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPara
     auto* State = WindowState<TInspectorFrame::TState>(Window, Message, LParam);
     if (!State)
         return DefWindowProcW(Window, Message, WParam, LParam);
+    LRESULT Painted = 0;
+    if (PaintMessage(Window, Message, WParam, Painted, [State](HDC Dc) { State->Paint(Dc); }))
+        return Painted;
     switch (Message) {
-    case WM_PAINT: {
-        PAINTSTRUCT Paint;
-        HDC Dc = BeginPaint(Window, &Paint);
-        State->Paint(Dc);
-        EndPaint(Window, &Paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        State->Paint(reinterpret_cast<HDC>(WParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         State->Layout();
         return 0;

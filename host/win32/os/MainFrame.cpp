@@ -225,22 +225,13 @@ LRESULT CALLBACK TabProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
 
 LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
+    LRESULT Painted = 0;
+    if (State && PaintMessage(Window, Message, WParam, Painted, [State](HDC Dc) { State->PaintSurface(Dc); }))
+        return Painted;
     if (State) {
         int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
         int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
         switch (Message) {
-        case WM_PAINT: {
-            PAINTSTRUCT Paint;
-            HDC Dc = BeginPaint(Window, &Paint);
-            State->PaintSurface(Dc);
-            EndPaint(Window, &Paint);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            State->PaintSurface(reinterpret_cast<HDC>(WParam));
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
             SetFocus(Window);
             SetCapture(Window);
@@ -352,22 +343,9 @@ void RegisterClasses() {
         return;
     INITCOMMONCONTROLSEX Controls{sizeof(Controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&Controls);
-    WNDCLASSEXW Class{};
-    Class.cbSize = sizeof(Class);
-    Class.lpfnWndProc = FrameProc;
-    Class.hInstance = GetModuleHandleW(nullptr);
-    Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    Class.lpszClassName = L"CrDesignHostMain";
-    RegisterClassExW(&Class);
-    Class.lpfnWndProc = SurfaceProc;
-    Class.hbrBackground = nullptr;
-    Class.lpszClassName = L"CrDesignSurface";
-    RegisterClassExW(&Class);
-    Class.lpfnWndProc = ListProc;
-    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    Class.lpszClassName = L"CrDesignHostList";
-    RegisterClassExW(&Class);
+    RegisterWindowClass(L"CrDesignHostMain", FrameProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    RegisterWindowClass(L"CrDesignSurface", SurfaceProc, nullptr);
+    RegisterWindowClass(L"CrDesignHostList", ListProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     Done = true;
 }
 

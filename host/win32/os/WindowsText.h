@@ -1,5 +1,6 @@
-// What the main window's parts in os/ share: UTF-16 text as the system's wide strings, and the font
-// the window's controls are drawn in. Included after <windows.h>, by the os/ files only.
+// What the main window's parts in os/ share: UTF-16 text as the system's wide strings, the state
+// and the painting of our own windows, and the font the window's controls are drawn in. Included after
+// <windows.h>, by the os/ files only.
 #pragma once
 
 #include <string>
@@ -30,6 +31,46 @@ template <class T> T* WindowState(HWND Window, UINT Message, LPARAM LParam) {
         SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
     }
     return reinterpret_cast<T*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+}
+
+// Registers a class of our own windows, with the arrow cursor; Background null: the window paints
+// all of it.
+inline void RegisterWindowClass(const wchar_t* Name, WNDPROC Procedure, HBRUSH Background) {
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof(Class);
+    Class.lpfnWndProc = Procedure;
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    Class.hbrBackground = Background;
+    Class.lpszClassName = Name;
+    RegisterClassExW(&Class);
+}
+
+// The painting of a window of ours that draws the whole of its client area (off screen first, so
+// that no background is erased under it): Paint(HDC) on WM_PAINT and on WM_PRINTCLIENT, a drawing of
+// the window into another device context. True, with the message's Result, when Message is one of
+// these.
+template <class F>
+bool PaintMessage(HWND Window, UINT Message, WPARAM WParam, LRESULT& Result, const F& Paint) {
+    switch (Message) {
+    case WM_PAINT: {
+        PAINTSTRUCT Painting;
+        HDC Dc = BeginPaint(Window, &Painting);
+        Paint(Dc);
+        EndPaint(Window, &Painting);
+        Result = 0;
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(WParam));
+        Result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        Result = 1;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The forms' font, "MS Sans Serif" of 8 points, which the window's controls take as well.

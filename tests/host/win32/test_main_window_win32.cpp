@@ -559,6 +559,15 @@ TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsTe
     // The selector's field over the inspector at the left, the status bar along the bottom.
     EXPECT_GT(TextPixels(8, 76, 200, 90), 20);
     EXPECT_GT(TextPixels(4, 545, 200, 558), 20);
+    // The design form right of the inspector, as the surface paints it: the grid's dots on the
+    // form's face. Its client area starts at (298, 82): right of the inspector, within the
+    // surface's edge and margin.
+    auto Pixel = [&](int X, int Y) {
+        return Picture.Pixels[static_cast<size_t>(Y * Picture.Width + X)] & 0xFFFFFF;
+    };
+    const int FormLeft = 298, FormTop = 82;
+    EXPECT_EQ(Pixel(FormLeft + 160, FormTop + 160), 0u);
+    EXPECT_NE(Pixel(FormLeft + 164, FormTop + 164), 0u);
 }
 
 TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
