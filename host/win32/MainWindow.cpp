@@ -381,10 +381,10 @@ void TWin32MainWindow::ContextMenuAsked(int X, int Y, bool Keyboard) {
             AsTheIde([&] { FDesigner.Select(Component); });
     }
     if (Component)
-        ShowContextMenu(*Component, X, Y);
+        ShowContextMenu(*Component, X, Y, Keyboard);
 }
 
-void TWin32MainWindow::ShowContextMenu(TComponent& Component, int X, int Y) {
+void TWin32MainWindow::ShowContextMenu(TComponent& Component, int X, int Y, bool FromKeyboard) {
     // The editor's verbs, each prepared by the editor, then the host's Delete. The editor lives while
     // its menu is up, as the IDE keeps it for the one right-click.
     TOwned<TComponentEditor> Editor;
@@ -409,7 +409,7 @@ void TWin32MainWindow::ShowContextMenu(TComponent& Component, int X, int Y) {
     if (!Entries.empty())
         Entries.push_back({});
     Entries.push_back({cmContextDelete, u"Delete\tDel"});
-    const int Chosen = FFrame->PopupMenu(Entries, X, Y);
+    const int Chosen = FFrame->PopupMenu(Entries, X, Y, FromKeyboard);
     if (Chosen == cmContextDelete) {
         if (!FDesigner.IsSelected(Component))
             AsTheIde([&] { FDesigner.Select(&Component); });

@@ -90,7 +90,7 @@ private:
     void UpdateEditMenu();
     // The form drawn as the model holds it; during a drag the selection offset by (DX, DY).
     void ShowForm(int DX = 0, int DY = 0);
-    void ShowContextMenu(TComponent& Component, int X, int Y);
+    void ShowContextMenu(TComponent& Component, int X, int Y, bool FromKeyboard);
     TComponent* ComponentAt(int X, int Y) const;
     bool HasComponentsSelected() const;
     void DeleteSelection();

@@ -13,6 +13,7 @@
 #include "WindowsText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Host::Win32Main {
 
@@ -133,7 +134,14 @@ struct TFrame::TState {
     HMENU MenuBar = nullptr;
     HACCEL Keys = nullptr;
     std::function<int(const std::vector<TMenuEntry>&)> PopupChooser;
+    std::string MenuKeys;
     std::function<void(THandle)> ListWatcher;
+    std::function<void(THandle)> BoxWatcher;
+    // The list dialog while it shows: the owner of the boxes and dialogs opened meanwhile, which
+    // must be modal to it (the main window is disabled then).
+    HWND List = nullptr;
+
+    HWND DialogOwner() const { return List ? List : Window; }
 
     void Layout();
     void ShowPage();
@@ -180,6 +188,12 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
         case WM_INITMENUPOPUP:
             if (!HIWORD(LParam))
                 State->Listener->MenuOpening();
+            return 0;
+        case WM_ENTERIDLE:
+            // A context menu has handled the keys typed into it (and the characters they made): one
+            // they left open is closed.
+            if (WParam == MSGF_MENU && !State->MenuKeys.empty())
+                EndMenu();
             return 0;
         case WM_SIZE:
             State->Layout();
@@ -768,7 +782,18 @@ void TFrame::SetMenuEntry(int Id, const std::u16string& Text, bool Enabled) {
     SetMenuItemInfoW(FState->MenuBar, static_cast<UINT>(Id), FALSE, &Item);
 }
 
-int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y) {
+namespace {
+
+// A key press as the system queues it for the thread; a menu being tracked takes it, whichever of
+// the thread's windows it is posted to.
+void PostKey(HWND Window, UINT Key) {
+    PostMessageW(Window, WM_KEYDOWN, Key,
+                 1 | (static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)) << 16));
+}
+
+} // namespace
+
+int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y, bool FromKeyboard) {
     HMENU Menu = MakeMenu(Entries, true);
     int Chosen = 0;
     if (FState->PopupChooser) {
@@ -781,6 +806,12 @@ int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y) {
     } else {
         POINT At{X + SurfaceMargin, Y + SurfaceMargin};
         ClientToScreen(FState->Surface, &At);
+        // A menu opened by a key starts with its first entry active, so that Return takes it, as the
+        // system's menus do when a key opens them; Home makes it active in the menu's own loop.
+        if (FromKeyboard)
+            PostKey(FState->Window, VK_HOME);
+        for (char Key : FState->MenuKeys)
+            PostKey(FState->Window, static_cast<unsigned char>(Key));
         Chosen = static_cast<int>(TrackPopupMenuEx(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
                                                    At.x, At.y, FState->Window, nullptr));
     }
@@ -788,11 +819,40 @@ int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y) {
     return Chosen;
 }
 
+namespace {
+
+// The watcher of the message box being shown, and the hook that gives it the box's window.
+const std::function<void(THandle)>* ShownBoxWatcher = nullptr;
+HHOOK ShownBoxHook = nullptr;
+
+LRESULT CALLBACK BoxHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+    if (Code == HCBT_ACTIVATE && ShownBoxWatcher) {
+        wchar_t Class[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(WParam), Class, 16);
+        if (lstrcmpW(Class, L"#32770") == 0) {
+            const auto* Watcher = std::exchange(ShownBoxWatcher, nullptr);
+            (*Watcher)(reinterpret_cast<HWND>(WParam));
+        }
+    }
+    return CallNextHookEx(ShownBoxHook, Code, WParam, LParam);
+}
+
+} // namespace
+
 TBoxAnswer TFrame::ShowBox(const std::u16string& Text, TBoxKind Kind) {
     UINT Style = Kind == TBoxKind::bkError   ? MB_OK | MB_ICONSTOP
                  : Kind == TBoxKind::bkYesNo ? MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
                                              : MB_YESNOCANCEL | MB_ICONQUESTION;
-    switch (MessageBoxW(FState->Window, W(Text), L"designhost", Style)) {
+    if (FState->BoxWatcher) {
+        ShownBoxWatcher = &FState->BoxWatcher;
+        ShownBoxHook = SetWindowsHookExW(WH_CBT, BoxHookProc, nullptr, GetCurrentThreadId());
+    }
+    const int Answer = MessageBoxW(FState->DialogOwner(), W(Text), L"designhost", Style);
+    if (ShownBoxHook)
+        UnhookWindowsHookEx(ShownBoxHook);
+    ShownBoxHook = nullptr;
+    ShownBoxWatcher = nullptr;
+    switch (Answer) {
     case IDYES:
         return TBoxAnswer::baYes;
     case IDNO:
@@ -819,7 +879,7 @@ std::u16string TFrame::ChooseFile(bool Saving, const std::u16string& Title,
     std::vector<wchar_t> Name(4096, L'\0');
     OPENFILENAMEW Dialog{};
     Dialog.lStructSize = sizeof(Dialog);
-    Dialog.hwndOwner = FState->Window;
+    Dialog.hwndOwner = FState->DialogOwner();
     Dialog.lpstrFilter = W(FilterText);
     Dialog.nFilterIndex = 1;
     Dialog.lpstrFile = Name.data();
@@ -865,6 +925,7 @@ void TFrame::ShowList(const std::u16string& Title, const std::function<std::vect
     for (HWND Control : {Dialog.List, Dialog.Remove, Close})
         SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
     Dialog.Fill();
+    FState->List = Dialog.Window;
     // Modal: the main window takes no input until the list is closed.
     EnableWindow(FState->Window, FALSE);
     ShowWindow(Dialog.Window, SW_SHOWNORMAL);
@@ -877,6 +938,7 @@ void TFrame::ShowList(const std::u16string& Title, const std::function<std::vect
             TranslateMessage(&Message);
             DispatchMessageW(&Message);
         }
+    FState->List = nullptr;
     EnableWindow(FState->Window, TRUE);
     SetWindowLongPtrW(Dialog.Window, GWLP_USERDATA, 0);
     DestroyWindow(Dialog.Window);
@@ -989,6 +1051,22 @@ void TFrame::ChooseMenuId(int Id) {
 
 void TFrame::SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser) {
     FState->PopupChooser = std::move(Chooser);
+}
+
+void TFrame::SetBoxWatcher(std::function<void(THandle Box)> Watcher) {
+    FState->BoxWatcher = std::move(Watcher);
+}
+
+void TFrame::AnswerBox(THandle Box, TBoxAnswer Answer) {
+    const WPARAM Id = Answer == TBoxAnswer::baYes  ? IDYES
+                      : Answer == TBoxAnswer::baNo ? IDNO
+                      : Answer == TBoxAnswer::baOk ? IDOK
+                                                   : IDCANCEL;
+    PostMessageW(static_cast<HWND>(Box), WM_COMMAND, Id, 0);
+}
+
+void TFrame::SetMenuKeys(std::string Keys) {
+    FState->MenuKeys = std::move(Keys);
 }
 
 void TFrame::PressKey(char Letter, bool Ctrl, bool Shift) {

@@ -82,6 +82,12 @@ struct TFileFilter {
     std::u16string Pattern;
 };
 
+// Keys beside the letters, for PressKey and SetMenuKeys (the system's codes of the keys).
+constexpr char KeyReturn = 0x0D;
+constexpr char KeyDown = 0x28;
+constexpr char KeyMenu = 0x5D;
+constexpr char KeyF10 = 0x79;
+
 // A menu entry's text as a person reads it: without the '&' before the access key, nor the keys
 // after the tab.
 std::u16string PlainMenuText(const std::u16string& Text);
@@ -123,14 +129,15 @@ public:
     // Changes an entry of the menu bar.
     void SetMenuEntry(int Id, const std::u16string& Text, bool Enabled);
     // Shows Entries as a context menu at the surface point (X, Y) and returns the Id of the one the
-    // person chose, 0 when none.
-    int PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y);
+    // person chose, 0 when none. Opened FromKeyboard, it starts with its first entry active.
+    int PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y, bool FromKeyboard = false);
     // The system clipboard's text (the designer's form text travels on it).
     void SetClipboardText(const std::u16string& Text);
     std::u16string ClipboardText() const;
-    // The system's message box, owned by the main window, titled "designhost".
+    // The system's message box titled "designhost", owned by the main window or, while the list
+    // dialog shows, by the list.
     TBoxAnswer ShowBox(const std::u16string& Text, TBoxKind Kind);
-    // The system's file dialog to open a file or to save one, owned by the main window, in Folder
+    // The system's file dialog to open a file or to save one, owned as the message box is, in Folder
     // (empty: where the system takes it); a name typed without an extension gets the first filter's.
     // Empty when the person cancels.
     std::u16string ChooseFile(bool Saving, const std::u16string& Title,
@@ -163,6 +170,10 @@ public:
     static std::vector<std::u16string> ListItems(THandle Dialog);
     static bool SelectListRow(THandle Dialog, int Row);
     static void PressListButton(THandle Dialog, bool Remove);
+    // Called with each message box's window once it shows (its loop runs when Watcher returns; the
+    // answer is then given by AnswerBox).
+    void SetBoxWatcher(std::function<void(THandle Box)> Watcher);
+    static void AnswerBox(THandle Box, TBoxAnswer Answer);
     // The entries of the menu bar's menu of that text, as the menu holds them ('&' dropped from
     // either, as a person reads them); none for a menu that is not there.
     std::vector<TMenuEntry> MenuEntries(const std::u16string& Menu) const;
@@ -175,6 +186,10 @@ public:
     // While set, a context menu is not tracked: Chooser is given its entries as the menu holds them
     // and returns the Id of the one to choose, 0 for none.
     void SetPopupChooser(std::function<int(const std::vector<TMenuEntry>&)> Chooser);
+    // While not empty (and no chooser is set), each context menu is tracked as the system does and
+    // Keys are typed into it as it opens (a letter or one of the Key codes below); a menu they leave
+    // open is then closed.
+    void SetMenuKeys(std::string Keys);
     // A key as the window's message loop takes it: an accelerator first, then the focused window's.
     void PressKey(char Letter, bool Ctrl, bool Shift);
     // The icons as the surface draws them now (during a drag, where the mouse has taken them).

@@ -382,6 +382,35 @@ TEST_F(Win32MainWindow, TheContextMenuRunsTheEditorsVerbsAsNativeDialogsThenDele
     EXPECT_TRUE(Frame.ShownIcons().empty());
 }
 
+// Shift+F10 and the Menu key open the selected component's menu at its first entry, as the system's
+// menus opened by a key do; a right-click's menu starts with no entry active. Two Downs and Return in
+// the tracked menu then take the third verb, or the second from a menu where none was active.
+TEST_F(Win32MainWindow, TheKeysOpenTheSelectedComponentsMenuAtItsFirstEntry) {
+    using namespace Host::Win32Main;
+    TWin32MainWindow Window(*Package);
+    std::vector<std::u16string> Boxes;
+    WatchBoxes(Boxes);
+    auto& Frame = Window.Frame();
+    Frame.Show();
+    DropFirstClass(Window, 40, 48);
+    DropFirstClass(Window, 160, 48);
+    Frame.SetMenuKeys({KeyDown, KeyDown, KeyReturn});
+    const struct {
+        const char* Way;
+        std::function<void()> Open;
+        std::u16string Box;
+    } Cases[] = {
+        {"Menu key", [&] { Frame.PressKey(KeyMenu, false, false); }, u"Hello from TestWidget2"},
+        {"Shift+F10", [&] { Frame.PressKey(KeyF10, false, true); }, u"Hello from TestWidget2"},
+        {"right-click", [&] { Frame.RightClickOnSurface(45, 55); }, u"verb refused for TestWidget1."},
+    };
+    for (const auto& Case : Cases) {
+        Boxes.clear();
+        Case.Open();
+        EXPECT_EQ(Boxes, std::vector<std::u16string>{Case.Box}) << Case.Way;
+    }
+}
+
 TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();
@@ -471,6 +500,44 @@ TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheir
     EXPECT_EQ(Window.Packages().size(), 1u);
     EXPECT_EQ(Frame.PaletteButtons().size(), 3u);
     EXPECT_TRUE(Frame.Exists());
+}
+
+// The question before a package's components are deleted is the list's own box, modal to the list
+// (the main window is disabled while the list shows).
+TEST_F(Win32MainWindow, TheListsQuestionIsOwnedByTheList) {
+    using Host::Win32Main::TBoxAnswer;
+    using Host::Win32Main::TFrame;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Frame.Show();
+    ASSERT_TRUE(Window.InstallPackage(HostBinDir() + "/Cr208vd120.bpl"));
+    Frame.ClickPaletteButton(3);
+    Frame.PressOnSurface(120, 48);
+    ASSERT_EQ(Names(Window), std::vector<std::string>{"CrBlowfish1"});
+    void* List = nullptr;
+    void* Owner = nullptr;
+    bool ListEnabled = true;
+    std::u16string Question;
+    Frame.SetBoxWatcher([&](void* Box) {
+        Question = Cr::Native::MessageBoxText(Box);
+        Owner = Cr::Native::Owner(Box);
+        ListEnabled = Cr::Native::IsEnabled(List);
+        TFrame::AnswerBox(Box, TBoxAnswer::baYes);
+    });
+    Frame.SetListWatcher([&](void* Dialog) {
+        List = Dialog;
+        TFrame::SelectListRow(Dialog, 1);
+        TFrame::PressListButton(Dialog, true);
+        TFrame::PressListButton(Dialog, false);
+    });
+    Window.ShowInstalledPackages();
+    EXPECT_EQ(Question,
+              u"Remove Cr208vd120.bpl? Its 1 component(s) on the form will be deleted: CrBlowfish1.");
+    ASSERT_NE(List, nullptr);
+    EXPECT_EQ(Owner, List);
+    EXPECT_FALSE(ListEnabled);
+    EXPECT_TRUE(Names(Window).empty());
+    EXPECT_EQ(Window.Packages().size(), 1u);
 }
 
 // The drawing of a window that is not shown (gui --screenshot) has the texts that the system's
