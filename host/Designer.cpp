@@ -616,11 +616,13 @@ void TDesigner::SelectionChanged() {
 
 void TDesigner::Select(std::span<TComponent* const> Components) {
     std::vector<TComponent*> Next;
+    // A set, not a search of Next: a paste or Select All of thousands selects them all at once.
+    std::unordered_set<const TComponent*> Seen;
     for (TComponent* Component : Components) {
         if (!Component)
             throw EDesignRefusal("Cannot select nil");
         CheckOnForm(*Component, "select");
-        if (std::find(Next.begin(), Next.end(), Component) == Next.end())
+        if (Seen.insert(Component).second)
             Next.push_back(Component);
     }
     if (Next.size() > 1 && std::find(Next.begin(), Next.end(), FForm.get()) != Next.end())
@@ -887,19 +889,27 @@ std::vector<TComponent*> TDesigner::ReadComponents(std::string_view Text, std::s
             (SameText(Component.Name(), FForm->Name()) || FForm->FindComponent(Component.Name())))
             throw EDesignError(u"The name " + Component.Name() + u" is taken on " + FForm->Name());
     }
+    // Off the carrier from the end, where each removal costs nothing, then onto the form in the
+    // text's order: taking them from the front made a large paste grow with its square.
     std::vector<TComponent*> Read;
-    while (Carrier->ComponentCount() > 0) {
-        TComponent* Component = Carrier->Components(0);
-        Carrier->RemoveComponent(Component);
+    for (Integer I = 0; I < Carrier->ComponentCount(); ++I)
+        Read.push_back(Carrier->Components(I));
+    std::vector<TControl*> Children;
+    for (Integer I = 0; I < Carrier->ControlCount(); ++I)
+        Children.push_back(Carrier->Controls(I));
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It)
+        (*It)->SetParent(nullptr);
+    for (auto It = Read.rbegin(); It != Read.rend(); ++It)
+        Carrier->RemoveComponent(*It);
+    for (TComponent* Component : Read) {
         if (!KeepNames &&
             (SameText(Component->Name(), FForm->Name()) || FForm->FindComponent(Component->Name())))
             Component->SetName(FreeName(Component->ClassName()));
         FForm->InsertComponent(Component);
-        if (auto* Control = dynamic_cast<TControl*>(Component); Control && Control->Parent() == Carrier.get())
-            Control->SetParent(FForm.get());
         Component->SetDesigning(true);
-        Read.push_back(Component);
     }
+    for (TControl* Child : Children)
+        Child->SetParent(FForm.get());
     return Read;
 }
 

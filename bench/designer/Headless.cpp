@@ -125,6 +125,23 @@ void DeleteSelected(benchmark::State& State) {
     PerComponent(State, static_cast<int>(Count));
 }
 
+// Pastes a form file of N components onto a form of N, so that every pasted name is taken and
+// named anew (the paste is undone with the timer paused).
+void PasteOntoN(benchmark::State& State) {
+    const int N = static_cast<int>(State.range(0));
+    const std::string& File = FormFile(N);
+    const std::string Text = Host::ReadFormFile(File);
+    TDesigner Designer;
+    Designer.Open(File);
+    for (auto _ : State) {
+        Designer.Paste(Text);
+        State.PauseTiming();
+        Designer.Undo();
+        State.ResumeTiming();
+    }
+    PerComponent(State, N);
+}
+
 BENCHMARK(DropN)->Name("Headless/DropN")->Apply(ForEachSize);
 BENCHMARK(Save)->Name("Headless/Save")->Apply(ForEachSize);
 BENCHMARK(OpenIntoEmpty)->Name("Headless/OpenIntoEmpty")->Apply(ForEachSize);
@@ -133,5 +150,6 @@ BENCHMARK(New)->Name("Headless/NewFreesN")->Apply(ForEachSize);
 BENCHMARK(OneDrop)->Name("Headless/OneDrop")->Apply(ForEachSize);
 BENCHMARK(MoveSelected)->Name("Headless/Move1000Selected")->Apply(ForEachSize);
 BENCHMARK(DeleteSelected)->Name("Headless/Delete1000Selected")->Apply(ForEachSize);
+BENCHMARK(PasteOntoN)->Name("Headless/PasteNOntoN")->Apply(ForEachSize);
 
 } // namespace

@@ -14,6 +14,14 @@ TClass EUserAction::StaticClass() {
 
 namespace {
 
+// Children leave mostly newest first (a parent frees them from the end, a designer takes a paste's
+// components off its carrier from the end), so a search from the end finds them at once.
+template <class T>
+typename std::vector<T*>::iterator FindFromTheEnd(std::vector<T*>& List, const TControl* Item) {
+    auto It = std::find_if(List.rbegin(), List.rend(), [Item](const T* E) { return E == Item; });
+    return It == List.rend() ? List.end() : std::next(It).base();
+}
+
 const TIdentMapEntry CursorIdents[] = {
     {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
     {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
@@ -422,11 +430,12 @@ TWinControl::~TWinControl() {
     // Leave the parent's tab order here, while this is still a windowed control; ~TControl takes it
     // out of the parent's child list afterwards.
     if (TWinControl* P = Parent()) {
-        auto Tab = std::find(P->FTabList.begin(), P->FTabList.end(), this);
+        auto Tab = FindFromTheEnd(P->FTabList, this);
         if (Tab != P->FTabList.end()) {
+            std::size_t At = static_cast<std::size_t>(Tab - P->FTabList.begin());
             P->FTabList.erase(Tab);
             if (!P->FDestroying && !P->IsLoading())
-                P->RenumberTabs();
+                P->RenumberTabs(At);
         }
     }
     while (!FControls.empty())
@@ -475,23 +484,24 @@ void TWinControl::RemoveControl(TControl* Control) {
     if (!FDestroying)
         if (TCustomForm* Form = GetParentForm(this))
             Form->ControlLeaving(Control);
-    auto It = std::find(FControls.begin(), FControls.end(), Control);
+    auto It = FindFromTheEnd(FControls, Control);
     if (It != FControls.end())
         FControls.erase(It);
-    auto Tab = std::find(FTabList.begin(), FTabList.end(), Control);
+    auto Tab = FindFromTheEnd(FTabList, Control);
     if (Tab != FTabList.end()) {
+        std::size_t At = static_cast<std::size_t>(Tab - FTabList.begin());
         FTabList.erase(Tab);
         static_cast<TWinControl*>(Control)->FTabOrder = -1;
         if (!FDestroying && !IsLoading())
-            RenumberTabs();
+            RenumberTabs(At);
     }
     Control->FParent = nullptr;
     if (!FDestroying && Control->Align() != TAlign::alNone)
         AlignControls();
 }
 
-void TWinControl::RenumberTabs() {
-    for (std::size_t I = 0; I < FTabList.size(); ++I)
+void TWinControl::RenumberTabs(std::size_t From) {
+    for (std::size_t I = From; I < FTabList.size(); ++I)
         FTabList[I]->FTabOrder = static_cast<Integer>(I);
 }
 

@@ -305,7 +305,8 @@ private:
     friend class TControl;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
-    void RenumberTabs();
+    // Gives the tab list's controls from From on their places as their tab orders.
+    void RenumberTabs(std::size_t From = 0);
     void FixupTabList();
     void Ctl3DChanged();
 

@@ -362,6 +362,10 @@ TEST_F(Designer, EachStepUndoesToTheFormBeforeItAndRedoesToTheFormAfterIt) {
     D.Move(*Drop(D, "TTestGadget"), 120, 8);
     // A third behind them, so that what an undo brings back must go between others.
     D.Move(*Drop(D, "TTestWidget"), 8, 64);
+    // And enough more that a deletion of many, which finds their places in one pass over the form
+    // rather than one by one, has gaps to fill again.
+    for (int I = 0; I < 40; ++I)
+        D.Move(*Drop(D, "TTestGadget"), 8 * (I % 10), 120 + 8 * (I / 10));
     D.ClearHistory();
     // An undo of a deletion brings back another object: the steps find their components by name.
     auto W = [&]() -> TComponent& { return *D.GetComponent(u"TestWidget1"); };
@@ -397,6 +401,18 @@ TEST_F(Designer, EachStepUndoesToTheFormBeforeItAndRedoesToTheFormAfterIt) {
         {"Delete",
          [&] {
              D.Select(std::vector<TComponent*>{&G(), &W()});
+             D.DeleteSelection();
+         }},
+        {"Delete",
+         [&] {
+             std::vector<TComponent*> Many;
+             for (Integer I = 0; I < D.Form().ComponentCount(); ++I)
+                 if (I % 5 != 0)
+                     Many.push_back(D.Form().Components(I));
+             ASSERT_GT(Many.size(), 32u);
+             // Out of the form's order, as a person's clicks may select them.
+             std::reverse(Many.begin(), Many.end());
+             D.Select(Many);
              D.DeleteSelection();
          }},
         {"Cut",

@@ -157,10 +157,15 @@ TEST_F(Controls, TabOrderCountsWindowedSiblingsAndRenumbersOnMoves) {
     EXPECT_EQ(B[3]->TabOrder(), 3);
     EXPECT_EQ(B[0]->TabOrder(), 0);
 
-    // Leaving the parent closes the gap.
+    // Leaving the parent closes the gap, freed or taken off it.
     B[1]->Free();
     EXPECT_EQ(B[2]->TabOrder(), 1);
     EXPECT_EQ(B[3]->TabOrder(), 2);
+    B[2]->SetParent(nullptr);
+    EXPECT_EQ(B[0]->TabOrder(), 0);
+    EXPECT_EQ(B[3]->TabOrder(), 1);
+    EXPECT_EQ(Form->TabList(), (std::vector<TWinControl*>{B[0], B[3]}));
+    B[2]->Free();
 }
 
 TEST_F(Controls, ColourAndFontFollowTheParentUntilSetOnTheControl) {
