@@ -104,8 +104,9 @@ template <class F> void UserAction(F&& Action) {
 // the application's exception handler and the shell's mode and sink.
 class TScriptSession::THooks : public TObject {
 public:
-    explicit THooks(TTranscript& Out)
-        : FOut(Out), FRecorders(Recorders()), FShell(ShellMode(), ShellRecorder()) {}
+    THooks(TTranscript& Out, std::function<void()>& OnDialogOpening)
+        : FOut(Out), FOnDialogOpening(OnDialogOpening), FRecorders(Recorders()),
+          FShell(ShellMode(), ShellRecorder()) {}
     THooks(const THooks&) = delete;
     THooks& operator=(const THooks&) = delete;
 
@@ -117,8 +118,14 @@ public:
 private:
     TRecorders Recorders() {
         TRecorders R;
-        R.OnShowMessage = [this](const UnicodeString& Text) { FOut.Line("message " + QuoteText(Text)); };
-        R.OnModalBegin = [this](TCustomForm& Form) { FOut.Line("dialog " + Name(Form) + " opened"); };
+        R.OnShowMessage = [this](const UnicodeString& Text) {
+            FOut.Line("message " + QuoteText(Text));
+            DialogOpening();
+        };
+        R.OnModalBegin = [this](TCustomForm& Form) {
+            FOut.Line("dialog " + Name(Form) + " opened");
+            DialogOpening();
+        };
         R.OnModalEnd = [this](TCustomForm& Form, TModalResult Result) {
             FOut.Line("dialog " + Name(Form) + " closed, modal result " + std::to_string(Result));
         };
@@ -133,7 +140,13 @@ private:
         };
     }
 
+    void DialogOpening() {
+        if (FOnDialogOpening)
+            FOnDialogOpening();
+    }
+
     TTranscript& FOut;
+    std::function<void()>& FOnDialogOpening;
     // The shell's mode stays what it was until a "shell" command changes it; the scope puts back the
     // mode and the sink that were set before the session.
     TRecorderScope FRecorders;
@@ -142,7 +155,7 @@ private:
 
 TScriptSession::TScriptSession(std::istream& Script, TTranscript& Out, TDesigner* Designer)
     : FScript(Script), FOut(Out), FOwnDesigner(Designer ? nullptr : std::make_unique<TDesigner>()),
-      FDesigner(Designer ? *Designer : *FOwnDesigner), FHooks(Create<THooks>(Out)) {}
+      FDesigner(Designer ? *Designer : *FOwnDesigner), FHooks(Create<THooks>(Out, OnDialogOpening)) {}
 
 TScriptSession::~TScriptSession() {
     // The dropped components are the package's classes: they go before the package does. Another's

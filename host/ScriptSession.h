@@ -7,6 +7,7 @@
 #include "HeadlessWidgetSet.h"
 #include "Transcript.h"
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <span>
@@ -56,6 +57,8 @@ public:
     bool NextLine(TLine& Line);
     void Dispatch(const TLine& Line, TCustomForm* Dialog);
     int LineNumber() const { return FLineNumber; }
+    // Called when a dialog or a message box is about to run its modal loop, whoever opened it.
+    std::function<void()> OnDialogOpening;
 
     // What every script command checks of its arguments, with the errors' texts: an integer (What
     // names it), and the number of arguments after the command's Name.

@@ -3,6 +3,7 @@
 #include "ScriptError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Host {
 
@@ -47,7 +48,16 @@ const TWindowScript::TCommand TWindowScript::CommandTable[] = {
 
 TWindowScript::TWindowScript(TScriptedWindow& Window, std::istream& Script, TTranscript& Out)
     : FWindow(Window), FOut(Out),
-      FSession(std::make_unique<TScriptSession>(Script, Out, &Window.Designer())) {}
+      FSession(std::make_unique<TScriptSession>(Script, Out, &Window.Designer())) {
+    // A window command that opens a dialog (a menu entry, a context menu's verb) is still running
+    // while the dialog is up: the next line is due in the dialog's loop.
+    FSession->OnDialogOpening = [this] {
+        if (FRunning && !FRunning->NextScheduled) {
+            FRunning->NextScheduled = true;
+            FWindow.Later(0, [this] { Step(); });
+        }
+    };
+}
 
 TWindowScript::~TWindowScript() = default;
 
@@ -68,8 +78,17 @@ void TWindowScript::Step() {
             return;
         }
         FPace = 0;
-        if (RunWindowCommand(Line)) {
-            FWindow.Later(FPace, [this] { Step(); });
+        if (const TCommand* Command = WindowCommand(Line)) {
+            TRunningCommand Running;
+            struct TScope {
+                TRunningCommand*& Slot;
+                TRunningCommand* Outer;
+                ~TScope() { Slot = Outer; }
+            } Scope{FRunning, std::exchange(FRunning, &Running)};
+            std::vector<std::string> Args(Line.Args.begin() + 1, Line.Args.end());
+            (this->*Command->Run)(Args);
+            if (!Running.NextScheduled)
+                FWindow.Later(FPace, [this] { Step(); });
         } else {
             // The next line is due before this one runs: if this one opens a modal dialog, the next
             // ones run in the dialog's loop.
@@ -96,18 +115,15 @@ void TWindowScript::Finish(int Status) {
     FWindow.Close(FStatus);
 }
 
-bool TWindowScript::RunWindowCommand(const TScriptSession::TLine& Line) {
+const TWindowScript::TCommand* TWindowScript::WindowCommand(const TScriptSession::TLine& Line) {
     const std::string& Name = Line.Args[0];
-    for (const TCommand& Command : CommandTable) {
-        if (Name != Command.Name)
-            continue;
-        TScriptSession::CheckArgumentCount(Name, Command.Usage, Command.MinArgs, Command.MaxArgs,
-                                           Line.Args.size() - 1);
-        std::vector<std::string> Args(Line.Args.begin() + 1, Line.Args.end());
-        (this->*Command.Run)(Args);
-        return true;
-    }
-    return false;
+    for (const TCommand& Command : CommandTable)
+        if (Name == Command.Name) {
+            TScriptSession::CheckArgumentCount(Name, Command.Usage, Command.MinArgs, Command.MaxArgs,
+                                               Line.Args.size() - 1);
+            return &Command;
+        }
+    return nullptr;
 }
 
 TComponent& TWindowScript::Component(const std::string& Name) {

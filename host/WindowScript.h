@@ -105,7 +105,8 @@ private:
 
     void Step();
     void Finish(int Status);
-    bool RunWindowCommand(const TScriptSession::TLine& Line);
+    // The window command of the line, its arguments counted; null for a line of run's language.
+    const TCommand* WindowCommand(const TScriptSession::TLine& Line);
     TComponent& Component(const std::string& Name);
 
     void Palette(const std::vector<std::string>& Args);
@@ -130,6 +131,11 @@ private:
     // The milliseconds before the next line: a person's pace, which a window manager needs to
     // answer what a line asked of it.
     int FPace = 0;
+    // The window command that is running, the innermost one while a dialog it opened runs lines.
+    struct TRunningCommand {
+        bool NextScheduled = false;
+    };
+    TRunningCommand* FRunning = nullptr;
 };
 
 } // namespace Host

@@ -28,7 +28,7 @@ int RunMainWindow(TDesignPackage& Package, const TMainWindowOptions& Options) {
     }
     Window.Frame().Show();
     if (Options.Script) {
-        TWin32ScriptedWindow Scripted(Window);
+        TWin32ScriptedWindow Scripted(Window, *Options.Out);
         TWindowScript Script(Scripted, *Options.Script, *Options.Out);
         Script.Start();
         Window.Frame().Run();

@@ -13,6 +13,13 @@ namespace Host {
 
 namespace {
 
+// A menu entry's text as a person reads it: without the access key's '&' and the keys after the tab.
+std::string ReadAsShown(const std::u16string& Text) {
+    std::u16string Shown = Text.substr(0, Text.find(u'\t'));
+    std::erase(Shown, u'&');
+    return UnicodeToUtf8(Shown);
+}
+
 void RequireOnScreen(bool Delivered) {
     if (!Delivered)
         throw EScriptError("the point is off the screen, where the mouse cannot go");
@@ -20,10 +27,16 @@ void RequireOnScreen(bool Delivered) {
 
 } // namespace
 
-TWin32ScriptedWindow::TWin32ScriptedWindow(TWin32MainWindow& Window) : FWindow(Window) {}
+TWin32ScriptedWindow::TWin32ScriptedWindow(TWin32MainWindow& Window, TTranscript& Out) : FWindow(Window) {
+    FWindow.AskToSave = [](const std::string&) { return TSaveAnswer::saDiscard; };
+    FWindow.ShowError = [&Out](const std::string& Message) { Out.Line("error shown: " + Message); };
+}
 
 TWin32ScriptedWindow::~TWin32ScriptedWindow() {
     Win32Main::CancelTimers();
+    FWindow.Frame().SetPopupChooser(nullptr);
+    FWindow.AskToSave = nullptr;
+    FWindow.ShowError = nullptr;
 }
 
 TDesigner& TWin32ScriptedWindow::Designer() {
@@ -35,6 +48,11 @@ bool TWin32ScriptedWindow::ClickPalette(const std::string& ClassName) {
     const std::vector<Win32Main::THandle>& Buttons = Frame.PaletteButtons();
     for (size_t I = 0; I < Buttons.size(); ++I)
         if (UnicodeToUtf8(Frame.ToolTip(static_cast<int>(I))) == ClassName) {
+            // The button's page first, as a person clicks its tab: each tab in turn until the button
+            // shows.
+            for (int Tab = 0;
+                 !Cr::Native::IsVisible(Buttons[I]) && Tab < Win32Main::TabCount(Frame.PaletteTabs()); ++Tab)
+                RequireOnScreen(Win32Main::ClickTab(Frame.PaletteTabs(), Tab));
             const Cr::Native::TBox Box = Cr::Native::ClientBoxOnScreen(Buttons[I]);
             RequireOnScreen(Win32Main::ClickAt(Buttons[I], Box.Width() / 2, Box.Height() / 2,
                                                Win32Main::TMouseButton::mbLeft, {}));
@@ -48,8 +66,30 @@ void TWin32ScriptedWindow::Press(int X, int Y, TModifierKeys Keys) {
                                        Y + Win32Main::SurfaceMargin, Win32Main::TMouseButton::mbLeft, Keys));
 }
 
-bool TWin32ScriptedWindow::RightClick(TComponent&, const std::string&) {
-    throw EScriptError("the Windows main window has no context menus yet");
+bool TWin32ScriptedWindow::RightClick(TComponent& Component, const std::string& Entry) {
+    // The right button goes through the input queue to the surface, which opens the context menu on
+    // its press; the entry is chosen in place of the menu's own tracking.
+    Win32Main::TFrame& Frame = FWindow.Frame();
+    bool Chosen = false;
+    Frame.SetPopupChooser([&](const std::vector<Win32Main::TMenuEntry>& Entries) {
+        for (const Win32Main::TMenuEntry& E : Entries)
+            if (E.Id != 0 && E.Enabled && ReadAsShown(E.Text) == Entry) {
+                Chosen = true;
+                return E.Id;
+            }
+        return 0;
+    });
+    struct TChooserScope {
+        Win32Main::TFrame& Frame;
+        ~TChooserScope() { Frame.SetPopupChooser(nullptr); }
+    } Scope{Frame};
+    const TPoint At = IconPlace(Component);
+    RequireOnScreen(Win32Main::ClickAt(
+        Frame.Surface(), At.X + Win32Main::IconBoxSize / 2 + Win32Main::SurfaceMargin,
+        At.Y + Win32Main::IconBoxSize / 2 + Win32Main::SurfaceMargin, Win32Main::TMouseButton::mbRight, {}));
+    // The click is handled now, so that this line knows what the menu offered.
+    Win32Main::DeliverMouseInput();
+    return Chosen;
 }
 
 void TWin32ScriptedWindow::Drag(TComponent& Component, int DX, int DY, TModifierKeys Keys) {
@@ -62,8 +102,27 @@ void TWin32ScriptedWindow::Key(const TKeyPress& Key) {
     Win32Main::PressKey(Key);
 }
 
-TMenuChoice TWin32ScriptedWindow::Menu(const std::string&, const std::string&, std::string&) {
-    throw EScriptError("the Windows main window has no menu bar yet");
+TMenuChoice TWin32ScriptedWindow::Menu(const std::string& Menu, const std::string& Entry,
+                                       std::string& EntryShown) {
+    Win32Main::TFrame& Frame = FWindow.Frame();
+    const std::vector<std::u16string> Titles = Frame.MenuTitles();
+    const std::u16string Wanted = Utf8ToUnicode(Menu);
+    if (std::find(Titles.begin(), Titles.end(), Wanted) == Titles.end())
+        return TMenuChoice::mcNoMenu;
+    for (const Win32Main::TMenuEntry& E : Frame.MenuEntries(Wanted)) {
+        const std::string Shown = ReadAsShown(E.Text);
+        if (E.Id == 0 || !Shown.starts_with(Entry))
+            continue;
+        if (!E.Enabled) {
+            EntryShown = Shown;
+            return TMenuChoice::mcDisabled;
+        }
+        // A person cannot open the menu bar of a window that a modal dialog has disabled.
+        if (Cr::Native::IsEnabled(Frame.Window()))
+            Frame.ChooseMenuEntry(Wanted, Utf8ToUnicode(Shown));
+        return TMenuChoice::mcTriggered;
+    }
+    return TMenuChoice::mcNoEntry;
 }
 
 void* TWin32ScriptedWindow::ModalWindow() const {
@@ -110,15 +169,22 @@ void TWin32ScriptedWindow::Snap(const std::string& FileName) {
     }
 }
 
+std::optional<Win32Main::TIcon> TWin32ScriptedWindow::ShownIcon(const TComponent& Component) const {
+    for (const Win32Main::TIcon& Icon : FWindow.Frame().ShownIcons())
+        if (Icon.Name == Component.Name())
+            return Icon;
+    return std::nullopt;
+}
+
 TPoint TWin32ScriptedWindow::IconPlace(TComponent& Component) {
-    const Win32Main::TIcon* Icon = FWindow.Frame().ShownIcon(Component.Name());
+    const std::optional<Win32Main::TIcon> Icon = ShownIcon(Component);
     if (!Icon)
         throw EScriptError("the design surface shows no icon for " + UnicodeToUtf8(Component.Name()));
     return TPoint{Icon->X, Icon->Y};
 }
 
 bool TWin32ScriptedWindow::IconSelected(TComponent& Component) {
-    const Win32Main::TIcon* Icon = FWindow.Frame().ShownIcon(Component.Name());
+    const std::optional<Win32Main::TIcon> Icon = ShownIcon(Component);
     return Icon && Icon->Selected;
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "WindowScript.h"
+#include "os/MainFrame.h"
+
+#include <optional>
 
 namespace Host {
 
@@ -12,7 +15,9 @@ class TWin32MainWindow;
 
 class TWin32ScriptedWindow : public TScriptedWindow {
 public:
-    explicit TWin32ScriptedWindow(TWin32MainWindow& Window);
+    // The window's own questions are answered for the script: unsaved changes are dropped when the
+    // window closes at the end, and an error it shows goes to Out as "error shown: TEXT".
+    TWin32ScriptedWindow(TWin32MainWindow& Window, TTranscript& Out);
     ~TWin32ScriptedWindow() override;
 
     TDesigner& Designer() override;
@@ -35,6 +40,7 @@ public:
 private:
     // The window of the modal dialog that blocks the others; null when none is up.
     void* ModalWindow() const;
+    std::optional<Win32Main::TIcon> ShownIcon(const TComponent& Component) const;
 
     TWin32MainWindow& FWindow;
 };

@@ -927,6 +927,7 @@ TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
         << Bad.Err;
 }
 
+// The context menu, the undo key and the Edit menu, through the window: the same on both builds too.
 TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
     const std::string Script = DropsAndDrag + "rightclick TestGadget1 Delete\n"
                                               "icons\n"
@@ -940,8 +941,6 @@ TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
     THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
-    if (Run.Status == 1 && Run.Err.find("has no context menus yet") != std::string::npos)
-        GTEST_SKIP() << "this designhost's main window has no context menus";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     // Ctrl+Z takes back the context menu's Delete, undo the drag, the Edit menu the session's move.
     EXPECT_EQ(Run.Out, DropsShown + "icon TestWidget1 at 72,64\n"

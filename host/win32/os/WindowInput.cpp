@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <map>
 #include <utility>
 
@@ -137,6 +139,29 @@ void PressKey(const TKeyPress& Key) {
     Modifiers(Key.Modifiers, true);
 }
 
+void DeliverMouseInput() {
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        TranslateMessage(&Message);
+        DispatchMessageW(&Message);
+    }
+}
+
+int TabCount(THandle Tabs) {
+    return static_cast<int>(SendMessageW(Hwnd(Tabs), TCM_GETITEMCOUNT, 0, 0));
+}
+
+bool ClickTab(THandle Tabs, int Index) {
+    RECT Item{};
+    if (!SendMessageW(Hwnd(Tabs), TCM_GETITEMRECT, static_cast<WPARAM>(Index),
+                      reinterpret_cast<LPARAM>(&Item)))
+        return false;
+    if (!ClickAt(Tabs, (Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2, TMouseButton::mbLeft, {}))
+        return false;
+    DeliverMouseInput();
+    return true;
+}
+
 namespace {
 
 BOOL CALLBACK CollectTopWindow(HWND Window, LPARAM Param) {
@@ -185,7 +210,10 @@ std::vector<TTopWindow> TopWindows() {
 }
 
 void AskToMinimise(THandle Window) {
-    PostMessageW(Hwnd(Window), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    // A window without a minimise box offers a person no way to minimise it: its system menu has
+    // Minimize greyed.
+    if (GetWindowLongW(Hwnd(Window), GWL_STYLE) & WS_MINIMIZEBOX)
+        PostMessageW(Hwnd(Window), WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
 void DismissMessageBoxes() {

@@ -24,6 +24,12 @@ bool ClickAt(THandle Window, int X, int Y, TMouseButton Button, TModifierKeys Ke
 bool DragFrom(THandle Window, int X, int Y, int DX, int DY, TModifierKeys Keys);
 // A press and release of the key, with its modifiers, on whichever window has the keyboard focus.
 void PressKey(const TKeyPress& Key);
+// The mouse input waiting in the queue, handled now by the windows it goes to (the rest waits for
+// the message loop).
+void DeliverMouseInput();
+// The tabs of a tab control, and a click on one of them.
+int TabCount(THandle Tabs);
+bool ClickTab(THandle Tabs, int Index);
 
 // The top-level windows of this thread that a person sees: those with a caption that are shown or
 // minimised.
@@ -33,7 +39,8 @@ struct TTopWindow {
     bool Minimised = false;
 };
 std::vector<TTopWindow> TopWindows();
-// The window manager's minimise, as the system menu asks for it.
+// The window manager's minimise, as the system menu asks for it; nothing for a window without a
+// minimise box, whose system menu has the entry greyed.
 void AskToMinimise(THandle Window);
 // The system's message boxes of this thread are answered with their default button.
 void DismissMessageBoxes();

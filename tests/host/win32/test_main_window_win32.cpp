@@ -733,6 +733,15 @@ TEST_F(Win32MainWindow, AScriptRunsFromTheMessageLoopAndAModalDialogBlocksItsInp
          "icon TestGadget1 at 200,104 selected\n"
          "title designhost - Untitled *\n",
          ""},
+        // A verb chosen from the context menu opens the dialog, which runs the next lines; the Edit
+        // menu of the window it disables cannot be opened then, and undoes the drop once it closes.
+        {"drop TTestWidget\n"
+         "rightclick TestWidget1 \"Open Test Dialog\"\n"
+         "menu Edit Undo\n"
+         "click btnClose\n"
+         "menu Edit Undo\n"
+         "icons\n",
+         0, "dropped TestWidget1\ndialog frmTest opened\ndialog frmTest closed, modal result 1\n", ""},
         // A line that fails stops the script; the dialog that is up is cancelled.
         {"drop TTestWidget\n"
          "verb TestWidget1 0\n"
