@@ -1,5 +1,6 @@
 #include "WindowScript.h"
 
+#include "PropertyText.h"
 #include "ScriptError.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ TWindowScript::TWindowScript(TScriptedWindow& Window, std::istream& Script, TTra
             FWindow.Later(0, [this] { Step(); });
         }
     };
+    FWindow.OnModalShown = FSession->OnDialogOpening;
 }
 
 TWindowScript::~TWindowScript() = default;
@@ -72,7 +74,10 @@ void TWindowScript::Step() {
         TScriptSession::TLine Line;
         if (!FSession->NextLine(Line)) {
             if (TCustomForm* Open = Screen->ActiveForm())
-                throw EScriptError("the script ended while dialog " + UnicodeToUtf8(Open->Name()) +
+                // A message box's form has no name: its caption names it as a person sees it.
+                throw EScriptError("the script ended while dialog " +
+                                   (Open->Name().empty() ? QuoteBytes(UnicodeToUtf8(Open->Caption()))
+                                                         : UnicodeToUtf8(Open->Name())) +
                                    " is open");
             Finish(0);
             return;

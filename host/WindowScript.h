@@ -39,6 +39,10 @@ class TScriptedWindow {
 public:
     virtual ~TScriptedWindow() = default;
 
+    // Set by the script: a front end whose widget set does not tell the session that a dialog or
+    // message box is about to run its modal loop calls it when it shows one.
+    std::function<void()> OnModalShown;
+
     virtual TDesigner& Designer() = 0;
 
     // Clicks the palette button of the class of that name (its tool tip); false when there is none.

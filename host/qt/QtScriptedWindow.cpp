@@ -107,6 +107,15 @@ QPoint InWindow(TMainWindow& Window, QWidget& Widget, QPoint Point) {
 TQtScriptedWindow::TQtScriptedWindow(TMainWindow& Window, TTranscript& Out) : FWindow(Window) {
     FWindow.AskToSave = [] { return TMainWindow::TSaveAnswer::saDiscard; };
     FWindow.ShowError = [&Out](const QString& Message) { Out.Line("error shown: " + QtBytes(Message)); };
+    qApp->installEventFilter(this);
+}
+
+bool TQtScriptedWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Show)
+        if (auto* Widget = qobject_cast<QWidget*>(Watched); Widget && Widget->isWindow() && Widget->isModal())
+            if (OnModalShown)
+                OnModalShown();
+    return false;
 }
 
 TDesigner& TQtScriptedWindow::Designer() {
@@ -184,7 +193,9 @@ TMenuChoice TQtScriptedWindow::Menu(const std::string& Menu, const std::string& 
                     EntryShown = QtBytes(Plain(Action->text()));
                     return TMenuChoice::mcDisabled;
                 }
-                Action->trigger();
+                // A person cannot reach the menu bar of a window that a modal dialog blocks.
+                if (QWidget* Modal = QApplication::activeModalWidget(); !Modal || Modal == &FWindow)
+                    Action->trigger();
                 return TMenuChoice::mcTriggered;
             }
         return TMenuChoice::mcNoEntry;

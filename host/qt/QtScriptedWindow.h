@@ -35,6 +35,9 @@ public:
     void Close(int Status) override;
 
 private:
+    // The Qt widget set reports no modal loop to the session: a modal window shown is one starting.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
     TMainWindow& FWindow;
 };
 

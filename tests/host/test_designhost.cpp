@@ -928,6 +928,30 @@ TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
 }
 
 // The context menu, the undo key and the Edit menu, through the window: the same on both builds too.
+// While a verb's dialog is modal, the main window's menu bar is out of reach, as for a person.
+TEST(Designhost, AModalDialogKeepsTheScriptFromTheMenuBar) {
+    const std::string Script = DropsAndDrag + "rightclick TestGadget1 \"Open Test Dialog\"\n"
+                                              "menu Edit Undo\n"
+                                              "click btnClose\n"
+                                              "icons\n"
+                                              "menu Edit Undo\n"
+                                              "icons\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    // The Windows widget set also reports the dialog's loop; the Qt one does not.
+    std::string Out;
+    std::istringstream Lines(Run.Out);
+    for (std::string Line; std::getline(Lines, Line);)
+        if (!Line.starts_with("dialog "))
+            Out += Line + "\n";
+    EXPECT_EQ(Out, DropsShown + "icon TestWidget1 at 72,64\n"
+                                "icon TestGadget1 at 200,40 selected\n"
+                                "icon TestWidget1 at 40,40 selected\n"
+                                "icon TestGadget1 at 200,40\n");
+}
+
 TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
     const std::string Script = DropsAndDrag + "rightclick TestGadget1 Delete\n"
                                               "icons\n"
