@@ -927,7 +927,6 @@ TEST(Designhost, GuiRunsAScriptAgainstTheWindow) {
         << Bad.Err;
 }
 
-// The context menu, the undo key and the Edit menu, through the window: the same on both builds too.
 // While a verb's dialog is modal, the main window's menu bar is out of reach, as for a person.
 TEST(Designhost, AModalDialogKeepsTheScriptFromTheMenuBar) {
     const std::string Script = DropsAndDrag + "rightclick TestGadget1 \"Open Test Dialog\"\n"
@@ -952,6 +951,7 @@ TEST(Designhost, AModalDialogKeepsTheScriptFromTheMenuBar) {
                                 "icon TestGadget1 at 200,40\n");
 }
 
+// The context menu, the undo key and the Edit menu, through the window: the same on both builds too.
 TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
     const std::string Script = DropsAndDrag + "rightclick TestGadget1 Delete\n"
                                               "icons\n"
