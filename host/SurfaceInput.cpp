@@ -12,6 +12,12 @@ int SnapToGrid(int Value) {
     return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
 }
 
+std::pair<int, int> GridDragOffset(int X, int Y, int DX, int DY, bool Snap) {
+    if (!Snap)
+        return {DX, DY};
+    return {SnapToGrid(X + DX) - X, SnapToGrid(Y + DY) - Y};
+}
+
 void PressDesignKey(const TDesigner& Designer, TDesignKey Key, bool Shift, bool Ctrl, bool DropPending,
                     const TDesignKeyOperations& Operations) {
     const auto& Selection = Designer.Selection();

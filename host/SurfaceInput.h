@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 class TComponent;
 
@@ -19,6 +20,10 @@ class TDesigner;
 constexpr int GridStep = 8;
 // The nearest multiple of GridStep (halves away from 0).
 int SnapToGrid(int Value);
+// The offset by which a drag of (DX, DY) moves the selection when the component under the mouse sits
+// at (X, Y): with Snap (Alt not held), the one that puts that component on the grid's nearest point,
+// else (DX, DY) itself. The window then keeps the group on its surface.
+std::pair<int, int> GridDragOffset(int X, int Y, int DX, int DY, bool Snap);
 
 // The keys of the design surface (the menus' keys and the context-menu keys are the windows' own).
 enum class TDesignKey { dkLeft, dkRight, dkUp, dkDown, dkEscape, dkDelete };

@@ -103,11 +103,11 @@ class TFrameListener {
 public:
     virtual ~TFrameListener() = default;
     virtual void PaletteClicked(int Index) = 0;
-    // Surface coordinates (the form's client area starts at 0, 0).
-    virtual void SurfacePressed(int X, int Y, bool AddToSelection) = 0;
+    // Surface coordinates (the form's client area starts at 0, 0); Alt: the Alt key is held.
+    virtual void SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) = 0;
     // The mouse moved with the left button held since a press on the surface.
-    virtual void SurfaceDragged(int X, int Y) = 0;
-    virtual void SurfaceReleased(int X, int Y) = 0;
+    virtual void SurfaceDragged(int X, int Y, bool Alt) = 0;
+    virtual void SurfaceReleased(int X, int Y, bool Alt) = 0;
     // The second press of a double-click on the surface: true when the listener took it as a
     // double-click, false when it is to be a press like the first.
     virtual bool SurfaceDoubleClicked(int X, int Y) = 0;
@@ -222,10 +222,11 @@ public:
     bool PaletteButtonHasBitmap(int Index) const;
     std::u16string PaletteButtonText(int Index) const;
     void ClickPaletteButton(int Index);
-    void PressOnSurface(int X, int Y);
+    // With Alt, the Alt key is held meanwhile.
+    void PressOnSurface(int X, int Y, bool Alt = false);
     // Two clicks at (X, Y), the second as the system reports a double-click's.
     void DoubleClickOnSurface(int X, int Y);
-    void DragOnSurface(int FromX, int FromY, int ToX, int ToY);
+    void DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt = false);
     void PressDeleteKey();
     bool Exists() const;
 
