@@ -229,7 +229,7 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
                          std::u16string(Name.begin(), Name.end()), Selected});
     }
     FFrame->SetSurface(static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight()),
-                       std::move(Icons));
+                       std::move(Icons), FDesigner.IsSelected(Form));
     UnicodeString FormName = Form.Name();
     std::u16string Status = std::u16string(FormName.begin(), FormName.end());
     const auto& Selection = FDesigner.Selection();

@@ -130,6 +130,7 @@ struct TFrame::TState {
     std::vector<HBITMAP> IconBitmaps;
     int FormWidth = 0;
     int FormHeight = 0;
+    bool FormSelected = false;
     std::vector<TIcon> Icons;
     bool Closed = false;
     HMENU MenuBar = nullptr;
@@ -466,6 +467,12 @@ void TFrame::TState::PaintSurface(HDC Dc) {
         }
     }
     DeleteDC(Source);
+    if (FormSelected)
+        for (auto [X, Y] : FormHandles(FormWidth, FormHeight)) {
+            RECT Handle{Form.left + X, Form.top + Y, Form.left + X + FormHandleSize,
+                        Form.top + Y + FormHandleSize};
+            FillRect(Memory, &Handle, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
     SelectObject(Memory, OldFont);
     BitBlt(Dc, 0, 0, Client.right, Client.bottom, Memory, 0, 0, SRCCOPY);
     SelectObject(Memory, OldBack);
@@ -596,9 +603,10 @@ void TFrame::SetPaletteDown(int Index) {
                      static_cast<int>(I) == Index ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons) {
+void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool FormSelected) {
     FState->FormWidth = Width;
     FState->FormHeight = Height;
+    FState->FormSelected = FormSelected;
     FState->ClearIconBitmaps();
     FState->Icons = std::move(Icons);
     for (TIcon& Icon : FState->Icons) {

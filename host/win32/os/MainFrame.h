@@ -156,8 +156,9 @@ public:
     // Remove is enabled on the rows CanRemove accepts and calls Remove with the row.
     void ShowList(const std::u16string& Title, const std::function<std::vector<std::u16string>()>& Items,
                   const std::function<bool(int Row)>& CanRemove, const std::function<void(int Row)>& Remove);
-    // The design form's client size and its components.
-    void SetSurface(int Width, int Height, std::vector<TIcon> Icons);
+    // The design form's client size and its components; FormSelected: the form shows its grab
+    // handles.
+    void SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool FormSelected);
     // A child window of Window() shown at the left of the design surface, Width pixels wide.
     void SetSidePane(THandle Pane, int Width);
     void SetStatus(const std::u16string& Text);

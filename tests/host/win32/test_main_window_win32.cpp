@@ -674,6 +674,16 @@ TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsTe
     const int FormLeft = 298, FormTop = 82;
     EXPECT_EQ(Pixel(FormLeft + 160, FormTop + 160), 0u);
     EXPECT_NE(Pixel(FormLeft + 164, FormTop + 164), 0u);
+    // The selected form has its eight grab handles, black, as in the Qt window; a form whose
+    // component is selected has none.
+    TForm& Form = Window.Designer().Form();
+    const auto Handles = Host::FormHandles(Form.ClientWidth(), Form.ClientHeight());
+    for (auto [X, Y] : Handles)
+        EXPECT_NE(Pixel(FormLeft + X + 2, FormTop + Y + 3), 0u) << X << "," << Y;
+    Window.Frame().PressOnSurface(200, 200);
+    ASSERT_TRUE(Window.Frame().Capture(Picture));
+    for (auto [X, Y] : Handles)
+        EXPECT_EQ(Pixel(FormLeft + X + 2, FormTop + Y + 3), 0u) << X << "," << Y;
 }
 
 TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
