@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -38,14 +39,8 @@ QPoint Snapped(QPoint Point) {
 }
 
 // The edge zone of the form's border that a press grabs to resize it, in pixels inside the border.
-constexpr int EdgeZone = 6;
-constexpr int HandleSize = 6;
 
 } // namespace
-
-int SnapToGrid(int Value) {
-    return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
-}
 
 // TDesignSurface
 
@@ -114,7 +109,8 @@ void TDesignSurface::Sync(TForm& Form) {
     if (!SyncInOrder(Form, Dirty, Extent))
         Rebuild(Form, Dirty, Extent);
     if (NewFormRect != FFormRect) {
-        Dirty.Touch(FFormRect.united(NewFormRect).adjusted(-EdgeZone, -EdgeZone, EdgeZone, EdgeZone));
+        Dirty.Touch(
+            FFormRect.united(NewFormRect).adjusted(-FormEdgeZone, -FormEdgeZone, FormEdgeZone, FormEdgeZone));
         FFormRect = NewFormRect;
     }
     if (size() != Extent)
@@ -320,25 +316,20 @@ void TDesignSurface::ShowMenuOfSelection() {
 }
 
 std::vector<QRect> TDesignSurface::FormHandles() const {
-    const QRect F = FFormRect;
-    const int Right = F.right() - HandleSize + 1, Bottom = F.bottom() - HandleSize + 1;
-    const int MidX = F.center().x() - HandleSize / 2, MidY = F.center().y() - HandleSize / 2;
     std::vector<QRect> Out;
-    for (QPoint Corner :
-         {QPoint(0, 0), QPoint(MidX, 0), QPoint(Right, 0), QPoint(0, MidY), QPoint(Right, MidY),
-          QPoint(0, Bottom), QPoint(MidX, Bottom), QPoint(Right, Bottom)})
-        Out.emplace_back(Corner, QSize(HandleSize, HandleSize));
+    for (auto [X, Y] : Host::FormHandles(FFormRect.width(), FFormRect.height()))
+        Out.emplace_back(X, Y, FormHandleSize, FormHandleSize);
     return Out;
 }
 
 int TDesignSurface::EdgesAt(QPoint Point) const {
-    const QRect F = FFormRect;
-    int Edges = NoEdge;
-    if (Point.y() <= F.bottom() && std::abs(Point.x() - F.right()) < EdgeZone)
-        Edges |= RightEdge;
-    if (Point.x() <= F.right() && std::abs(Point.y() - F.bottom()) < EdgeZone)
-        Edges |= BottomEdge;
-    return Edges;
+    return FormEdgesAt(Point.x(), Point.y(), FFormRect.width(), FFormRect.height());
+}
+
+QSize TDesignSurface::DraggedSize(int Edges, QPoint At, Qt::KeyboardModifiers Modifiers) const {
+    const auto [Width, Height] =
+        DraggedFormSize(Edges, At.x(), At.y(), FFormRect.width(), FFormRect.height(), Snaps(Modifiers));
+    return {Width, Height};
 }
 
 void TDesignSurface::paintEvent(QPaintEvent* Event) {
@@ -392,7 +383,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* Event) {
     // A press starts afresh, whatever an earlier press without its release had begun.
     FGrabbed = nullptr;
     FDragging = false;
-    FResizing = NoEdge;
+    FResizing = feNone;
     FBanding = false;
     QPoint At = Event->position().toPoint();
     TComponent* Hit = FWindow.PendingClass() ? nullptr : ComponentAt(At);
@@ -437,10 +428,10 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
     if (!(Event->buttons() & Qt::LeftButton)) {
         // The cursor says where the border can be grabbed.
         int Edges = EdgesAt(At);
-        setCursor(Edges == (RightEdge | BottomEdge) ? Qt::SizeFDiagCursor
-                  : Edges == RightEdge              ? Qt::SizeHorCursor
-                  : Edges == BottomEdge             ? Qt::SizeVerCursor
-                                                    : Qt::ArrowCursor);
+        setCursor(Edges == (feRight | feBottom) ? Qt::SizeFDiagCursor
+                  : Edges == feRight            ? Qt::SizeHorCursor
+                  : Edges == feBottom           ? Qt::SizeVerCursor
+                                                : Qt::ArrowCursor);
         return;
     }
     if (FGrabbed) {
@@ -454,13 +445,7 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
         return;
     }
     if (FResizing) {
-        if (Snaps(Event->modifiers()))
-            At = Snapped(At);
-        QSize Size = FFormRect.size();
-        if (FResizing & RightEdge)
-            Size.setWidth(std::max(GridStep, At.x()));
-        if (FResizing & BottomEdge)
-            Size.setHeight(std::max(GridStep, At.y()));
+        const QSize Size = DraggedSize(FResizing, At, Event->modifiers());
         if (!FBand)
             FBand = new QRubberBand(QRubberBand::Rectangle, this);
         FBand->setGeometry(QRect(QPoint(0, 0), Size));
@@ -490,16 +475,10 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
         return;
     }
     if (FResizing) {
-        const int Edges = std::exchange(FResizing, NoEdge);
+        const int Edges = std::exchange(FResizing, feNone);
         if (FBand)
             FBand->hide();
-        if (Snaps(Event->modifiers()))
-            At = Snapped(At);
-        QSize Size = FFormRect.size();
-        if (Edges & RightEdge)
-            Size.setWidth(std::max(GridStep, At.x()));
-        if (Edges & BottomEdge)
-            Size.setHeight(std::max(GridStep, At.y()));
+        const QSize Size = DraggedSize(Edges, At, Event->modifiers());
         if (Size != FFormRect.size())
             FWindow.ResizeForm(Size);
         return;
@@ -543,19 +522,25 @@ void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TDesignSurface::keyPressEvent(QKeyEvent* Event) {
     const Qt::KeyboardModifiers Mods = Event->modifiers();
     const bool ShiftF10 = Event->key() == Qt::Key_F10 && (Mods & Qt::ShiftModifier);
-    QPoint Direction;
+    std::optional<TDesignKey> DesignKey;
     switch (Event->key()) {
     case Qt::Key_Left:
-        Direction = {-1, 0};
+        DesignKey = TDesignKey::dkLeft;
         break;
     case Qt::Key_Right:
-        Direction = {1, 0};
+        DesignKey = TDesignKey::dkRight;
         break;
     case Qt::Key_Up:
-        Direction = {0, -1};
+        DesignKey = TDesignKey::dkUp;
         break;
     case Qt::Key_Down:
-        Direction = {0, 1};
+        DesignKey = TDesignKey::dkDown;
+        break;
+    case Qt::Key_Escape:
+        DesignKey = TDesignKey::dkEscape;
+        break;
+    case Qt::Key_Delete:
+        DesignKey = TDesignKey::dkDelete;
         break;
     default:
         break;
@@ -574,20 +559,9 @@ void TDesignSurface::keyPressEvent(QKeyEvent* Event) {
         FWindow.CopySelection();
     } else if (Event->matches(QKeySequence::Paste)) {
         FWindow.Paste();
-    } else if (!Direction.isNull()) {
-        // By the grid, or with Ctrl by one pixel; Shift resizes what has a size.
-        const int Step = (Mods & Qt::ControlModifier) ? 1 : GridStep;
-        if (Mods & Qt::ShiftModifier)
-            FWindow.ResizeSelection(QSize(Direction.x() * Step, Direction.y() * Step));
-        else
-            FWindow.MoveSelection(Direction * Step);
-    } else if (Event->key() == Qt::Key_Delete) {
-        FWindow.DeleteSelection();
-    } else if (Event->key() == Qt::Key_Escape) {
-        if (FWindow.PendingClass())
-            FWindow.ClearPendingClass();
-        else
-            FWindow.SelectForm();
+    } else if (DesignKey) {
+        FWindow.DesignKeyPressed(*DesignKey, (Mods & Qt::ShiftModifier) != 0,
+                                 (Mods & Qt::ControlModifier) != 0);
     } else if (Event->key() == Qt::Key_Menu || ShiftF10) {
         ShowMenuOfSelection();
     } else {

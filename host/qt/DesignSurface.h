@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "SurfaceInput.h"
 
 #include <QWidget>
 
@@ -16,15 +17,10 @@ namespace Host {
 
 class TMainWindow;
 
-// The grid of the design surface: a dot every GridStep pixels, which drops, drags, the arrow keys
-// and the form's border snap to unless Alt is held.
-constexpr int GridStep = 8;
 // What a component's icon takes on the surface: the palette bitmap's box in its top left corner,
 // the name under it. Only the box is hit by the mouse.
 constexpr QSize IconSize(84, 46);
 constexpr QRect IconBox(0, 0, 28, 28);
-
-int SnapToGrid(int Value);
 
 // The design form: its client area with a dotted grid, as the IDE's form designer draws it, inside a
 // scroller, and the components' icons, each its palette icon with its name under it, at its design
@@ -77,9 +73,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
-    // Which of the form's edges a point grabs: the right, the bottom, or both (the corner).
-    enum TEdges { NoEdge = 0, RightEdge = 1, BottomEdge = 2 };
+    // Which of the form's edges a point grabs (FormEdgesAt).
     int EdgesAt(QPoint Point) const;
+    // The client size a drag of the form's Edges to At gives it (DraggedFormSize).
+    QSize DraggedSize(int Edges, QPoint At, Qt::KeyboardModifiers Modifiers) const;
     void PaintIcon(QPainter& P, const TComponent& Component, QRect Rect);
     // The drag of the selection: the offset the icons are drawn at, and the region to draw again.
     void SetDragDelta(QPoint Delta);
@@ -115,7 +112,7 @@ private:
     QPoint FBandOrigin;
     bool FBandAdds = false;
     bool FBanding = false;
-    int FResizing = NoEdge;
+    int FResizing = feNone;
     // The component whose box a left press hit, for a drag of the selection.
     TComponent* FGrabbed = nullptr;
     QPoint FPressedAt; // global position of that press

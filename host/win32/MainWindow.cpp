@@ -9,6 +9,8 @@
 #include "Win32WidgetSet.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace Host {
 
@@ -29,17 +31,11 @@ std::string Utf8(const std::u16string& Text) {
     return UnicodeToUtf8(UnicodeString(Text.begin(), Text.end()));
 }
 
-// The grid of the design surface: drops and drags land on a multiple of it.
-constexpr int GridStep = 8;
 // The inspector's width, at the left of the design surface.
 constexpr int InspectorWidth = 280;
 
 TWin32WidgetSet* NativeWidgets() {
     return dynamic_cast<TWin32WidgetSet*>(&WidgetSet());
-}
-
-int Snap(int Value) {
-    return Value < 0 ? -Snap(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
 }
 
 // The menus' commands; a context menu's verbs are numbered from VerbBase.
@@ -127,6 +123,7 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
     };
     FDesigner.OnFormReplacing = [this] {
         FGrabbed = nullptr;
+        FResizing = feNone;
         FInspector->ForgetAll();
     };
     ShowForm();
@@ -232,8 +229,10 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
                          It == FBitmaps.end() ? nullptr : &It->second,
                          std::u16string(Name.begin(), Name.end()), Selected});
     }
-    FFrame->SetSurface(static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight()),
-                       std::move(Icons));
+    const auto [Width, Height] = FResizing ? FResizedTo
+                                           : std::pair<int, int>(static_cast<int>(Form.ClientWidth()),
+                                                                 static_cast<int>(Form.ClientHeight()));
+    FFrame->SetSurface(Width, Height, std::move(Icons), FDesigner.IsSelected(Form));
     UnicodeString FormName = Form.Name();
     std::u16string Status = std::u16string(FormName.begin(), FormName.end());
     const auto& Selection = FDesigner.Selection();
@@ -300,16 +299,26 @@ void TWin32MainWindow::PaletteClicked(int Index) {
     FFrame->SetPaletteDown(FPending);
 }
 
-void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection) {
+void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) {
     FGrabbed = nullptr;
+    FResizing = feNone;
     if (FPending >= 0) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
-        FPending = -1;
-        FFrame->SetPaletteDown(-1);
-        Act([&] { FDesigner.Drop(Class, TPoint{Snap(X), Snap(Y)}); });
+        CancelDrop();
+        // On the grid's nearest point; with Alt exactly where the mouse is.
+        const TPoint At = Alt ? TPoint{X, Y} : TPoint{SnapToGrid(X), SnapToGrid(Y)};
+        Act([&] { FDesigner.Drop(Class, At); });
         return;
     }
     TComponent* Hit = ComponentAt(X, Y);
+    TForm& Form = FDesigner.Form();
+    if (int Edges = Hit ? feNone : FormEdgesAt(X, Y, Form.ClientWidth(), Form.ClientHeight())) {
+        // The form's border: the drag resizes the form, which is selected.
+        FResizing = Edges;
+        FResizedTo = {static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight())};
+        Act([&] { FDesigner.Select(&Form); });
+        return;
+    }
     Act([&] {
         if (!Hit) {
             if (!AddToSelection)
@@ -326,9 +335,7 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection) {
     });
 }
 
-std::pair<int, int> TWin32MainWindow::DragOffset(int DX, int DY) const {
-    DX = Snap(DX);
-    DY = Snap(DY);
+std::pair<int, int> TWin32MainWindow::ReachOf(int DX, int DY) const {
     for (TComponent* C : FDesigner.Selection()) {
         if (C == &FDesigner.Form())
             continue;
@@ -339,19 +346,41 @@ std::pair<int, int> TWin32MainWindow::DragOffset(int DX, int DY) const {
     return {DX, DY};
 }
 
-void TWin32MainWindow::SurfaceDragged(int X, int Y) {
-    // The icons follow the mouse; the form changes once, on the release.
+std::pair<int, int> TWin32MainWindow::DragOffset(const TComponent& Grabbed, int DX, int DY, bool Snap) const {
+    const TPoint At = DesignPosition(Grabbed);
+    std::tie(DX, DY) = GridDragOffset(static_cast<int>(At.X), static_cast<int>(At.Y), DX, DY, Snap);
+    return ReachOf(DX, DY);
+}
+
+void TWin32MainWindow::SurfaceDragged(int X, int Y, bool Alt) {
+    TForm& Form = FDesigner.Form();
+    if (FResizing) {
+        FResizedTo = DraggedFormSize(FResizing, X, Y, Form.ClientWidth(), Form.ClientHeight(), !Alt);
+        ShowForm();
+        return;
+    }
+    // The icons follow the mouse, the grabbed one on the grid unless Alt is held; the form changes
+    // once, on the release.
     if (!FGrabbed)
         return;
-    auto [DX, DY] = DragOffset(X - FPressX, Y - FPressY);
+    auto [DX, DY] = DragOffset(*FGrabbed, X - FPressX, Y - FPressY, !Alt);
     ShowForm(DX, DY);
 }
 
-void TWin32MainWindow::SurfaceReleased(int X, int Y) {
-    if (!FGrabbed)
+void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
+    if (const int Edges = std::exchange(FResizing, feNone)) {
+        TForm& Form = FDesigner.Form();
+        const auto [Width, Height] =
+            DraggedFormSize(Edges, X, Y, Form.ClientWidth(), Form.ClientHeight(), !Alt);
+        ShowForm();
+        if (Width != Form.ClientWidth() || Height != Form.ClientHeight())
+            Act([&] { ResizeFormClient(FDesigner, Width, Height); });
         return;
-    FGrabbed = nullptr;
-    auto [DX, DY] = DragOffset(X - FPressX, Y - FPressY);
+    }
+    TComponent* Grabbed = std::exchange(FGrabbed, nullptr);
+    if (!Grabbed)
+        return;
+    auto [DX, DY] = DragOffset(*Grabbed, X - FPressX, Y - FPressY, !Alt);
     if (DX == 0 && DY == 0) {
         ShowForm();
         return;
@@ -363,6 +392,7 @@ void TWin32MainWindow::SurfaceReleased(int X, int Y) {
 
 void TWin32MainWindow::ContextMenuAsked(int X, int Y, bool Keyboard) {
     FGrabbed = nullptr;
+    FResizing = feNone;
     TComponent* Component = nullptr;
     if (Keyboard) {
         // The menu of the first selected component, at its icon.
@@ -429,13 +459,34 @@ void TWin32MainWindow::DeleteSelection() {
         AsTheIde([&] { FDesigner.Select(&FDesigner.Form()); });
 }
 
-void TWin32MainWindow::DeletePressed() {
-    DeleteSelection();
+bool TWin32MainWindow::SurfaceDoubleClicked(int X, int Y) {
+    // On a component's icon its editor's Edit; elsewhere, or while a drop is pending, a press.
+    TComponent* Hit = FPending < 0 ? ComponentAt(X, Y) : nullptr;
+    if (!Hit)
+        return false;
+    FGrabbed = nullptr;
+    AsTheIde([&] { EditComponent(FDesigner, *Hit); });
+    // The editor may have changed any component.
+    ShowForm();
+    return true;
 }
 
-void TWin32MainWindow::EscapePressed() {
+void TWin32MainWindow::CancelDrop() {
     FPending = -1;
     FFrame->SetPaletteDown(-1);
+}
+
+void TWin32MainWindow::DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) {
+    PressDesignKey(
+        FDesigner, Key, Shift, Ctrl, FPending >= 0,
+        {[this](int DX, int DY) {
+             std::tie(DX, DY) = ReachOf(DX, DY);
+             if (DX != 0 || DY != 0)
+                 Act([&] { FDesigner.MoveSelection(DX, DY); });
+         },
+         [this](int Width, int Height) { Act([&] { ResizeFormClient(FDesigner, Width, Height); }); },
+         [this] { CancelDrop(); }, [this] { Act([&] { FDesigner.Select(&FDesigner.Form()); }); },
+         [this] { DeleteSelection(); }});
 }
 
 void TWin32MainWindow::Paste() {

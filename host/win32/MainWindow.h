@@ -65,12 +65,12 @@ public:
 
 private:
     void PaletteClicked(int Index) override;
-    void SurfacePressed(int X, int Y, bool AddToSelection) override;
-    void SurfaceDragged(int X, int Y) override;
-    void SurfaceReleased(int X, int Y) override;
+    void SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) override;
+    void SurfaceDragged(int X, int Y, bool Alt) override;
+    void SurfaceReleased(int X, int Y, bool Alt) override;
+    bool SurfaceDoubleClicked(int X, int Y) override;
     void ContextMenuAsked(int X, int Y, bool Keyboard) override;
-    void DeletePressed() override;
-    void EscapePressed() override;
+    void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) override;
     void CommandChosen(int Id) override;
     void MenuOpening() override;
     bool CloseAsked() override;
@@ -95,9 +95,13 @@ private:
     bool HasComponentsSelected() const;
     void DeleteSelection();
     void Paste();
-    // The offset a drag of (DX, DY) moves the selection by: on the grid, and none of it off the
-    // surface's top or left.
-    std::pair<int, int> DragOffset(int DX, int DY) const;
+    // The part of an offset (DX, DY) that keeps every selected component off the surface's top and
+    // left.
+    std::pair<int, int> ReachOf(int DX, int DY) const;
+    // The offset a drag of (DX, DY) moves the selection by: with Snap, the grabbed component on the
+    // grid (GridDragOffset), and kept by ReachOf.
+    std::pair<int, int> DragOffset(const TComponent& Grabbed, int DX, int DY, bool Snap) const;
+    void CancelDrop();
 
     // The Windows widget set, for the dialogs that the package's editors open, when none is
     // installed yet; it outlives the design form.
@@ -113,6 +117,10 @@ private:
     TComponent* FGrabbed = nullptr;
     int FPressX = 0;
     int FPressY = 0;
+    // The edges of the form's border a drag is resizing (TFormEdges), and the client size the form
+    // is drawn with meanwhile; it changes once, on the release.
+    int FResizing = feNone;
+    std::pair<int, int> FResizedTo;
 };
 
 } // namespace Host

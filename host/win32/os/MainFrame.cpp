@@ -13,6 +13,7 @@
 #include "WindowsText.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace Host::Win32Main {
@@ -129,6 +130,7 @@ struct TFrame::TState {
     std::vector<HBITMAP> IconBitmaps;
     int FormWidth = 0;
     int FormHeight = 0;
+    bool FormSelected = false;
     std::vector<TIcon> Icons;
     bool Closed = false;
     HMENU MenuBar = nullptr;
@@ -174,6 +176,8 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
                                     reinterpret_cast<THandle>(LParam));
                 if (It != State->Buttons.end()) {
                     State->Listener->PaletteClicked(static_cast<int>(It - State->Buttons.begin()));
+                    // The keys go to the form, where Esc takes the drop back, as in the Qt window.
+                    SetFocus(State->Surface);
                     return 0;
                 }
             }
@@ -223,6 +227,50 @@ LRESULT CALLBACK TabProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
     return DefSubclassProc(Window, Message, WParam, LParam);
 }
 
+bool AltHeld() {
+    return (GetKeyState(VK_MENU) & 0x8000) != 0;
+}
+
+// Holds the modifier keys as given, in the thread's key state, while it lives; the state as it was
+// comes back afterwards.
+class THeldKeys {
+public:
+    THeldKeys(bool Ctrl, bool Shift, bool Alt) {
+        GetKeyboardState(FSaved);
+        BYTE Keys[256];
+        std::copy(std::begin(FSaved), std::end(FSaved), std::begin(Keys));
+        Keys[VK_CONTROL] = Keys[VK_LCONTROL] = Ctrl ? 0x80 : 0;
+        Keys[VK_SHIFT] = Keys[VK_LSHIFT] = Shift ? 0x80 : 0;
+        Keys[VK_MENU] = Keys[VK_LMENU] = Alt ? 0x80 : 0;
+        SetKeyboardState(Keys);
+    }
+    ~THeldKeys() { SetKeyboardState(FSaved); }
+    THeldKeys(const THeldKeys&) = delete;
+    THeldKeys& operator=(const THeldKeys&) = delete;
+
+private:
+    BYTE FSaved[256];
+};
+
+std::optional<TDesignKey> DesignKeyOf(WPARAM Key) {
+    switch (Key) {
+    case VK_LEFT:
+        return TDesignKey::dkLeft;
+    case VK_RIGHT:
+        return TDesignKey::dkRight;
+    case VK_UP:
+        return TDesignKey::dkUp;
+    case VK_DOWN:
+        return TDesignKey::dkDown;
+    case VK_ESCAPE:
+        return TDesignKey::dkEscape;
+    case VK_DELETE:
+        return TDesignKey::dkDelete;
+    default:
+        return std::nullopt;
+    }
+}
+
 LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
     LRESULT Painted = 0;
@@ -232,19 +280,23 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
         int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
         int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
         switch (Message) {
+        case WM_LBUTTONDBLCLK:
+            if (State->Listener->SurfaceDoubleClicked(X, Y))
+                return 0;
+            [[fallthrough]];
         case WM_LBUTTONDOWN:
             SetFocus(Window);
             SetCapture(Window);
-            State->Listener->SurfacePressed(X, Y, (WParam & (MK_SHIFT | MK_CONTROL)) != 0);
+            State->Listener->SurfacePressed(X, Y, (WParam & (MK_SHIFT | MK_CONTROL)) != 0, AltHeld());
             return 0;
         case WM_MOUSEMOVE:
             if ((WParam & MK_LBUTTON) && GetCapture() == Window)
-                State->Listener->SurfaceDragged(X, Y);
+                State->Listener->SurfaceDragged(X, Y, AltHeld());
             return 0;
         case WM_LBUTTONUP:
             if (GetCapture() == Window)
                 ReleaseCapture();
-            State->Listener->SurfaceReleased(X, Y);
+            State->Listener->SurfaceReleased(X, Y, AltHeld());
             return 0;
         case WM_RBUTTONDOWN:
             SetFocus(Window);
@@ -266,12 +318,9 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
                 State->Listener->ContextMenuAsked(0, 0, true);
                 return 0;
             }
-            if (WParam == VK_DELETE) {
-                State->Listener->DeletePressed();
-                return 0;
-            }
-            if (WParam == VK_ESCAPE) {
-                State->Listener->EscapePressed();
+            if (std::optional<TDesignKey> Key = DesignKeyOf(WParam)) {
+                State->Listener->DesignKeyPressed(*Key, (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                                                  (GetKeyState(VK_CONTROL) & 0x8000) != 0);
                 return 0;
             }
             break;
@@ -344,7 +393,8 @@ void RegisterClasses() {
     INITCOMMONCONTROLSEX Controls{sizeof(Controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&Controls);
     RegisterWindowClass(L"CrDesignHostMain", FrameProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    RegisterWindowClass(L"CrDesignSurface", SurfaceProc, nullptr);
+    // The surface tells a double-click (a component's editor) from two clicks.
+    RegisterWindowClass(L"CrDesignSurface", SurfaceProc, nullptr, CS_DBLCLKS);
     RegisterWindowClass(L"CrDesignHostList", ListProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     Done = true;
 }
@@ -417,6 +467,12 @@ void TFrame::TState::PaintSurface(HDC Dc) {
         }
     }
     DeleteDC(Source);
+    if (FormSelected)
+        for (auto [X, Y] : FormHandles(FormWidth, FormHeight)) {
+            RECT Handle{Form.left + X, Form.top + Y, Form.left + X + FormHandleSize,
+                        Form.top + Y + FormHandleSize};
+            FillRect(Memory, &Handle, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
     SelectObject(Memory, OldFont);
     BitBlt(Dc, 0, 0, Client.right, Client.bottom, Memory, 0, 0, SRCCOPY);
     SelectObject(Memory, OldBack);
@@ -547,9 +603,10 @@ void TFrame::SetPaletteDown(int Index) {
                      static_cast<int>(I) == Index ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons) {
+void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool FormSelected) {
     FState->FormWidth = Width;
     FState->FormHeight = Height;
+    FState->FormSelected = FormSelected;
     FState->ClearIconBitmaps();
     FState->Icons = std::move(Icons);
     for (TIcon& Icon : FState->Icons) {
@@ -699,13 +756,23 @@ void TFrame::ClickPaletteButton(int Index) {
     SendMessageW(static_cast<HWND>(FState->Buttons.at(static_cast<size_t>(Index))), BM_CLICK, 0, 0);
 }
 
-void TFrame::PressOnSurface(int X, int Y) {
+void TFrame::PressOnSurface(int X, int Y, bool Alt) {
+    THeldKeys Held(false, false, Alt);
     LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
 }
 
-void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY) {
+void TFrame::DoubleClickOnSurface(int X, int Y) {
+    LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
+    SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
+    SendMessageW(FState->Surface, WM_LBUTTONDBLCLK, MK_LBUTTON, At);
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
+}
+
+void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt) {
+    THeldKeys Held(false, false, Alt);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON,
                  MAKELPARAM(FromX + SurfaceMargin, FromY + SurfaceMargin));
     SendMessageW(FState->Surface, WM_MOUSEMOVE, MK_LBUTTON,
@@ -1048,16 +1115,10 @@ void TFrame::SetMenuKeys(std::string Keys) {
 }
 
 void TFrame::PressKey(char Letter, bool Ctrl, bool Shift) {
-    BYTE Saved[256], Keys[256];
-    GetKeyboardState(Saved);
-    std::copy(std::begin(Saved), std::end(Saved), std::begin(Keys));
-    Keys[VK_CONTROL] = Keys[VK_LCONTROL] = Ctrl ? 0x80 : 0;
-    Keys[VK_SHIFT] = Keys[VK_LSHIFT] = Shift ? 0x80 : 0;
-    SetKeyboardState(Keys);
+    THeldKeys Held(Ctrl, Shift, false);
     HWND Focus = GetFocus();
     MSG Message{Focus ? Focus : FState->Surface, WM_KEYDOWN, static_cast<WPARAM>(Letter), 1, 0, {}};
     FState->Dispatch(Message);
-    SetKeyboardState(Saved);
 }
 
 std::vector<TIcon> TFrame::ShownIcons() const {

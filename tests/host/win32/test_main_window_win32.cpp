@@ -436,6 +436,143 @@ TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
 }
 
+// As in the Qt window, a drag on the form's right or bottom border, or on its corner, selects the form
+// and resizes its client area to the grid's nearest line, with Alt to the pixel; one step each.
+TEST_F(Win32MainWindow, TheFormIsResizedByDraggingItsBorderOrCorner) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    TForm& Form = Window.Designer().Form();
+    DropFirstClass(Window, 16, 16);
+    const int W = Form.ClientWidth(), H = Form.ClientHeight();
+    const struct {
+        TPoint Grab;
+        TPoint Release;
+        bool Alt;
+        TPoint Client;
+    } Cases[] = {
+        {{W - 2, H / 2}, {203, 40}, false, {200, H}},
+        {{100, H - 1}, {20, 149}, false, {200, 152}},
+        {{198, 150}, {301, 243}, false, {304, 240}},
+        {{302, 100}, {307, 100}, true, {307, 240}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Release.X << "," << Case.Release.Y);
+        Frame.PressOnSurfaceAt(Case.Grab.X, Case.Grab.Y);
+        EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&Form});
+        Frame.ReleaseOnSurface(Case.Grab.X, Case.Grab.Y);
+        Frame.DragOnSurface(Case.Grab.X, Case.Grab.Y, Case.Release.X, Case.Release.Y, Case.Alt);
+        EXPECT_EQ((TPoint{Form.ClientWidth(), Form.ClientHeight()}), Case.Client);
+    }
+    EXPECT_EQ(Window.Designer().UndoName(), "Change ClientWidth");
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+}
+
+// As in the Qt window, a drop lands on the grid and a drag puts the grabbed component on it; with
+// Alt held, both go where the mouse says.
+TEST_F(Win32MainWindow, DropsAndDragsKeepToTheGridUnlessAltIsHeld) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    TForm& Form = Window.Designer().Form();
+    auto DropAt = [&](int X, int Y, bool Alt) {
+        Frame.ClickPaletteButton(0);
+        Frame.PressOnSurface(X, Y, Alt);
+        return Form.Components(Form.ComponentCount() - 1);
+    };
+    TComponent* Snapped = DropAt(21, 14, false);
+    TComponent* Free = DropAt(138, 114, true);
+    ASSERT_EQ(Form.ComponentCount(), 2);
+    EXPECT_EQ(Host::DesignPosition(*Snapped), (TPoint{24, 16}));
+    EXPECT_EQ(Host::DesignPosition(*Free), (TPoint{138, 114}));
+    Frame.DragOnSurface(143, 119, 143 + 13, 119 + 5);
+    EXPECT_EQ(Host::DesignPosition(*Free), (TPoint{152, 120}));
+    Frame.DragOnSurface(157, 125, 157 + 3, 125 + 7, true);
+    EXPECT_EQ(Host::DesignPosition(*Free), (TPoint{155, 127}));
+    EXPECT_EQ(Host::DesignPosition(*Snapped), (TPoint{24, 16}));
+}
+
+// The surface's keys are the Qt window's: the arrows move the selection by the grid or with Ctrl by
+// a pixel, one step each; Shift resizes what has a size, the form; Esc selects the form, or takes
+// back a pending drop.
+TEST_F(Win32MainWindow, TheArrowKeysMoveOrResizeTheSelectionAndEscSelectsTheForm) {
+    using namespace Host::Win32Main;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Host::TDesigner& Designer = Window.Designer();
+    TForm& Form = Designer.Form();
+    Frame.Show();
+    TComponent* A = &DropFirstClass(Window, 40, 48);
+    TComponent* B = &DropFirstClass(Window, 160, 48);
+    std::vector<TComponent*> Both{A, B};
+    Designer.Select(Both);
+    struct TCase {
+        char Key;
+        bool Ctrl;
+        bool Shift;
+        TPoint Moved;
+    };
+    for (TCase Case : {TCase{KeyRight, false, false, {8, 0}}, TCase{KeyDown, false, false, {0, 8}},
+                       TCase{KeyLeft, true, false, {-1, 0}}, TCase{KeyUp, true, false, {0, -1}},
+                       TCase{KeyRight, false, true, {0, 0}}}) {
+        SCOPED_TRACE(testing::Message()
+                     << int(Case.Key) << (Case.Ctrl ? " Ctrl" : "") << (Case.Shift ? " Shift" : ""));
+        const TPoint Before = Host::DesignPosition(*A), BBefore = Host::DesignPosition(*B);
+        Frame.PressKey(Case.Key, Case.Ctrl, Case.Shift);
+        EXPECT_EQ(Host::DesignPosition(*A), (TPoint{Before.X + Case.Moved.X, Before.Y + Case.Moved.Y}));
+        EXPECT_EQ(Host::DesignPosition(*B), (TPoint{BBefore.X + Case.Moved.X, BBefore.Y + Case.Moved.Y}));
+        EXPECT_EQ(Frame.ShownIcon(u"TestWidget1")->X, Host::DesignPosition(*A).X);
+        EXPECT_EQ(Frame.ShownIcon(u"TestWidget1")->Y, Host::DesignPosition(*A).Y);
+    }
+    // Each key is one step, which one undo takes back.
+    EXPECT_EQ(Designer.UndoName(), "Move");
+    Frame.PressKey('Z', true, false);
+    EXPECT_EQ(Host::DesignPosition(*A), (TPoint{47, 56}));
+    // At the surface's left the group goes as far as it can, not off it.
+    Designer.Move(*A, 3, 56);
+    Frame.PressKey(KeyLeft, false, false);
+    EXPECT_EQ(Host::DesignPosition(*A), (TPoint{0, 56}));
+    EXPECT_EQ(Host::DesignPosition(*B), (TPoint{164, 56}));
+
+    // Esc selects the components' parent, the form, and keeps it selected; Shift then resizes its
+    // client area by the grid, with Ctrl by a pixel.
+    Frame.PressKey(KeyEscape, false, false);
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{&Form});
+    Frame.PressKey(KeyEscape, false, false);
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{&Form});
+    const TPoint Client{Form.ClientWidth(), Form.ClientHeight()};
+    Frame.PressKey(KeyRight, false, true);
+    Frame.PressKey(KeyDown, true, true);
+    EXPECT_EQ((TPoint{Form.ClientWidth(), Form.ClientHeight()}), (TPoint{Client.X + 8, Client.Y + 1}));
+    EXPECT_EQ(Designer.UndoName(), "Change ClientHeight");
+    // A plain arrow has nothing to move.
+    Frame.PressKey(KeyRight, false, false);
+    EXPECT_EQ(Form.ClientWidth(), Client.X + 8);
+    EXPECT_EQ(Host::DesignPosition(*A), (TPoint{0, 56}));
+
+    // With a palette button down, Esc takes the drop back and leaves the selection alone.
+    Designer.Select(A);
+    Frame.ClickPaletteButton(0);
+    Frame.PressKey(KeyEscape, false, false);
+    EXPECT_FALSE(Frame.PaletteButtonDown(0));
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{A});
+    Frame.PressOnSurface(300, 200);
+    EXPECT_EQ(Form.ComponentCount(), 2);
+}
+
+// A double-click on a component calls its editor's Edit; elsewhere it is a click.
+TEST_F(Win32MainWindow, ADoubleClickCallsTheEditorsEdit) {
+    TWin32MainWindow Window(*Package);
+    std::vector<std::u16string> Boxes;
+    WatchBoxes(Boxes);
+    auto& Frame = Window.Frame();
+    TForm& Form = Window.Designer().Form();
+    DropFirstClass(Window, 40, 48);
+    Frame.DoubleClickOnSurface(45, 55);
+    EXPECT_EQ(Boxes, std::vector<std::u16string>{u"Edit of TestWidget1"});
+    Frame.DoubleClickOnSurface(200, 200);
+    EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&Form});
+    EXPECT_EQ(Boxes, std::vector<std::u16string>{u"Edit of TestWidget1"});
+}
+
 TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheirList) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();
@@ -568,6 +705,16 @@ TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsTe
     const int FormLeft = 298, FormTop = 82;
     EXPECT_EQ(Pixel(FormLeft + 160, FormTop + 160), 0u);
     EXPECT_NE(Pixel(FormLeft + 164, FormTop + 164), 0u);
+    // The selected form has its eight grab handles, black, as in the Qt window; a form whose
+    // component is selected has none.
+    TForm& Form = Window.Designer().Form();
+    const auto Handles = Host::FormHandles(Form.ClientWidth(), Form.ClientHeight());
+    for (auto [X, Y] : Handles)
+        EXPECT_NE(Pixel(FormLeft + X + 2, FormTop + Y + 3), 0u) << X << "," << Y;
+    Window.Frame().PressOnSurface(200, 200);
+    ASSERT_TRUE(Window.Frame().Capture(Picture));
+    for (auto [X, Y] : Handles)
+        EXPECT_EQ(Pixel(FormLeft + X + 2, FormTop + Y + 3), 0u) << X << "," << Y;
 }
 
 TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
@@ -642,7 +789,7 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     TInspectorFrame& Inspector = Window.Inspector().Frame();
     TComponent& Dropped = DropFirstClass(Window, 16, 16);
     using TEnd = TInspectorFrame::TTypingEnd;
-    enum class THow { Typed, Picked, TypedAndLeft, TypedAndEscaped };
+    enum class THow { Typed, Picked, TypedAndLeft, TypedAndTabbed, TypedAndEscaped };
     struct {
         const char16_t* Row;
         THow How;
@@ -651,6 +798,7 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     } const Cases[] = {
         {u"Name", THow::Typed, u"Renamed", "Rename"},
         {u"Tag", THow::TypedAndLeft, u"7", "Change Tag"},
+        {u"Tag", THow::TypedAndTabbed, u"5", "Change Tag"},
         {u"Active", THow::Picked, u"True", "Change Active"},
         {u"Color", THow::Picked, u"clRed", "Change Color"},
         {u"Color", THow::Typed, u"clBlue", "Change Color"},
@@ -669,6 +817,10 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
             break;
         case THow::TypedAndLeft:
             Inspector.TypeIntoRow(Row, C.Value, TEnd::FocusLeaves, Window.Frame().Surface());
+            break;
+        case THow::TypedAndTabbed:
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::StaysOpen);
+            Window.Frame().PressKey(Host::Win32Main::KeyTab, false, false);
             break;
         case THow::TypedAndEscaped:
             Inspector.TypeIntoRow(Row, C.Value, TEnd::Escape);
@@ -691,6 +843,29 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     }
     EXPECT_EQ(Dropped.Name(), u"TestWidget1");
     EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+}
+
+// Tab takes the keyboard focus from a row's value to the next row's, Shift+Tab to the previous
+// one's, round the rows, as in the Qt window; what was typed is committed as the focus leaves it.
+TEST_F(Win32MainWindow, TabAndShiftTabGoFromValueToValueRoundTheRows) {
+    using Host::Win32Main::KeyTab;
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    TComponent& Dropped = DropFirstClass(Window, 16, 16);
+    // Name, Tag, Version (read-only), Color and Active (drop-downs).
+    ASSERT_EQ(Inspector.RowCount(), 5);
+    Inspector.TypeIntoRow(0, u"Tabbed", TInspectorFrame::TTypingEnd::StaysOpen);
+    const struct {
+        bool Shift;
+        int Focused;
+    } Steps[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 0}, {true, 4}, {true, 3}};
+    for (const auto& Step : Steps) {
+        Window.Frame().PressKey(KeyTab, false, Step.Shift);
+        EXPECT_EQ(Inspector.FocusedRow(), Step.Focused)
+            << (Step.Shift ? "Shift+Tab to " : "Tab to ") << Step.Focused;
+    }
+    EXPECT_EQ(Dropped.Name(), u"Tabbed");
+    EXPECT_EQ(Window.Designer().UndoName(), "Rename");
 }
 
 TEST_F(Win32MainWindow, ARefusedValueChangesNothingAndIsReported) {
