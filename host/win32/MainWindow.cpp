@@ -425,8 +425,6 @@ void TWin32MainWindow::DeleteSelection() {
     if (!HasComponentsSelected())
         return;
     AsTheIde([&] { FDesigner.DeleteSelection(); });
-    if (FDesigner.Selection().empty())
-        AsTheIde([&] { FDesigner.Select(&FDesigner.Form()); });
 }
 
 void TWin32MainWindow::DeletePressed() {
@@ -476,8 +474,6 @@ void TWin32MainWindow::CommandChosen(int Id) {
             std::string Text;
             if (AsTheIde([&] { Text = Id == cmCut ? FDesigner.CutSelection() : FDesigner.CopySelection(); }))
                 FFrame->SetClipboardText(Wide(Text));
-            if (FDesigner.Selection().empty())
-                AsTheIde([&] { FDesigner.Select(&FDesigner.Form()); });
         }
         break;
     case cmPaste:
@@ -486,16 +482,9 @@ void TWin32MainWindow::CommandChosen(int Id) {
     case cmDelete:
         DeleteSelection();
         break;
-    case cmSelectAll: {
-        TForm& Form = FDesigner.Form();
-        std::vector<TComponent*> All;
-        for (Integer I = 0; I < Form.ComponentCount(); ++I)
-            All.push_back(Form.Components(I));
-        if (All.empty())
-            All.push_back(&Form);
-        AsTheIde([&] { FDesigner.Select(All); });
+    case cmSelectAll:
+        AsTheIde([&] { FDesigner.SelectAll(); });
         break;
-    }
     case cmInstallPackage: {
         std::string Name = ChoosePackage
                                ? ChoosePackage()
