@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -42,10 +43,6 @@ constexpr int EdgeZone = 6;
 constexpr int HandleSize = 6;
 
 } // namespace
-
-int SnapToGrid(int Value) {
-    return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
-}
 
 // TDesignSurface
 
@@ -543,19 +540,25 @@ void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TDesignSurface::keyPressEvent(QKeyEvent* Event) {
     const Qt::KeyboardModifiers Mods = Event->modifiers();
     const bool ShiftF10 = Event->key() == Qt::Key_F10 && (Mods & Qt::ShiftModifier);
-    QPoint Direction;
+    std::optional<TDesignKey> DesignKey;
     switch (Event->key()) {
     case Qt::Key_Left:
-        Direction = {-1, 0};
+        DesignKey = TDesignKey::dkLeft;
         break;
     case Qt::Key_Right:
-        Direction = {1, 0};
+        DesignKey = TDesignKey::dkRight;
         break;
     case Qt::Key_Up:
-        Direction = {0, -1};
+        DesignKey = TDesignKey::dkUp;
         break;
     case Qt::Key_Down:
-        Direction = {0, 1};
+        DesignKey = TDesignKey::dkDown;
+        break;
+    case Qt::Key_Escape:
+        DesignKey = TDesignKey::dkEscape;
+        break;
+    case Qt::Key_Delete:
+        DesignKey = TDesignKey::dkDelete;
         break;
     default:
         break;
@@ -574,20 +577,9 @@ void TDesignSurface::keyPressEvent(QKeyEvent* Event) {
         FWindow.CopySelection();
     } else if (Event->matches(QKeySequence::Paste)) {
         FWindow.Paste();
-    } else if (!Direction.isNull()) {
-        // By the grid, or with Ctrl by one pixel; Shift resizes what has a size.
-        const int Step = (Mods & Qt::ControlModifier) ? 1 : GridStep;
-        if (Mods & Qt::ShiftModifier)
-            FWindow.ResizeSelection(QSize(Direction.x() * Step, Direction.y() * Step));
-        else
-            FWindow.MoveSelection(Direction * Step);
-    } else if (Event->key() == Qt::Key_Delete) {
-        FWindow.DeleteSelection();
-    } else if (Event->key() == Qt::Key_Escape) {
-        if (FWindow.PendingClass())
-            FWindow.ClearPendingClass();
-        else
-            FWindow.SelectForm();
+    } else if (DesignKey) {
+        FWindow.DesignKeyPressed(*DesignKey, (Mods & Qt::ShiftModifier) != 0,
+                                 (Mods & Qt::ControlModifier) != 0);
     } else if (Event->key() == Qt::Key_Menu || ShiftF10) {
         ShowMenuOfSelection();
     } else {

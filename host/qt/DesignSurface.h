@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "SurfaceInput.h"
 
 #include <QWidget>
 
@@ -16,15 +17,10 @@ namespace Host {
 
 class TMainWindow;
 
-// The grid of the design surface: a dot every GridStep pixels, which drops, drags, the arrow keys
-// and the form's border snap to unless Alt is held.
-constexpr int GridStep = 8;
 // What a component's icon takes on the surface: the palette bitmap's box in its top left corner,
 // the name under it. Only the box is hit by the mouse.
 constexpr QSize IconSize(84, 46);
 constexpr QRect IconBox(0, 0, 28, 28);
-
-int SnapToGrid(int Value);
 
 // The design form: its client area with a dotted grid, as the IDE's form designer draws it, inside a
 // scroller, and the components' icons, each its palette icon with its name under it, at its design

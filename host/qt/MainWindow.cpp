@@ -643,27 +643,17 @@ void TMainWindow::MoveSelection(QPoint Delta) {
         AsTheIde([&] { FDesigner.MoveSelection(Delta.x(), Delta.y()); });
 }
 
-void TMainWindow::ResizeSelection(QSize Delta) {
-    if (!IsSelected(FDesigner.Form()))
-        return;
-    TForm& Form = FDesigner.Form();
-    ResizeForm(QSize(Form.ClientWidth(), Form.ClientHeight()) + Delta);
-}
-
 void TMainWindow::ResizeForm(QSize ClientSize) {
     TUserAction Action(*this);
-    TComponent* Form = &FDesigner.Form();
-    // Through the inspector's rows, so that each is a step of the history as a typed value is.
-    auto Set = [&](const char* Path, int Now, int Wanted) {
-        Wanted = std::max(GridStep, Wanted);
-        if (Wanted != Now)
-            AsTheIde([&] {
-                FDesigner.SetRowValue(FDesigner.InspectorRow(std::span<TComponent* const>(&Form, 1), Path),
-                                      Utf8ToUnicode(std::to_string(Wanted)));
-            });
-    };
-    Set("ClientWidth", FDesigner.Form().ClientWidth(), ClientSize.width());
-    Set("ClientHeight", FDesigner.Form().ClientHeight(), ClientSize.height());
+    AsTheIde([&] { ResizeFormClient(FDesigner, ClientSize.width(), ClientSize.height()); });
+}
+
+void TMainWindow::DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) {
+    PressDesignKey(FDesigner, Key, Shift, Ctrl, PendingClass() != nullptr,
+                   {[this](int DX, int DY) { MoveSelection(QPoint(DX, DY)); },
+                    [this](int Width, int Height) { ResizeForm(QSize(Width, Height)); },
+                    [this] { ClearPendingClass(); }, [this] { SelectForm(); },
+                    [this] { DeleteSelection(); }});
 }
 
 TOwned<TComponentEditor> TMainWindow::FillContextMenu(TComponent& Component, QMenu& Menu) {
@@ -719,7 +709,7 @@ void TMainWindow::ShowContextMenu(TComponent& Component, QPoint GlobalPosition, 
 }
 
 void TMainWindow::EditComponent(TComponent& Component) {
-    AsTheIde([&] { GetComponentEditor(&Component, &FDesigner)->Edit(); });
+    AsTheIde([&] { Host::EditComponent(FDesigner, Component); });
     RefreshInspector();
 }
 

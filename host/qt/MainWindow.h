@@ -8,6 +8,7 @@
 #include "Designer.h"
 #include "FormFileCommands.h"
 #include "PackageSet.h"
+#include "SurfaceInput.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -93,11 +94,10 @@ public:
     // The offset by which a drag of Delta moves the selection when Grabbed is the component under
     // the mouse: with Snap, such that Grabbed lands on the grid; kept inside the surface.
     QPoint SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, bool Snap) const;
-    // Resizes what of the selection has a size by Delta: the form's client area (the package's
-    // components have none).
-    void ResizeSelection(QSize Delta);
     // Gives the form's client area that size, at least one grid step each way.
     void ResizeForm(QSize ClientSize);
+    // A key of the design surface, carried out as PressDesignKey decides.
+    void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl);
 
     // The context menu of a component: its editor's verbs, each item prepared by the editor, then
     // the host's own entries (Delete). Opened by a right-click, Shift+F10 and the Menu key.

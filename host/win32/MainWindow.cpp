@@ -9,6 +9,7 @@
 #include "Win32WidgetSet.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace Host {
 
@@ -29,17 +30,11 @@ std::string Utf8(const std::u16string& Text) {
     return UnicodeToUtf8(UnicodeString(Text.begin(), Text.end()));
 }
 
-// The grid of the design surface: drops and drags land on a multiple of it.
-constexpr int GridStep = 8;
 // The inspector's width, at the left of the design surface.
 constexpr int InspectorWidth = 280;
 
 TWin32WidgetSet* NativeWidgets() {
     return dynamic_cast<TWin32WidgetSet*>(&WidgetSet());
-}
-
-int Snap(int Value) {
-    return Value < 0 ? -Snap(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
 }
 
 // The menus' commands; a context menu's verbs are numbered from VerbBase.
@@ -304,9 +299,8 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection) {
     FGrabbed = nullptr;
     if (FPending >= 0) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
-        FPending = -1;
-        FFrame->SetPaletteDown(-1);
-        Act([&] { FDesigner.Drop(Class, TPoint{Snap(X), Snap(Y)}); });
+        CancelDrop();
+        Act([&] { FDesigner.Drop(Class, TPoint{SnapToGrid(X), SnapToGrid(Y)}); });
         return;
     }
     TComponent* Hit = ComponentAt(X, Y);
@@ -326,9 +320,7 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection) {
     });
 }
 
-std::pair<int, int> TWin32MainWindow::DragOffset(int DX, int DY) const {
-    DX = Snap(DX);
-    DY = Snap(DY);
+std::pair<int, int> TWin32MainWindow::ReachOf(int DX, int DY) const {
     for (TComponent* C : FDesigner.Selection()) {
         if (C == &FDesigner.Form())
             continue;
@@ -427,13 +419,34 @@ void TWin32MainWindow::DeleteSelection() {
     AsTheIde([&] { FDesigner.DeleteSelection(); });
 }
 
-void TWin32MainWindow::DeletePressed() {
-    DeleteSelection();
+bool TWin32MainWindow::SurfaceDoubleClicked(int X, int Y) {
+    // On a component's icon its editor's Edit; elsewhere, or while a drop is pending, a press.
+    TComponent* Hit = FPending < 0 ? ComponentAt(X, Y) : nullptr;
+    if (!Hit)
+        return false;
+    FGrabbed = nullptr;
+    AsTheIde([&] { EditComponent(FDesigner, *Hit); });
+    // The editor may have changed any component.
+    ShowForm();
+    return true;
 }
 
-void TWin32MainWindow::EscapePressed() {
+void TWin32MainWindow::CancelDrop() {
     FPending = -1;
     FFrame->SetPaletteDown(-1);
+}
+
+void TWin32MainWindow::DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) {
+    PressDesignKey(
+        FDesigner, Key, Shift, Ctrl, FPending >= 0,
+        {[this](int DX, int DY) {
+             std::tie(DX, DY) = ReachOf(DX, DY);
+             if (DX != 0 || DY != 0)
+                 Act([&] { FDesigner.MoveSelection(DX, DY); });
+         },
+         [this](int Width, int Height) { Act([&] { ResizeFormClient(FDesigner, Width, Height); }); },
+         [this] { CancelDrop(); }, [this] { Act([&] { FDesigner.Select(&FDesigner.Form()); }); },
+         [this] { DeleteSelection(); }});
 }
 
 void TWin32MainWindow::Paste() {

@@ -68,9 +68,9 @@ private:
     void SurfacePressed(int X, int Y, bool AddToSelection) override;
     void SurfaceDragged(int X, int Y) override;
     void SurfaceReleased(int X, int Y) override;
+    bool SurfaceDoubleClicked(int X, int Y) override;
     void ContextMenuAsked(int X, int Y, bool Keyboard) override;
-    void DeletePressed() override;
-    void EscapePressed() override;
+    void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) override;
     void CommandChosen(int Id) override;
     void MenuOpening() override;
     bool CloseAsked() override;
@@ -95,9 +95,11 @@ private:
     bool HasComponentsSelected() const;
     void DeleteSelection();
     void Paste();
-    // The offset a drag of (DX, DY) moves the selection by: on the grid, and none of it off the
-    // surface's top or left.
-    std::pair<int, int> DragOffset(int DX, int DY) const;
+    // The part of an offset (DX, DY) that keeps every selected component off the surface's top and
+    // left; a drag's offset is put on the grid first.
+    std::pair<int, int> ReachOf(int DX, int DY) const;
+    std::pair<int, int> DragOffset(int DX, int DY) const { return ReachOf(SnapToGrid(DX), SnapToGrid(DY)); }
+    void CancelDrop();
 
     // The Windows widget set, for the dialogs that the package's editors open, when none is
     // installed yet; it outlives the design form.

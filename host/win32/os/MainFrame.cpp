@@ -13,6 +13,7 @@
 #include "WindowsText.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace Host::Win32Main {
@@ -174,6 +175,8 @@ LRESULT CALLBACK FrameProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LPar
                                     reinterpret_cast<THandle>(LParam));
                 if (It != State->Buttons.end()) {
                     State->Listener->PaletteClicked(static_cast<int>(It - State->Buttons.begin()));
+                    // The keys go to the form, where Esc takes the drop back, as in the Qt window.
+                    SetFocus(State->Surface);
                     return 0;
                 }
             }
@@ -223,6 +226,25 @@ LRESULT CALLBACK TabProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
     return DefSubclassProc(Window, Message, WParam, LParam);
 }
 
+std::optional<TDesignKey> DesignKeyOf(WPARAM Key) {
+    switch (Key) {
+    case VK_LEFT:
+        return TDesignKey::dkLeft;
+    case VK_RIGHT:
+        return TDesignKey::dkRight;
+    case VK_UP:
+        return TDesignKey::dkUp;
+    case VK_DOWN:
+        return TDesignKey::dkDown;
+    case VK_ESCAPE:
+        return TDesignKey::dkEscape;
+    case VK_DELETE:
+        return TDesignKey::dkDelete;
+    default:
+        return std::nullopt;
+    }
+}
+
 LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     auto* State = WindowState<TFrame::TState>(Window, Message, LParam);
     LRESULT Painted = 0;
@@ -232,6 +254,10 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
         int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
         int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
         switch (Message) {
+        case WM_LBUTTONDBLCLK:
+            if (State->Listener->SurfaceDoubleClicked(X, Y))
+                return 0;
+            [[fallthrough]];
         case WM_LBUTTONDOWN:
             SetFocus(Window);
             SetCapture(Window);
@@ -266,12 +292,9 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
                 State->Listener->ContextMenuAsked(0, 0, true);
                 return 0;
             }
-            if (WParam == VK_DELETE) {
-                State->Listener->DeletePressed();
-                return 0;
-            }
-            if (WParam == VK_ESCAPE) {
-                State->Listener->EscapePressed();
+            if (std::optional<TDesignKey> Key = DesignKeyOf(WParam)) {
+                State->Listener->DesignKeyPressed(*Key, (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                                                  (GetKeyState(VK_CONTROL) & 0x8000) != 0);
                 return 0;
             }
             break;
@@ -344,7 +367,8 @@ void RegisterClasses() {
     INITCOMMONCONTROLSEX Controls{sizeof(Controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&Controls);
     RegisterWindowClass(L"CrDesignHostMain", FrameProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    RegisterWindowClass(L"CrDesignSurface", SurfaceProc, nullptr);
+    // The surface tells a double-click (a component's editor) from two clicks.
+    RegisterWindowClass(L"CrDesignSurface", SurfaceProc, nullptr, CS_DBLCLKS);
     RegisterWindowClass(L"CrDesignHostList", ListProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     Done = true;
 }
@@ -702,6 +726,14 @@ void TFrame::ClickPaletteButton(int Index) {
 void TFrame::PressOnSurface(int X, int Y) {
     LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
+}
+
+void TFrame::DoubleClickOnSurface(int X, int Y) {
+    LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
+    SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
+    SendMessageW(FState->Surface, WM_LBUTTONDBLCLK, MK_LBUTTON, At);
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
 }
 

@@ -4,6 +4,8 @@
 // input; the designer model behind it decides what any of it means.
 #pragma once
 
+#include "SurfaceInput.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -83,7 +85,12 @@ struct TFileFilter {
 };
 
 // Keys beside the letters, for PressKey and SetMenuKeys (the system's codes of the keys).
+constexpr char KeyTab = 0x09;
 constexpr char KeyReturn = 0x0D;
+constexpr char KeyEscape = 0x1B;
+constexpr char KeyLeft = 0x25;
+constexpr char KeyUp = 0x26;
+constexpr char KeyRight = 0x27;
 constexpr char KeyDown = 0x28;
 constexpr char KeyMenu = 0x5D;
 constexpr char KeyF10 = 0x79;
@@ -101,10 +108,13 @@ public:
     // The mouse moved with the left button held since a press on the surface.
     virtual void SurfaceDragged(int X, int Y) = 0;
     virtual void SurfaceReleased(int X, int Y) = 0;
+    // The second press of a double-click on the surface: true when the listener took it as a
+    // double-click, false when it is to be a press like the first.
+    virtual bool SurfaceDoubleClicked(int X, int Y) = 0;
     // A right-click on the surface, or the context-menu key (Shift+F10, the Menu key) with Keyboard.
     virtual void ContextMenuAsked(int X, int Y, bool Keyboard) = 0;
-    virtual void DeletePressed() = 0;
-    virtual void EscapePressed() = 0;
+    // A key of the design surface while it has the keyboard focus, with Shift and Ctrl as held.
+    virtual void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) = 0;
     // A menu entry or its accelerator was chosen.
     virtual void CommandChosen(int Id) = 0;
     // A menu of the menu bar is about to drop down: its entries are made to match the form.
@@ -213,6 +223,8 @@ public:
     std::u16string PaletteButtonText(int Index) const;
     void ClickPaletteButton(int Index);
     void PressOnSurface(int X, int Y);
+    // Two clicks at (X, Y), the second as the system reports a double-click's.
+    void DoubleClickOnSurface(int X, int Y);
     void DragOnSurface(int FromX, int FromY, int ToX, int ToY);
     void PressDeleteKey();
     bool Exists() const;

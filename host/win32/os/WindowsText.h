@@ -33,11 +33,12 @@ template <class T> T* WindowState(HWND Window, UINT Message, LPARAM LParam) {
     return reinterpret_cast<T*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
 }
 
-// Registers a class of our own windows, with the arrow cursor; Background null: the window paints
-// all of it.
-inline void RegisterWindowClass(const wchar_t* Name, WNDPROC Procedure, HBRUSH Background) {
+// Registers a class of our own windows, with the arrow cursor and the class styles Style (CS_DBLCLKS:
+// double-clicks); Background null: the window paints all of it.
+inline void RegisterWindowClass(const wchar_t* Name, WNDPROC Procedure, HBRUSH Background, UINT Style = 0) {
     WNDCLASSEXW Class{};
     Class.cbSize = sizeof(Class);
+    Class.style = Style;
     Class.lpfnWndProc = Procedure;
     Class.hInstance = GetModuleHandleW(nullptr);
     Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));

@@ -436,6 +436,89 @@ TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
 }
 
+// The surface's keys are the Qt window's: the arrows move the selection by the grid or with Ctrl by
+// a pixel, one step each; Shift resizes what has a size, the form; Esc selects the form, or takes
+// back a pending drop.
+TEST_F(Win32MainWindow, TheArrowKeysMoveOrResizeTheSelectionAndEscSelectsTheForm) {
+    using namespace Host::Win32Main;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Host::TDesigner& Designer = Window.Designer();
+    TForm& Form = Designer.Form();
+    Frame.Show();
+    TComponent* A = &DropFirstClass(Window, 40, 48);
+    TComponent* B = &DropFirstClass(Window, 160, 48);
+    std::vector<TComponent*> Both{A, B};
+    Designer.Select(Both);
+    struct TCase {
+        char Key;
+        bool Ctrl;
+        bool Shift;
+        TPoint Moved;
+    };
+    for (TCase Case : {TCase{KeyRight, false, false, {8, 0}}, TCase{KeyDown, false, false, {0, 8}},
+                       TCase{KeyLeft, true, false, {-1, 0}}, TCase{KeyUp, true, false, {0, -1}},
+                       TCase{KeyRight, false, true, {0, 0}}}) {
+        SCOPED_TRACE(testing::Message()
+                     << int(Case.Key) << (Case.Ctrl ? " Ctrl" : "") << (Case.Shift ? " Shift" : ""));
+        const TPoint Before = Host::DesignPosition(*A), BBefore = Host::DesignPosition(*B);
+        Frame.PressKey(Case.Key, Case.Ctrl, Case.Shift);
+        EXPECT_EQ(Host::DesignPosition(*A), (TPoint{Before.X + Case.Moved.X, Before.Y + Case.Moved.Y}));
+        EXPECT_EQ(Host::DesignPosition(*B), (TPoint{BBefore.X + Case.Moved.X, BBefore.Y + Case.Moved.Y}));
+        EXPECT_EQ(Frame.ShownIcon(u"TestWidget1")->X, Host::DesignPosition(*A).X);
+        EXPECT_EQ(Frame.ShownIcon(u"TestWidget1")->Y, Host::DesignPosition(*A).Y);
+    }
+    // Each key is one step, which one undo takes back.
+    EXPECT_EQ(Designer.UndoName(), "Move");
+    Frame.PressKey('Z', true, false);
+    EXPECT_EQ(Host::DesignPosition(*A), (TPoint{47, 56}));
+    // At the surface's left the group goes as far as it can, not off it.
+    Designer.Move(*A, 3, 56);
+    Frame.PressKey(KeyLeft, false, false);
+    EXPECT_EQ(Host::DesignPosition(*A), (TPoint{0, 56}));
+    EXPECT_EQ(Host::DesignPosition(*B), (TPoint{164, 56}));
+
+    // Esc selects the components' parent, the form, and keeps it selected; Shift then resizes its
+    // client area by the grid, with Ctrl by a pixel.
+    Frame.PressKey(KeyEscape, false, false);
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{&Form});
+    Frame.PressKey(KeyEscape, false, false);
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{&Form});
+    const TPoint Client{Form.ClientWidth(), Form.ClientHeight()};
+    Frame.PressKey(KeyRight, false, true);
+    Frame.PressKey(KeyDown, true, true);
+    EXPECT_EQ((TPoint{Form.ClientWidth(), Form.ClientHeight()}), (TPoint{Client.X + 8, Client.Y + 1}));
+    EXPECT_EQ(Designer.UndoName(), "Change ClientHeight");
+    // A plain arrow has nothing to move.
+    Frame.PressKey(KeyRight, false, false);
+    EXPECT_EQ(Form.ClientWidth(), Client.X + 8);
+    EXPECT_EQ(Host::DesignPosition(*A), (TPoint{0, 56}));
+
+    // With a palette button down, Esc takes the drop back and leaves the selection alone.
+    Designer.Select(A);
+    Frame.ClickPaletteButton(0);
+    Frame.PressKey(KeyEscape, false, false);
+    EXPECT_FALSE(Frame.PaletteButtonDown(0));
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{A});
+    Frame.PressOnSurface(300, 200);
+    EXPECT_EQ(Form.ComponentCount(), 2);
+}
+
+// A double-click on a component calls its editor's Edit; elsewhere it is a click.
+TEST_F(Win32MainWindow, ADoubleClickCallsTheEditorsEdit) {
+    TWin32MainWindow Window(*Package);
+    std::vector<std::u16string> Boxes;
+    WatchBoxes(Boxes);
+    auto& Frame = Window.Frame();
+    TForm& Form = Window.Designer().Form();
+    DropFirstClass(Window, 40, 48);
+    Frame.DoubleClickOnSurface(45, 55);
+    EXPECT_EQ(Boxes, std::vector<std::u16string>{u"Edit of TestWidget1"});
+    Frame.DoubleClickOnSurface(200, 200);
+    EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&Form});
+    EXPECT_EQ(Boxes, std::vector<std::u16string>{u"Edit of TestWidget1"});
+}
+
 TEST_F(Win32MainWindow, PackagesInstallThroughTheComponentMenuAndRemoveFromTheirList) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();

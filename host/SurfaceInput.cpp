@@ -1,0 +1,69 @@
+#include "SurfaceInput.h"
+
+#include "DesignRegistry.h"
+#include "Designer.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Host {
+
+int SnapToGrid(int Value) {
+    return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
+}
+
+void PressDesignKey(const TDesigner& Designer, TDesignKey Key, bool Shift, bool Ctrl, bool DropPending,
+                    const TDesignKeyOperations& Operations) {
+    const auto& Selection = Designer.Selection();
+    const TForm& Form = Designer.Form();
+    const bool FormSelected = Selection.size() == 1 && Selection.front() == &Form;
+    const bool Components = !Selection.empty() && !FormSelected;
+    int DX = 0, DY = 0;
+    switch (Key) {
+    case TDesignKey::dkLeft:
+        DX = -1;
+        break;
+    case TDesignKey::dkRight:
+        DX = 1;
+        break;
+    case TDesignKey::dkUp:
+        DY = -1;
+        break;
+    case TDesignKey::dkDown:
+        DY = 1;
+        break;
+    case TDesignKey::dkEscape:
+        if (DropPending)
+            Operations.CancelDrop();
+        else if (!FormSelected)
+            Operations.SelectForm();
+        return;
+    case TDesignKey::dkDelete:
+        if (Components)
+            Operations.DeleteSelection();
+        return;
+    }
+    const int Step = Ctrl ? 1 : GridStep;
+    if (Shift && FormSelected)
+        Operations.ResizeForm(Form.ClientWidth() + DX * Step, Form.ClientHeight() + DY * Step);
+    else if (!Shift && Components)
+        Operations.MoveSelection(DX * Step, DY * Step);
+}
+
+void ResizeFormClient(TDesigner& Designer, int Width, int Height) {
+    TComponent* Form = &Designer.Form();
+    const std::span<TComponent* const> Only(&Form, 1);
+    auto Set = [&](const char* Path, int Now, int Wanted) {
+        Wanted = std::max(GridStep, Wanted);
+        if (Wanted != Now)
+            Designer.SetRowValue(Designer.InspectorRow(Only, Path), Utf8ToUnicode(std::to_string(Wanted)));
+    };
+    Set("ClientWidth", Designer.Form().ClientWidth(), Width);
+    Set("ClientHeight", Designer.Form().ClientHeight(), Height);
+}
+
+void EditComponent(TDesigner& Designer, TComponent& Component) {
+    GetComponentEditor(&Component, &Designer)->Edit();
+}
+
+} // namespace Host

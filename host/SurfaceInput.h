@@ -1,0 +1,57 @@
+// What a person's keys and double-click on the design surface do, decided once for both main
+// windows. A window turns its toolkit's key event into a TDesignKey, and PressDesignKey decides what
+// the key means for the form and the selection now and calls the window's operation for it, which
+// goes to the designer model, where every rule of what may move, be resized or be deleted is kept. The header
+// names the class library's types without including them, so that the Windows frame, which
+// includes <windows.h> and so cannot include the class library's headers, can use the keys too.
+#pragma once
+
+#include <functional>
+
+class TComponent;
+
+namespace Host {
+
+class TDesigner;
+
+// The grid of the design surface: a dot every GridStep pixels, which drops, drags, the arrow keys
+// and the form's border snap to unless Alt is held.
+constexpr int GridStep = 8;
+// The nearest multiple of GridStep (halves away from 0).
+int SnapToGrid(int Value);
+
+// The keys of the design surface (the menus' keys and the context-menu keys are the windows' own).
+enum class TDesignKey { dkLeft, dkRight, dkUp, dkDown, dkEscape, dkDelete };
+
+// What a window does for the keys of its design surface, each called as PressDesignKey decides.
+struct TDesignKeyOperations {
+    // Moves the selected components by (DX, DY), as far as the window's surface lets them go.
+    std::function<void(int DX, int DY)> MoveSelection;
+    // Gives the form's client area that size (ResizeFormClient).
+    std::function<void(int Width, int Height)> ResizeForm;
+    // Takes back the palette class waiting for a click on the form.
+    std::function<void()> CancelDrop;
+    // Selects the parent of the selected components: the form.
+    std::function<void()> SelectForm;
+    // Deletes the selected components (the form stays).
+    std::function<void()> DeleteSelection;
+};
+
+// Carries out Key, pressed with Shift and Ctrl held as given: an arrow moves the selected
+// components by the grid, with Ctrl by one pixel; with Shift it resizes what of the selection has a
+// size, the form (the package's components have no size), by the same steps. Esc takes back a
+// pending drop (DropPending), or else selects the selection's parent, the form. Del deletes the
+// selected components. A key with nothing to act on calls nothing.
+void PressDesignKey(const TDesigner& Designer, TDesignKey Key, bool Shift, bool Ctrl, bool DropPending,
+                    const TDesignKeyOperations& Operations);
+
+// Gives the form's client area that size, at least GridStep each way, through the inspector's rows
+// ClientWidth and ClientHeight, so that each change is a step of the history as a typed value is.
+// What the rows' editors raise propagates.
+void ResizeFormClient(TDesigner& Designer, int Width, int Height);
+
+// A double-click on a component's icon while no drop is pending: its component editor's Edit, as
+// the IDE calls it. What the editor raises propagates.
+void EditComponent(TDesigner& Designer, TComponent& Component);
+
+} // namespace Host
