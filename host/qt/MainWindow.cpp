@@ -2,6 +2,7 @@
 
 #include "DesignSurface.h"
 #include "IdeCall.h"
+#include "InspectorKeys.h"
 #include "QtClassicStyle.h"
 #include "QtFonts.h"
 #include "QtLook.h"
@@ -171,12 +172,33 @@ class TInspectorTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
 
+    // Whether a value editor is open for typing.
+    bool IsTyping() const { return state() == EditingState; }
     // Closes the value editor that is open for typing, without writing what it holds.
     void DiscardEditor() {
         if (state() != EditingState)
             return;
         if (QWidget* Editor = indexWidget(currentIndex()))
             closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    // Tab and Shift+Tab, from a value being typed (which they commit), from a row's drop-down or
+    // from the current row, go to the value of the row TabbedRow names, never to a name or to the
+    // dialog buttons' column.
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override {
+        if (Action != MoveNext && Action != MovePrevious)
+            return QTableWidget::moveCursor(Action, Modifiers);
+        // A drop-down holds the keyboard focus without making its row current.
+        int Row = currentRow();
+        QWidget* Focus = QApplication::focusWidget();
+        for (int R = 0; Focus && R < rowCount(); ++R)
+            if (QWidget* Cell = cellWidget(R, 1); Cell && (Cell == Focus || Cell->isAncestorOf(Focus))) {
+                Row = R;
+                break;
+            }
+        const int Next = TabbedRow(Row, rowCount(), Action == MovePrevious);
+        return Next < 0 ? QModelIndex() : model()->index(Next, 1);
     }
 };
 
@@ -975,9 +997,12 @@ void TMainWindow::RefreshInspector() {
     FRefreshing = true;
     FRowsRead = FChanges;
     // What a person has open for typing belongs to the rows shown until now: it goes without
-    // writing what it holds, as it would with its row.
+    // writing what it holds, as it would with its row. A value opened on the rows of the same
+    // components (Tab from a value just committed opens the next one) opens again over the new rows.
+    const int Editing = FInspector->IsTyping() && FRowsOf == FShown ? FInspector->currentRow() : -1;
     FInspector->DiscardEditor();
     FRows.clear();
+    FRowsOf = FShown;
     if (!FShown.empty())
         AsTheIde([&] { FRows = FDesigner.InspectorRows(FShown); });
     // The rows are the same table rows with new contents: a selection of the same class shows
@@ -991,6 +1016,8 @@ void TMainWindow::RefreshInspector() {
     for (size_t I = 0; I < FRows.size(); ++I)
         ShowRow(I);
     FRefreshing = false;
+    if (Editing >= 0 && Editing < Count)
+        FInspector->edit(FInspector->model()->index(Editing, 1));
 }
 
 void TMainWindow::ShowRow(size_t I) {

@@ -236,8 +236,10 @@ private:
     unsigned FChanges = 0;
     unsigned FRowsRead = ~0u;
     bool FChangePending = false;
-    // The designer's rows that the inspector shows, one for each row of the table.
+    // The designer's rows that the inspector shows, one for each row of the table, and the
+    // components they were read for.
     std::vector<TInspectorRow> FRows;
+    std::vector<TComponent*> FRowsOf;
     bool FRefreshing = false;
     bool FRefreshScheduled = false;
 };

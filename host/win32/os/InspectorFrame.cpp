@@ -2,6 +2,8 @@
 // values' controls, one set per row, moved as the rows scroll.
 #include "InspectorFrame.h"
 
+#include "InspectorKeys.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -133,6 +135,34 @@ struct TInspectorFrame::TState {
             return;
         Call([&](TInspectorListener& L) { L.ValueEntered(Row, Text); });
         ShowValue(Combo);
+    }
+
+    // Scrolls the rows so that Row shows.
+    void ScrollTo(int Row) {
+        RECT Client;
+        GetClientRect(Window, &Client);
+        const int Page = std::max(1, static_cast<int>(Client.bottom) / RowHeight);
+        if (Row < TopRow)
+            TopRow = Row;
+        else if (Row >= TopRow + Page)
+            TopRow = Row - Page + 1;
+        else
+            return;
+        Layout();
+    }
+
+    // Tab in a row's value: what was typed goes to the model, then the focus to the value of the
+    // next row (Backwards: of the previous one), its text selected to be typed over.
+    void Tab(HWND Edit, bool Backwards) {
+        const int Row = RowOf(Edit);
+        Commit(Edit);
+        const int Next = TabbedRow(Row, static_cast<int>(Rows.size()), Backwards);
+        if (Next < 0)
+            return;
+        ScrollTo(Next);
+        HWND Target = TypingWindow(Next);
+        SetFocus(Target);
+        SendMessageW(Target, EM_SETSEL, 0, -1);
     }
 
     void Retire(HWND Control) {
@@ -277,10 +307,14 @@ LRESULT CALLBACK ValueEditProc(HWND Edit, UINT Message, WPARAM WParam, LPARAM LP
             SendMessageW(Edit, EM_SETSEL, 0, -1);
             return 0;
         }
+        if (WParam == VK_TAB) {
+            State->Tab(Edit, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+            return 0;
+        }
         break;
     case WM_CHAR:
-        // Enter and Esc were handled as keys; as characters the edit would only beep.
-        if (WParam == L'\r' || WParam == 27)
+        // Enter, Esc and Tab were handled as keys; as characters the edit would only beep.
+        if (WParam == L'\r' || WParam == 27 || WParam == L'\t')
             return 0;
         break;
     case WM_MOUSEWHEEL:
@@ -542,6 +576,11 @@ TInspectorRowView TInspectorFrame::ShownRow(int Row) const {
     return Shown;
 }
 
+int TInspectorFrame::FocusedRow() const {
+    HWND Focus = GetFocus();
+    return Focus ? FState->RowOf(Focus) : -1;
+}
+
 THandle TInspectorFrame::ValueWindow(int Row) const {
     return FState->Rows.at(static_cast<size_t>(Row)).Value;
 }
@@ -562,6 +601,8 @@ void TInspectorFrame::TypeIntoRow(int Row, const std::u16string& Text, TTypingEn
     }
     case TTypingEnd::FocusLeaves:
         SetFocus(static_cast<HWND>(Elsewhere));
+        break;
+    case TTypingEnd::StaysOpen:
         break;
     }
 }

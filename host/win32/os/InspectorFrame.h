@@ -69,8 +69,10 @@ public:
     int RowCount() const;
     TInspectorRowView ShownRow(int Row) const;
     THandle ValueWindow(int Row) const;
-    // How typing into a row ends: Enter, Esc, or the focus moving to another window.
-    enum class TTypingEnd { Enter, Escape, FocusLeaves };
+    // The row whose value (or "..." button) has the keyboard focus, -1 for none.
+    int FocusedRow() const;
+    // How typing into a row ends: Enter, Esc, the focus moving to another window, or not at all.
+    enum class TTypingEnd { Enter, Escape, FocusLeaves, StaysOpen };
     // Types Text over the row's value with the focus on it, then ends as End says (FocusLeaves: to
     // Elsewhere).
     void TypeIntoRow(int Row, const std::u16string& Text, TTypingEnd End = TTypingEnd::Enter,

@@ -1319,6 +1319,52 @@ TEST_F(MainWindow, AValueIsEditedWithOneClickOrByTyping) {
     EXPECT_EQ(Window.Designer().Form().Components(0)->Name(), u"Typed");
 }
 
+// Tab takes the keyboard focus from a row's value to the next row's, Shift+Tab to the previous
+// one's, round the rows, as in the Windows window; what was typed is committed as the focus leaves
+// it, and the value reached opens for typing.
+TEST_F(MainWindow, TabAndShiftTabGoFromValueToValueRoundTheRows) {
+    TMainWindow Window(*Package);
+    Window.show();
+    Window.activateWindow();
+    TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+    QTableWidget& Inspector = *Window.Inspector();
+    // Name, Tag, Version (read-only), Color and Active (drop-downs).
+    ASSERT_EQ(Inspector.rowCount(), 5);
+    // The row whose value has the focus: its editor open for typing, its drop-down, or the row
+    // itself when its value is read-only.
+    auto FocusedRow = [&]() -> int {
+        QWidget* Focus = QApplication::focusWidget();
+        if (QLineEdit* Typing = OpenEditor(Inspector); Typing && Typing == Focus)
+            return Inspector.indexAt(Typing->geometry().center()).row();
+        for (int R = 0; R < Inspector.rowCount(); ++R)
+            if (Inspector.cellWidget(R, 1) && Inspector.cellWidget(R, 1) == Focus)
+                return R;
+        const QTableWidgetItem* Current = Inspector.currentItem();
+        return Focus == &Inspector && Current && Current->column() == 1 &&
+                       !(Current->flags() & Qt::ItemIsEditable)
+                   ? Current->row()
+                   : -1;
+    };
+    QApplication::processEvents();
+    Inspector.setFocus();
+    Inspector.setCurrentCell(0, 1);
+    ASSERT_NE(OpenEditor(Inspector), nullptr);
+    OpenEditor(Inspector)->setText("Tabbed");
+    const struct {
+        bool Shift;
+        int Focused;
+    } Steps[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 0}, {true, 4}, {true, 3}};
+    for (const auto& Step : Steps) {
+        Key(QApplication::focusWidget(), Step.Shift ? Qt::Key_Backtab : Qt::Key_Tab,
+            Step.Shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(FocusedRow(), Step.Focused) << (Step.Shift ? "Shift+Tab to " : "Tab to ") << Step.Focused;
+    }
+    EXPECT_EQ(Widget->Name(), u"Tabbed");
+    EXPECT_EQ(Window.Designer().UndoName(), "Rename");
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(MainWindow, AWheelOverAClosedDropDownScrollsTheInspectorAndChangesNothing) {
     TMainWindow Window(*Package);
     Window.resize(700, 300);

@@ -784,7 +784,7 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     TInspectorFrame& Inspector = Window.Inspector().Frame();
     TComponent& Dropped = DropFirstClass(Window, 16, 16);
     using TEnd = TInspectorFrame::TTypingEnd;
-    enum class THow { Typed, Picked, TypedAndLeft, TypedAndEscaped };
+    enum class THow { Typed, Picked, TypedAndLeft, TypedAndTabbed, TypedAndEscaped };
     struct {
         const char16_t* Row;
         THow How;
@@ -793,6 +793,7 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     } const Cases[] = {
         {u"Name", THow::Typed, u"Renamed", "Rename"},
         {u"Tag", THow::TypedAndLeft, u"7", "Change Tag"},
+        {u"Tag", THow::TypedAndTabbed, u"5", "Change Tag"},
         {u"Active", THow::Picked, u"True", "Change Active"},
         {u"Color", THow::Picked, u"clRed", "Change Color"},
         {u"Color", THow::Typed, u"clBlue", "Change Color"},
@@ -811,6 +812,10 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
             break;
         case THow::TypedAndLeft:
             Inspector.TypeIntoRow(Row, C.Value, TEnd::FocusLeaves, Window.Frame().Surface());
+            break;
+        case THow::TypedAndTabbed:
+            Inspector.TypeIntoRow(Row, C.Value, TEnd::StaysOpen);
+            Window.Frame().PressKey(Host::Win32Main::KeyTab, false, false);
             break;
         case THow::TypedAndEscaped:
             Inspector.TypeIntoRow(Row, C.Value, TEnd::Escape);
@@ -833,6 +838,29 @@ TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTake
     }
     EXPECT_EQ(Dropped.Name(), u"TestWidget1");
     EXPECT_EQ(Window.Designer().UndoName(), "Drop");
+}
+
+// Tab takes the keyboard focus from a row's value to the next row's, Shift+Tab to the previous
+// one's, round the rows, as in the Qt window; what was typed is committed as the focus leaves it.
+TEST_F(Win32MainWindow, TabAndShiftTabGoFromValueToValueRoundTheRows) {
+    using Host::Win32Main::KeyTab;
+    TWin32MainWindow Window(*Package);
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    TComponent& Dropped = DropFirstClass(Window, 16, 16);
+    // Name, Tag, Version (read-only), Color and Active (drop-downs).
+    ASSERT_EQ(Inspector.RowCount(), 5);
+    Inspector.TypeIntoRow(0, u"Tabbed", TInspectorFrame::TTypingEnd::StaysOpen);
+    const struct {
+        bool Shift;
+        int Focused;
+    } Steps[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 0}, {true, 4}, {true, 3}};
+    for (const auto& Step : Steps) {
+        Window.Frame().PressKey(KeyTab, false, Step.Shift);
+        EXPECT_EQ(Inspector.FocusedRow(), Step.Focused)
+            << (Step.Shift ? "Shift+Tab to " : "Tab to ") << Step.Focused;
+    }
+    EXPECT_EQ(Dropped.Name(), u"Tabbed");
+    EXPECT_EQ(Window.Designer().UndoName(), "Rename");
 }
 
 TEST_F(Win32MainWindow, ARefusedValueChangesNothingAndIsReported) {
