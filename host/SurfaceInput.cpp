@@ -12,6 +12,25 @@ int SnapToGrid(int Value) {
     return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
 }
 
+std::array<std::pair<int, int>, 8> FormHandles(int Width, int Height) {
+    const int Right = Width - FormHandleSize, Bottom = Height - FormHandleSize;
+    const int MidX = (Width - 1) / 2 - FormHandleSize / 2, MidY = (Height - 1) / 2 - FormHandleSize / 2;
+    return {{{0, 0},
+             {MidX, 0},
+             {Right, 0},
+             {0, MidY},
+             {Right, MidY},
+             {0, Bottom},
+             {MidX, Bottom},
+             {Right, Bottom}}};
+}
+
+std::pair<int, int> GridDragOffset(int X, int Y, int DX, int DY, bool Snap) {
+    if (!Snap)
+        return {DX, DY};
+    return {SnapToGrid(X + DX) - X, SnapToGrid(Y + DY) - Y};
+}
+
 void PressDesignKey(const TDesigner& Designer, TDesignKey Key, bool Shift, bool Ctrl, bool DropPending,
                     const TDesignKeyOperations& Operations) {
     const auto& Selection = Designer.Selection();

@@ -6,7 +6,9 @@
 // includes <windows.h> and so cannot include the class library's headers, can use the keys too.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <utility>
 
 class TComponent;
 
@@ -19,6 +21,16 @@ class TDesigner;
 constexpr int GridStep = 8;
 // The nearest multiple of GridStep (halves away from 0).
 int SnapToGrid(int Value);
+// The offset by which a drag of (DX, DY) moves the selection when the component under the mouse sits
+// at (X, Y): with Snap (Alt not held), the one that puts that component on the grid's nearest point,
+// else (DX, DY) itself. The window then keeps the group on its surface.
+std::pair<int, int> GridDragOffset(int X, int Y, int DX, int DY, bool Snap);
+
+// The grab handles drawn inside the border of the selected form, as both windows draw them: eight
+// black squares of FormHandleSize pixels at the corners and the middles of the sides of a client
+// area of Width x Height, given by their top-left corners.
+constexpr int FormHandleSize = 6;
+std::array<std::pair<int, int>, 8> FormHandles(int Width, int Height);
 
 // The keys of the design surface (the menus' keys and the context-menu keys are the windows' own).
 enum class TDesignKey { dkLeft, dkRight, dkUp, dkDown, dkEscape, dkDelete };

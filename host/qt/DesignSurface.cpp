@@ -40,7 +40,6 @@ QPoint Snapped(QPoint Point) {
 
 // The edge zone of the form's border that a press grabs to resize it, in pixels inside the border.
 constexpr int EdgeZone = 6;
-constexpr int HandleSize = 6;
 
 } // namespace
 
@@ -317,14 +316,9 @@ void TDesignSurface::ShowMenuOfSelection() {
 }
 
 std::vector<QRect> TDesignSurface::FormHandles() const {
-    const QRect F = FFormRect;
-    const int Right = F.right() - HandleSize + 1, Bottom = F.bottom() - HandleSize + 1;
-    const int MidX = F.center().x() - HandleSize / 2, MidY = F.center().y() - HandleSize / 2;
     std::vector<QRect> Out;
-    for (QPoint Corner :
-         {QPoint(0, 0), QPoint(MidX, 0), QPoint(Right, 0), QPoint(0, MidY), QPoint(Right, MidY),
-          QPoint(0, Bottom), QPoint(MidX, Bottom), QPoint(Right, Bottom)})
-        Out.emplace_back(Corner, QSize(HandleSize, HandleSize));
+    for (auto [X, Y] : Host::FormHandles(FFormRect.width(), FFormRect.height()))
+        Out.emplace_back(X, Y, FormHandleSize, FormHandleSize);
     return Out;
 }
 

@@ -635,10 +635,9 @@ void TMainWindow::DeleteSelection() {
 }
 
 QPoint TMainWindow::SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, bool Snap) const {
-    if (Snap) {
-        TPoint At = DesignPosition(Grabbed);
-        Delta = QPoint(SnapToGrid(At.X + Delta.x()) - At.X, SnapToGrid(At.Y + Delta.y()) - At.Y);
-    }
+    const TPoint At = DesignPosition(Grabbed);
+    const auto [DX, DY] = GridDragOffset(At.X, At.Y, Delta.x(), Delta.y(), Snap);
+    Delta = QPoint(DX, DY);
     std::vector<QRect> Boxes;
     for (TComponent* C : FShown)
         if (!IsForm(*C)) {

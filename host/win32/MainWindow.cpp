@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace Host {
 
@@ -228,7 +229,7 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
                          std::u16string(Name.begin(), Name.end()), Selected});
     }
     FFrame->SetSurface(static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight()),
-                       std::move(Icons));
+                       std::move(Icons), FDesigner.IsSelected(Form));
     UnicodeString FormName = Form.Name();
     std::u16string Status = std::u16string(FormName.begin(), FormName.end());
     const auto& Selection = FDesigner.Selection();
@@ -295,12 +296,14 @@ void TWin32MainWindow::PaletteClicked(int Index) {
     FFrame->SetPaletteDown(FPending);
 }
 
-void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection) {
+void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) {
     FGrabbed = nullptr;
     if (FPending >= 0) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
         CancelDrop();
-        Act([&] { FDesigner.Drop(Class, TPoint{SnapToGrid(X), SnapToGrid(Y)}); });
+        // On the grid's nearest point; with Alt exactly where the mouse is.
+        const TPoint At = Alt ? TPoint{X, Y} : TPoint{SnapToGrid(X), SnapToGrid(Y)};
+        Act([&] { FDesigner.Drop(Class, At); });
         return;
     }
     TComponent* Hit = ComponentAt(X, Y);
@@ -331,19 +334,26 @@ std::pair<int, int> TWin32MainWindow::ReachOf(int DX, int DY) const {
     return {DX, DY};
 }
 
-void TWin32MainWindow::SurfaceDragged(int X, int Y) {
-    // The icons follow the mouse; the form changes once, on the release.
+std::pair<int, int> TWin32MainWindow::DragOffset(const TComponent& Grabbed, int DX, int DY, bool Snap) const {
+    const TPoint At = DesignPosition(Grabbed);
+    std::tie(DX, DY) = GridDragOffset(static_cast<int>(At.X), static_cast<int>(At.Y), DX, DY, Snap);
+    return ReachOf(DX, DY);
+}
+
+void TWin32MainWindow::SurfaceDragged(int X, int Y, bool Alt) {
+    // The icons follow the mouse, the grabbed one on the grid unless Alt is held; the form changes
+    // once, on the release.
     if (!FGrabbed)
         return;
-    auto [DX, DY] = DragOffset(X - FPressX, Y - FPressY);
+    auto [DX, DY] = DragOffset(*FGrabbed, X - FPressX, Y - FPressY, !Alt);
     ShowForm(DX, DY);
 }
 
-void TWin32MainWindow::SurfaceReleased(int X, int Y) {
-    if (!FGrabbed)
+void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
+    TComponent* Grabbed = std::exchange(FGrabbed, nullptr);
+    if (!Grabbed)
         return;
-    FGrabbed = nullptr;
-    auto [DX, DY] = DragOffset(X - FPressX, Y - FPressY);
+    auto [DX, DY] = DragOffset(*Grabbed, X - FPressX, Y - FPressY, !Alt);
     if (DX == 0 && DY == 0) {
         ShowForm();
         return;

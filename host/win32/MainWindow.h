@@ -65,9 +65,9 @@ public:
 
 private:
     void PaletteClicked(int Index) override;
-    void SurfacePressed(int X, int Y, bool AddToSelection) override;
-    void SurfaceDragged(int X, int Y) override;
-    void SurfaceReleased(int X, int Y) override;
+    void SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) override;
+    void SurfaceDragged(int X, int Y, bool Alt) override;
+    void SurfaceReleased(int X, int Y, bool Alt) override;
     bool SurfaceDoubleClicked(int X, int Y) override;
     void ContextMenuAsked(int X, int Y, bool Keyboard) override;
     void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) override;
@@ -96,9 +96,11 @@ private:
     void DeleteSelection();
     void Paste();
     // The part of an offset (DX, DY) that keeps every selected component off the surface's top and
-    // left; a drag's offset is put on the grid first.
+    // left.
     std::pair<int, int> ReachOf(int DX, int DY) const;
-    std::pair<int, int> DragOffset(int DX, int DY) const { return ReachOf(SnapToGrid(DX), SnapToGrid(DY)); }
+    // The offset a drag of (DX, DY) moves the selection by: with Snap, the grabbed component on the
+    // grid (GridDragOffset), and kept by ReachOf.
+    std::pair<int, int> DragOffset(const TComponent& Grabbed, int DX, int DY, bool Snap) const;
     void CancelDrop();
 
     // The Windows widget set, for the dialogs that the package's editors open, when none is

@@ -130,6 +130,7 @@ struct TFrame::TState {
     std::vector<HBITMAP> IconBitmaps;
     int FormWidth = 0;
     int FormHeight = 0;
+    bool FormSelected = false;
     std::vector<TIcon> Icons;
     bool Closed = false;
     HMENU MenuBar = nullptr;
@@ -226,6 +227,31 @@ LRESULT CALLBACK TabProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
     return DefSubclassProc(Window, Message, WParam, LParam);
 }
 
+bool AltHeld() {
+    return (GetKeyState(VK_MENU) & 0x8000) != 0;
+}
+
+// Holds the modifier keys as given, in the thread's key state, while it lives; the state as it was
+// comes back afterwards.
+class THeldKeys {
+public:
+    THeldKeys(bool Ctrl, bool Shift, bool Alt) {
+        GetKeyboardState(FSaved);
+        BYTE Keys[256];
+        std::copy(std::begin(FSaved), std::end(FSaved), std::begin(Keys));
+        Keys[VK_CONTROL] = Keys[VK_LCONTROL] = Ctrl ? 0x80 : 0;
+        Keys[VK_SHIFT] = Keys[VK_LSHIFT] = Shift ? 0x80 : 0;
+        Keys[VK_MENU] = Keys[VK_LMENU] = Alt ? 0x80 : 0;
+        SetKeyboardState(Keys);
+    }
+    ~THeldKeys() { SetKeyboardState(FSaved); }
+    THeldKeys(const THeldKeys&) = delete;
+    THeldKeys& operator=(const THeldKeys&) = delete;
+
+private:
+    BYTE FSaved[256];
+};
+
 std::optional<TDesignKey> DesignKeyOf(WPARAM Key) {
     switch (Key) {
     case VK_LEFT:
@@ -261,16 +287,16 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
         case WM_LBUTTONDOWN:
             SetFocus(Window);
             SetCapture(Window);
-            State->Listener->SurfacePressed(X, Y, (WParam & (MK_SHIFT | MK_CONTROL)) != 0);
+            State->Listener->SurfacePressed(X, Y, (WParam & (MK_SHIFT | MK_CONTROL)) != 0, AltHeld());
             return 0;
         case WM_MOUSEMOVE:
             if ((WParam & MK_LBUTTON) && GetCapture() == Window)
-                State->Listener->SurfaceDragged(X, Y);
+                State->Listener->SurfaceDragged(X, Y, AltHeld());
             return 0;
         case WM_LBUTTONUP:
             if (GetCapture() == Window)
                 ReleaseCapture();
-            State->Listener->SurfaceReleased(X, Y);
+            State->Listener->SurfaceReleased(X, Y, AltHeld());
             return 0;
         case WM_RBUTTONDOWN:
             SetFocus(Window);
@@ -441,6 +467,12 @@ void TFrame::TState::PaintSurface(HDC Dc) {
         }
     }
     DeleteDC(Source);
+    if (FormSelected)
+        for (auto [X, Y] : FormHandles(FormWidth, FormHeight)) {
+            RECT Handle{Form.left + X, Form.top + Y, Form.left + X + FormHandleSize,
+                        Form.top + Y + FormHandleSize};
+            FillRect(Memory, &Handle, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
     SelectObject(Memory, OldFont);
     BitBlt(Dc, 0, 0, Client.right, Client.bottom, Memory, 0, 0, SRCCOPY);
     SelectObject(Memory, OldBack);
@@ -571,9 +603,10 @@ void TFrame::SetPaletteDown(int Index) {
                      static_cast<int>(I) == Index ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons) {
+void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool FormSelected) {
     FState->FormWidth = Width;
     FState->FormHeight = Height;
+    FState->FormSelected = FormSelected;
     FState->ClearIconBitmaps();
     FState->Icons = std::move(Icons);
     for (TIcon& Icon : FState->Icons) {
@@ -723,7 +756,8 @@ void TFrame::ClickPaletteButton(int Index) {
     SendMessageW(static_cast<HWND>(FState->Buttons.at(static_cast<size_t>(Index))), BM_CLICK, 0, 0);
 }
 
-void TFrame::PressOnSurface(int X, int Y) {
+void TFrame::PressOnSurface(int X, int Y, bool Alt) {
+    THeldKeys Held(false, false, Alt);
     LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
@@ -737,7 +771,8 @@ void TFrame::DoubleClickOnSurface(int X, int Y) {
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
 }
 
-void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY) {
+void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt) {
+    THeldKeys Held(false, false, Alt);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON,
                  MAKELPARAM(FromX + SurfaceMargin, FromY + SurfaceMargin));
     SendMessageW(FState->Surface, WM_MOUSEMOVE, MK_LBUTTON,
@@ -1080,16 +1115,10 @@ void TFrame::SetMenuKeys(std::string Keys) {
 }
 
 void TFrame::PressKey(char Letter, bool Ctrl, bool Shift) {
-    BYTE Saved[256], Keys[256];
-    GetKeyboardState(Saved);
-    std::copy(std::begin(Saved), std::end(Saved), std::begin(Keys));
-    Keys[VK_CONTROL] = Keys[VK_LCONTROL] = Ctrl ? 0x80 : 0;
-    Keys[VK_SHIFT] = Keys[VK_LSHIFT] = Shift ? 0x80 : 0;
-    SetKeyboardState(Keys);
+    THeldKeys Held(Ctrl, Shift, false);
     HWND Focus = GetFocus();
     MSG Message{Focus ? Focus : FState->Surface, WM_KEYDOWN, static_cast<WPARAM>(Letter), 1, 0, {}};
     FState->Dispatch(Message);
-    SetKeyboardState(Saved);
 }
 
 std::vector<TIcon> TFrame::ShownIcons() const {

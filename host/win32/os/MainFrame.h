@@ -103,11 +103,11 @@ class TFrameListener {
 public:
     virtual ~TFrameListener() = default;
     virtual void PaletteClicked(int Index) = 0;
-    // Surface coordinates (the form's client area starts at 0, 0).
-    virtual void SurfacePressed(int X, int Y, bool AddToSelection) = 0;
+    // Surface coordinates (the form's client area starts at 0, 0); Alt: the Alt key is held.
+    virtual void SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) = 0;
     // The mouse moved with the left button held since a press on the surface.
-    virtual void SurfaceDragged(int X, int Y) = 0;
-    virtual void SurfaceReleased(int X, int Y) = 0;
+    virtual void SurfaceDragged(int X, int Y, bool Alt) = 0;
+    virtual void SurfaceReleased(int X, int Y, bool Alt) = 0;
     // The second press of a double-click on the surface: true when the listener took it as a
     // double-click, false when it is to be a press like the first.
     virtual bool SurfaceDoubleClicked(int X, int Y) = 0;
@@ -156,8 +156,9 @@ public:
     // Remove is enabled on the rows CanRemove accepts and calls Remove with the row.
     void ShowList(const std::u16string& Title, const std::function<std::vector<std::u16string>()>& Items,
                   const std::function<bool(int Row)>& CanRemove, const std::function<void(int Row)>& Remove);
-    // The design form's client size and its components.
-    void SetSurface(int Width, int Height, std::vector<TIcon> Icons);
+    // The design form's client size and its components; FormSelected: the form shows its grab
+    // handles.
+    void SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool FormSelected);
     // A child window of Window() shown at the left of the design surface, Width pixels wide.
     void SetSidePane(THandle Pane, int Width);
     void SetStatus(const std::u16string& Text);
@@ -222,10 +223,11 @@ public:
     bool PaletteButtonHasBitmap(int Index) const;
     std::u16string PaletteButtonText(int Index) const;
     void ClickPaletteButton(int Index);
-    void PressOnSurface(int X, int Y);
+    // With Alt, the Alt key is held meanwhile.
+    void PressOnSurface(int X, int Y, bool Alt = false);
     // Two clicks at (X, Y), the second as the system reports a double-click's.
     void DoubleClickOnSurface(int X, int Y);
-    void DragOnSurface(int FromX, int FromY, int ToX, int ToY);
+    void DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt = false);
     void PressDeleteKey();
     bool Exists() const;
 

@@ -436,6 +436,29 @@ TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
 }
 
+// As in the Qt window, a drop lands on the grid and a drag puts the grabbed component on it; with
+// Alt held, both go where the mouse says.
+TEST_F(Win32MainWindow, DropsAndDragsKeepToTheGridUnlessAltIsHeld) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    TForm& Form = Window.Designer().Form();
+    auto DropAt = [&](int X, int Y, bool Alt) {
+        Frame.ClickPaletteButton(0);
+        Frame.PressOnSurface(X, Y, Alt);
+        return Form.Components(Form.ComponentCount() - 1);
+    };
+    TComponent* Snapped = DropAt(21, 14, false);
+    TComponent* Free = DropAt(138, 114, true);
+    ASSERT_EQ(Form.ComponentCount(), 2);
+    EXPECT_EQ(Host::DesignPosition(*Snapped), (TPoint{24, 16}));
+    EXPECT_EQ(Host::DesignPosition(*Free), (TPoint{138, 114}));
+    Frame.DragOnSurface(143, 119, 143 + 13, 119 + 5);
+    EXPECT_EQ(Host::DesignPosition(*Free), (TPoint{152, 120}));
+    Frame.DragOnSurface(157, 125, 157 + 3, 125 + 7, true);
+    EXPECT_EQ(Host::DesignPosition(*Free), (TPoint{155, 127}));
+    EXPECT_EQ(Host::DesignPosition(*Snapped), (TPoint{24, 16}));
+}
+
 // The surface's keys are the Qt window's: the arrows move the selection by the grid or with Ctrl by
 // a pixel, one step each; Shift resizes what has a size, the form; Esc selects the form, or takes
 // back a pending drop.
@@ -651,6 +674,16 @@ TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsTe
     const int FormLeft = 298, FormTop = 82;
     EXPECT_EQ(Pixel(FormLeft + 160, FormTop + 160), 0u);
     EXPECT_NE(Pixel(FormLeft + 164, FormTop + 164), 0u);
+    // The selected form has its eight grab handles, black, as in the Qt window; a form whose
+    // component is selected has none.
+    TForm& Form = Window.Designer().Form();
+    const auto Handles = Host::FormHandles(Form.ClientWidth(), Form.ClientHeight());
+    for (auto [X, Y] : Handles)
+        EXPECT_NE(Pixel(FormLeft + X + 2, FormTop + Y + 3), 0u) << X << "," << Y;
+    Window.Frame().PressOnSurface(200, 200);
+    ASSERT_TRUE(Window.Frame().Capture(Picture));
+    for (auto [X, Y] : Handles)
+        EXPECT_EQ(Pixel(FormLeft + X + 2, FormTop + Y + 3), 0u) << X << "," << Y;
 }
 
 TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange) {
