@@ -4,12 +4,32 @@
 #include "Designer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace Host {
 
 int SnapToGrid(int Value) {
     return Value < 0 ? -SnapToGrid(-Value) : (Value + GridStep / 2) / GridStep * GridStep;
+}
+
+int FormEdgesAt(int X, int Y, int Width, int Height) {
+    const int Right = Width - 1, Bottom = Height - 1;
+    int Edges = feNone;
+    if (Y <= Bottom && std::abs(X - Right) < FormEdgeZone)
+        Edges |= feRight;
+    if (X <= Right && std::abs(Y - Bottom) < FormEdgeZone)
+        Edges |= feBottom;
+    return Edges;
+}
+
+std::pair<int, int> DraggedFormSize(int Edges, int X, int Y, int Width, int Height, bool Snap) {
+    if (Snap) {
+        X = SnapToGrid(X);
+        Y = SnapToGrid(Y);
+    }
+    return {Edges & feRight ? std::max(GridStep, X) : Width,
+            Edges & feBottom ? std::max(GridStep, Y) : Height};
 }
 
 std::array<std::pair<int, int>, 8> FormHandles(int Width, int Height) {

@@ -26,6 +26,15 @@ int SnapToGrid(int Value);
 // else (DX, DY) itself. The window then keeps the group on its surface.
 std::pair<int, int> GridDragOffset(int X, int Y, int DX, int DY, bool Snap);
 
+// Which edges of the form's border a press at (X, Y) grabs to resize a client area of Width x
+// Height: the right one, the bottom one, or both (the corner), each within FormEdgeZone pixels of it.
+enum TFormEdges : int { feNone = 0, feRight = 1, feBottom = 2 };
+constexpr int FormEdgeZone = 6;
+int FormEdgesAt(int X, int Y, int Width, int Height);
+// The client size that a drag of those edges to (X, Y) gives the form: each dragged edge where the
+// mouse is, with Snap on the grid's nearest line, at least GridStep from the form's corner.
+std::pair<int, int> DraggedFormSize(int Edges, int X, int Y, int Width, int Height, bool Snap);
+
 // The grab handles drawn inside the border of the selected form, as both windows draw them: eight
 // black squares of FormHandleSize pixels at the corners and the middles of the sides of a client
 // area of Width x Height, given by their top-left corners.

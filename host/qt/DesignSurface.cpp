@@ -39,7 +39,6 @@ QPoint Snapped(QPoint Point) {
 }
 
 // The edge zone of the form's border that a press grabs to resize it, in pixels inside the border.
-constexpr int EdgeZone = 6;
 
 } // namespace
 
@@ -110,7 +109,8 @@ void TDesignSurface::Sync(TForm& Form) {
     if (!SyncInOrder(Form, Dirty, Extent))
         Rebuild(Form, Dirty, Extent);
     if (NewFormRect != FFormRect) {
-        Dirty.Touch(FFormRect.united(NewFormRect).adjusted(-EdgeZone, -EdgeZone, EdgeZone, EdgeZone));
+        Dirty.Touch(
+            FFormRect.united(NewFormRect).adjusted(-FormEdgeZone, -FormEdgeZone, FormEdgeZone, FormEdgeZone));
         FFormRect = NewFormRect;
     }
     if (size() != Extent)
@@ -323,13 +323,13 @@ std::vector<QRect> TDesignSurface::FormHandles() const {
 }
 
 int TDesignSurface::EdgesAt(QPoint Point) const {
-    const QRect F = FFormRect;
-    int Edges = NoEdge;
-    if (Point.y() <= F.bottom() && std::abs(Point.x() - F.right()) < EdgeZone)
-        Edges |= RightEdge;
-    if (Point.x() <= F.right() && std::abs(Point.y() - F.bottom()) < EdgeZone)
-        Edges |= BottomEdge;
-    return Edges;
+    return FormEdgesAt(Point.x(), Point.y(), FFormRect.width(), FFormRect.height());
+}
+
+QSize TDesignSurface::DraggedSize(int Edges, QPoint At, Qt::KeyboardModifiers Modifiers) const {
+    const auto [Width, Height] =
+        DraggedFormSize(Edges, At.x(), At.y(), FFormRect.width(), FFormRect.height(), Snaps(Modifiers));
+    return {Width, Height};
 }
 
 void TDesignSurface::paintEvent(QPaintEvent* Event) {
@@ -383,7 +383,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* Event) {
     // A press starts afresh, whatever an earlier press without its release had begun.
     FGrabbed = nullptr;
     FDragging = false;
-    FResizing = NoEdge;
+    FResizing = feNone;
     FBanding = false;
     QPoint At = Event->position().toPoint();
     TComponent* Hit = FWindow.PendingClass() ? nullptr : ComponentAt(At);
@@ -428,10 +428,10 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
     if (!(Event->buttons() & Qt::LeftButton)) {
         // The cursor says where the border can be grabbed.
         int Edges = EdgesAt(At);
-        setCursor(Edges == (RightEdge | BottomEdge) ? Qt::SizeFDiagCursor
-                  : Edges == RightEdge              ? Qt::SizeHorCursor
-                  : Edges == BottomEdge             ? Qt::SizeVerCursor
-                                                    : Qt::ArrowCursor);
+        setCursor(Edges == (feRight | feBottom) ? Qt::SizeFDiagCursor
+                  : Edges == feRight            ? Qt::SizeHorCursor
+                  : Edges == feBottom           ? Qt::SizeVerCursor
+                                                : Qt::ArrowCursor);
         return;
     }
     if (FGrabbed) {
@@ -445,13 +445,7 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
         return;
     }
     if (FResizing) {
-        if (Snaps(Event->modifiers()))
-            At = Snapped(At);
-        QSize Size = FFormRect.size();
-        if (FResizing & RightEdge)
-            Size.setWidth(std::max(GridStep, At.x()));
-        if (FResizing & BottomEdge)
-            Size.setHeight(std::max(GridStep, At.y()));
+        const QSize Size = DraggedSize(FResizing, At, Event->modifiers());
         if (!FBand)
             FBand = new QRubberBand(QRubberBand::Rectangle, this);
         FBand->setGeometry(QRect(QPoint(0, 0), Size));
@@ -481,16 +475,10 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
         return;
     }
     if (FResizing) {
-        const int Edges = std::exchange(FResizing, NoEdge);
+        const int Edges = std::exchange(FResizing, feNone);
         if (FBand)
             FBand->hide();
-        if (Snaps(Event->modifiers()))
-            At = Snapped(At);
-        QSize Size = FFormRect.size();
-        if (Edges & RightEdge)
-            Size.setWidth(std::max(GridStep, At.x()));
-        if (Edges & BottomEdge)
-            Size.setHeight(std::max(GridStep, At.y()));
+        const QSize Size = DraggedSize(Edges, At, Event->modifiers());
         if (Size != FFormRect.size())
             FWindow.ResizeForm(Size);
         return;

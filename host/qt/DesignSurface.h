@@ -73,9 +73,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
-    // Which of the form's edges a point grabs: the right, the bottom, or both (the corner).
-    enum TEdges { NoEdge = 0, RightEdge = 1, BottomEdge = 2 };
+    // Which of the form's edges a point grabs (FormEdgesAt).
     int EdgesAt(QPoint Point) const;
+    // The client size a drag of the form's Edges to At gives it (DraggedFormSize).
+    QSize DraggedSize(int Edges, QPoint At, Qt::KeyboardModifiers Modifiers) const;
     void PaintIcon(QPainter& P, const TComponent& Component, QRect Rect);
     // The drag of the selection: the offset the icons are drawn at, and the region to draw again.
     void SetDragDelta(QPoint Delta);
@@ -111,7 +112,7 @@ private:
     QPoint FBandOrigin;
     bool FBandAdds = false;
     bool FBanding = false;
-    int FResizing = NoEdge;
+    int FResizing = feNone;
     // The component whose box a left press hit, for a drag of the selection.
     TComponent* FGrabbed = nullptr;
     QPoint FPressedAt; // global position of that press

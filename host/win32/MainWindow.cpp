@@ -123,6 +123,7 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
     };
     FDesigner.OnFormReplacing = [this] {
         FGrabbed = nullptr;
+        FResizing = feNone;
         FInspector->ForgetAll();
     };
     ShowForm();
@@ -228,8 +229,10 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
                          It == FBitmaps.end() ? nullptr : &It->second,
                          std::u16string(Name.begin(), Name.end()), Selected});
     }
-    FFrame->SetSurface(static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight()),
-                       std::move(Icons), FDesigner.IsSelected(Form));
+    const auto [Width, Height] = FResizing ? FResizedTo
+                                           : std::pair<int, int>(static_cast<int>(Form.ClientWidth()),
+                                                                 static_cast<int>(Form.ClientHeight()));
+    FFrame->SetSurface(Width, Height, std::move(Icons), FDesigner.IsSelected(Form));
     UnicodeString FormName = Form.Name();
     std::u16string Status = std::u16string(FormName.begin(), FormName.end());
     const auto& Selection = FDesigner.Selection();
@@ -298,6 +301,7 @@ void TWin32MainWindow::PaletteClicked(int Index) {
 
 void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) {
     FGrabbed = nullptr;
+    FResizing = feNone;
     if (FPending >= 0) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
         CancelDrop();
@@ -307,6 +311,14 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Al
         return;
     }
     TComponent* Hit = ComponentAt(X, Y);
+    TForm& Form = FDesigner.Form();
+    if (int Edges = Hit ? feNone : FormEdgesAt(X, Y, Form.ClientWidth(), Form.ClientHeight())) {
+        // The form's border: the drag resizes the form, which is selected.
+        FResizing = Edges;
+        FResizedTo = {static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight())};
+        Act([&] { FDesigner.Select(&Form); });
+        return;
+    }
     Act([&] {
         if (!Hit) {
             if (!AddToSelection)
@@ -341,6 +353,12 @@ std::pair<int, int> TWin32MainWindow::DragOffset(const TComponent& Grabbed, int 
 }
 
 void TWin32MainWindow::SurfaceDragged(int X, int Y, bool Alt) {
+    TForm& Form = FDesigner.Form();
+    if (FResizing) {
+        FResizedTo = DraggedFormSize(FResizing, X, Y, Form.ClientWidth(), Form.ClientHeight(), !Alt);
+        ShowForm();
+        return;
+    }
     // The icons follow the mouse, the grabbed one on the grid unless Alt is held; the form changes
     // once, on the release.
     if (!FGrabbed)
@@ -350,6 +368,15 @@ void TWin32MainWindow::SurfaceDragged(int X, int Y, bool Alt) {
 }
 
 void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
+    if (const int Edges = std::exchange(FResizing, feNone)) {
+        TForm& Form = FDesigner.Form();
+        const auto [Width, Height] =
+            DraggedFormSize(Edges, X, Y, Form.ClientWidth(), Form.ClientHeight(), !Alt);
+        ShowForm();
+        if (Width != Form.ClientWidth() || Height != Form.ClientHeight())
+            Act([&] { ResizeFormClient(FDesigner, Width, Height); });
+        return;
+    }
     TComponent* Grabbed = std::exchange(FGrabbed, nullptr);
     if (!Grabbed)
         return;
@@ -365,6 +392,7 @@ void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
 
 void TWin32MainWindow::ContextMenuAsked(int X, int Y, bool Keyboard) {
     FGrabbed = nullptr;
+    FResizing = feNone;
     TComponent* Component = nullptr;
     if (Keyboard) {
         // The menu of the first selected component, at its icon.

@@ -117,6 +117,10 @@ private:
     TComponent* FGrabbed = nullptr;
     int FPressX = 0;
     int FPressY = 0;
+    // The edges of the form's border a drag is resizing (TFormEdges), and the client size the form
+    // is drawn with meanwhile; it changes once, on the release.
+    int FResizing = feNone;
+    std::pair<int, int> FResizedTo;
 };
 
 } // namespace Host

@@ -436,6 +436,37 @@ TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
 }
 
+// As in the Qt window, a drag on the form's right or bottom border, or on its corner, selects the form
+// and resizes its client area to the grid's nearest line, with Alt to the pixel; one step each.
+TEST_F(Win32MainWindow, TheFormIsResizedByDraggingItsBorderOrCorner) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    TForm& Form = Window.Designer().Form();
+    DropFirstClass(Window, 16, 16);
+    const int W = Form.ClientWidth(), H = Form.ClientHeight();
+    const struct {
+        TPoint Grab;
+        TPoint Release;
+        bool Alt;
+        TPoint Client;
+    } Cases[] = {
+        {{W - 2, H / 2}, {203, 40}, false, {200, H}},
+        {{100, H - 1}, {20, 149}, false, {200, 152}},
+        {{198, 150}, {301, 243}, false, {304, 240}},
+        {{302, 100}, {307, 100}, true, {307, 240}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Release.X << "," << Case.Release.Y);
+        Frame.PressOnSurfaceAt(Case.Grab.X, Case.Grab.Y);
+        EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&Form});
+        Frame.ReleaseOnSurface(Case.Grab.X, Case.Grab.Y);
+        Frame.DragOnSurface(Case.Grab.X, Case.Grab.Y, Case.Release.X, Case.Release.Y, Case.Alt);
+        EXPECT_EQ((TPoint{Form.ClientWidth(), Form.ClientHeight()}), Case.Client);
+    }
+    EXPECT_EQ(Window.Designer().UndoName(), "Change ClientWidth");
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+}
+
 // As in the Qt window, a drop lands on the grid and a drag puts the grabbed component on it; with
 // Alt held, both go where the mouse says.
 TEST_F(Win32MainWindow, DropsAndDragsKeepToTheGridUnlessAltIsHeld) {
