@@ -417,7 +417,7 @@ TPoint DesignPosition(const TComponent& Component) {
     return {Component.DesignLeft(), Component.DesignTop()};
 }
 
-TDesigner::TDesigner() : FForm(NewDesignForm()) {}
+TDesigner::TDesigner() : FForm(NewDesignForm()), FSelection(OrForm({})) {}
 
 TDesigner::~TDesigner() = default;
 
@@ -493,8 +493,8 @@ TComponent* TDesigner::Insert(TClass Class, const TPoint* At) {
 
 void TDesigner::Clear() {
     ClearHistory();
-    if (!FSelection.empty()) {
-        FSelection.clear();
+    if (!FSelection.empty() && FSelection.front() != FForm.get()) {
+        FSelection = OrForm({});
         SelectionChanged();
     }
     FForm->DestroyComponents();
@@ -543,8 +543,10 @@ void TDesigner::FreeComponents(std::span<TComponent* const> Components) {
         }
         TOwned<TComponent> Gone(Component);
     }
-    if (WasSelected)
+    if (WasSelected) {
+        FSelection = OrForm(std::move(FSelection));
         SelectionChanged();
+    }
 }
 
 void TDesigner::Delete(TComponent& Component) {
@@ -609,6 +611,12 @@ void TDesigner::MoveSelection(Integer DX, Integer DY) {
 
 // The selection
 
+std::vector<TComponent*> TDesigner::OrForm(std::vector<TComponent*> Components) const {
+    if (Components.empty())
+        Components.push_back(FForm.get());
+    return Components;
+}
+
 void TDesigner::SelectionChanged() {
     if (OnSelectionChanged)
         OnSelectionChanged();
@@ -651,7 +659,14 @@ void TDesigner::ToggleSelected(TComponent& Component) {
         Next = {&Component};
     else
         Next.push_back(&Component);
-    Select(Next);
+    Select(OrForm(std::move(Next)));
+}
+
+void TDesigner::SelectAll() {
+    std::vector<TComponent*> All;
+    for (Integer I = 0; I < FForm->ComponentCount(); ++I)
+        All.push_back(FForm->Components(I));
+    Select(OrForm(std::move(All)));
 }
 
 bool TDesigner::IsSelected(const TComponent& Component) const {
@@ -969,7 +984,7 @@ void TDesigner::Apply(bool Undoing) {
                 Selected.push_back(Component);
     if (Selected.size() > 1)
         std::erase(Selected, static_cast<TComponent*>(FForm.get()));
-    Select(Selected);
+    Select(OrForm(std::move(Selected)));
     SetModified();
 }
 
@@ -979,13 +994,14 @@ void TDesigner::ReplaceForm(TOwned<TForm1> NewForm, const std::string& FileName)
     if (OnFormReplacing)
         OnFormReplacing();
     ClearHistory();
-    bool HadSelection = !FSelection.empty();
+    // Nothing may point into the old form while it is freed; the new one is selected once it is in
+    // place, also when the old one was.
     FSelection.clear();
     FForm = std::move(NewForm);
+    FSelection = OrForm({});
     FFileName = FileName;
     FModified = false;
-    if (HadSelection)
-        SelectionChanged();
+    SelectionChanged();
     if (OnModified)
         OnModified();
 }

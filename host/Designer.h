@@ -126,18 +126,26 @@ public:
 
     // --- The selection ------------------------------------------------------------------------
     // A set of components on the form, in the order they were selected, or the form alone, or
-    // nothing. The first one is the one whose values a single-valued view shows. Deleting a
-    // component takes it out; New and Open clear it.
+    // nothing. The first one is the one whose values a single-valued view shows. The form is
+    // selected whenever nothing else is, so that the inspector always shows something: the designer
+    // starts with it, New and Open select the new form, and when the last selected components go
+    // (Delete, Cut, an undo of their drop or paste, a redo of their deletion, DeleteComponentsOf,
+    // Clear), or a Shift-click takes out the last one, the form takes their place. Only an explicit
+    // Select of nothing leaves the selection empty.
 
     const std::vector<TComponent*>& Selection() const { return FSelection; }
     // Replaces the selection. Each entry must be the form or a component it owns; the form cannot be
     // selected together with components (EDesignRefusal, the selection unchanged). Duplicates count
-    // once. Select(nullptr) clears it.
+    // once. Select(nullptr) or no components clears it: a script's way to an empty selection, which
+    // no gesture in a window asks for (an empty rubber band selects the form there).
     void Select(std::span<TComponent* const> Components);
     void Select(TComponent* Component);
     // Adds Component to the selection or takes it out (Shift-click); adding to a selection that is
-    // the form replaces the form, and adding the form replaces the components.
+    // the form replaces the form, and adding the form replaces the components. Taking out the last
+    // one selects the form, and the form stays selected when it is taken out.
     void ToggleSelected(TComponent& Component);
+    // Selects every component, in the form's order, or the form when it has none (Select All).
+    void SelectAll();
     bool IsSelected(const TComponent& Component) const;
     // Called after every change of the selection.
     std::function<void()> OnSelectionChanged;
@@ -201,9 +209,10 @@ public:
     std::string UndoName() const;
     std::string RedoName() const;
     // Takes back the last step, or does again the last one taken back, and selects the components
-    // it touched that exist afterwards. EDesignRefusal when there is nothing to undo or redo. Should
-    // the form have changed in a way the history did not see (a package's own change) so that a step
-    // cannot be applied, the history is forgotten and the error propagates.
+    // it touched that exist afterwards, or the form when none does (an undo of a drop, a redo of a
+    // delete). EDesignRefusal when there is nothing to undo or redo. Should the form have changed in
+    // a way the history did not see (a package's own change) so that a step cannot be applied, the
+    // history is forgotten and the error propagates.
     void Undo();
     void Redo();
     void ClearHistory();
@@ -211,7 +220,7 @@ public:
     // --- The form's file ----------------------------------------------------------------------
 
     // A new, empty design form (Form1) in place of the current one, which is freed with its
-    // components; no file name.
+    // components; no file name. The new form is selected.
     void New();
     // The design form as a form file (WriteComponentToText).
     std::string FormText() const;
@@ -222,7 +231,7 @@ public:
     // Reads the form file FileName into a new design form, its classes looked up on the palette (the
     // classes of the loaded packages), and puts that form in place of the current one. A file that
     // cannot be read (EFOpenError) or that the reader refuses (EReadError "FILE, line N: cause")
-    // leaves the current form as it was.
+    // leaves the current form as it was. The opened form is selected.
     void Open(const std::string& FileName);
 
     // The file the form was last saved to or opened from; empty for a new form.
@@ -268,6 +277,9 @@ private:
     void Record(std::string Name, std::vector<std::unique_ptr<TChange>> Changes);
     void Apply(bool Undoing);
     void SelectionChanged();
+    // The selection's one rule for when what it held went or was taken out without anything chosen
+    // in its place: Components, or the form when there are none.
+    std::vector<TComponent*> OrForm(std::vector<TComponent*> Components) const;
     void Forget(const TComponent& Component);
     TComponent& Named(const UnicodeString& Name);
     // Components by name: refused when one is the form or not on it.

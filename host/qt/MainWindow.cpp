@@ -286,6 +286,9 @@ TMainWindow::TMainWindow(TDesignPackage& Package)
         FSurface->RemoveIcons();
     };
     FDesigner.OnSelectionChanged = [this] { SelectionChanged(); };
+    // The designer starts with its form selected: the inspector shows the form's rows from the
+    // start.
+    SelectionChanged();
     FormChanged();
 
     // A permanent part of the status bar: the menus' status tips replace only its message.
@@ -434,8 +437,6 @@ void TMainWindow::CutSelection() {
     std::string Text;
     if (AsTheIde([&] { Text = FDesigner.CutSelection(); }))
         QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
-    if (FDesigner.Selection().empty())
-        SelectForm();
 }
 
 void TMainWindow::Paste() {
@@ -448,11 +449,7 @@ void TMainWindow::Paste() {
 }
 
 void TMainWindow::SelectAll() {
-    TForm& Form = FDesigner.Form();
-    std::vector<TComponent*> All;
-    for (Integer I = 0; I < Form.ComponentCount(); ++I)
-        All.push_back(Form.Components(I));
-    SelectOnly(All);
+    AsTheIde([&] { FDesigner.SelectAll(); });
 }
 
 std::vector<TDesignPackage*> TMainWindow::Packages() const {
@@ -595,7 +592,8 @@ void TMainWindow::RepaintSelection(const std::vector<TComponent*>& Components) {
 }
 
 void TMainWindow::SelectOnly(const std::vector<TComponent*>& Components) {
-    // The form is selected alone: with components, it gives way to them.
+    // The form is selected alone: with components, it gives way to them. The window asks for no
+    // empty selection: nothing chosen is the form.
     std::vector<TComponent*> Next;
     for (TComponent* C : Components)
         if (!IsForm(*C) || Components.size() == 1)
@@ -623,8 +621,6 @@ void TMainWindow::SelectionChanged() {
 void TMainWindow::ToggleSelected(TComponent& Component) {
     TUserAction Action(*this);
     AsTheIde([&] { FDesigner.ToggleSelected(Component); });
-    if (FDesigner.Selection().empty())
-        SelectForm();
 }
 
 bool TMainWindow::HasComponentsSelected() const {
@@ -636,8 +632,6 @@ void TMainWindow::DeleteSelection() {
         return;
     TUserAction Action(*this);
     AsTheIde([&] { FDesigner.DeleteSelection(); });
-    if (FDesigner.Selection().empty())
-        SelectForm();
 }
 
 QPoint TMainWindow::SelectionDragDelta(const TComponent& Grabbed, QPoint Delta, bool Snap) const {

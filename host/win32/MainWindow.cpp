@@ -479,8 +479,6 @@ void TWin32MainWindow::DeleteSelection() {
     if (!HasComponentsSelected())
         return;
     AsTheIde([&] { FDesigner.DeleteSelection(); });
-    if (FDesigner.Selection().empty())
-        AsTheIde([&] { FDesigner.Select(&FDesigner.Form()); });
 }
 
 bool TWin32MainWindow::SurfaceDoubleClicked(int X, int Y) {
@@ -551,8 +549,6 @@ void TWin32MainWindow::CommandChosen(int Id) {
             std::string Text;
             if (AsTheIde([&] { Text = Id == cmCut ? FDesigner.CutSelection() : FDesigner.CopySelection(); }))
                 FFrame->SetClipboardText(Wide(Text));
-            if (FDesigner.Selection().empty())
-                AsTheIde([&] { FDesigner.Select(&FDesigner.Form()); });
         }
         break;
     case cmPaste:
@@ -561,16 +557,9 @@ void TWin32MainWindow::CommandChosen(int Id) {
     case cmDelete:
         DeleteSelection();
         break;
-    case cmSelectAll: {
-        TForm& Form = FDesigner.Form();
-        std::vector<TComponent*> All;
-        for (Integer I = 0; I < Form.ComponentCount(); ++I)
-            All.push_back(Form.Components(I));
-        if (All.empty())
-            All.push_back(&Form);
-        AsTheIde([&] { FDesigner.Select(All); });
+    case cmSelectAll:
+        AsTheIde([&] { FDesigner.SelectAll(); });
         break;
-    }
     case cmInstallPackage: {
         std::string Name = ChoosePackage
                                ? ChoosePackage()

@@ -97,7 +97,7 @@ TEST_F(Designer, DeletingTheComponentsOfAPackagesClassesForgetsTheHistory) {
     D.DeleteComponentsOf(std::span<const TClass>(&Widget, 1));
     EXPECT_EQ(Components(D), std::vector<std::string>{"TestGadget1 TTestGadget 0,0"});
     EXPECT_EQ(Deleting, (std::vector<std::string>{"TestWidget1", "TestWidget2"}));
-    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{});
+    EXPECT_EQ(D.Selection(), std::vector<TComponent*>{&D.Form()});
     EXPECT_FALSE(D.CanUndo());
     EXPECT_TRUE(D.IsModified());
 }
@@ -509,8 +509,161 @@ TEST_F(Designer, AnUndoSelectsWhatItTouchedAndADeletionLeavesTheSelection) {
     EXPECT_THROW(D.CopySelection(), Host::EDesignRefusal);
     D.Select(nullptr);
     EXPECT_THROW(D.CopySelection(), Host::EDesignRefusal);
-    D.Open(Dir.Write("one.dfm", "object Form1: TForm1\nend\n"));
-    EXPECT_TRUE(D.Selection().empty());
+}
+
+// The form is selected whenever nothing else is: from the start, after New and Open, and whenever
+// the selected components go or the last one is taken out. Each case starts on a saved form with
+// TestWidget1 and TestGadget1 and the named ones selected; the selection afterwards is by name, and
+// a view that hears of a change finds only the form or components on it selected.
+TEST_F(Designer, TheFormIsSelectedWheneverNothingElseIs) {
+    EXPECT_EQ(TDesigner().Selection().size(), 1u);
+    const TClass Widget = Palette().FindComponentClass("TTestWidget");
+    struct TCase {
+        const char* What;
+        std::vector<const char*> Selected;
+        std::function<void(TDesigner&)> Do;
+        std::string After;
+        // Whether OnSelectionChanged is called (the last time with After).
+        bool Heard;
+    } Cases[] = {
+        {"a new designer", {"Form1"}, [](TDesigner&) {}, "Form1", false},
+        {"New", {"TestWidget1"}, [](TDesigner& D) { D.New(); }, "Form1", true},
+        // The form selected before is another object than the new one.
+        {"New with the form selected", {"Form1"}, [](TDesigner& D) { D.New(); }, "Form1", true},
+        {"Open",
+         {"TestWidget1", "TestGadget1"},
+         [&](TDesigner& D) { D.Open(Dir.File("two.dfm")); },
+         "Form1",
+         true},
+        {"Delete",
+         {"TestWidget1"},
+         [](TDesigner& D) { D.Delete(*D.GetComponent(u"TestWidget1")); },
+         "Form1",
+         true},
+        {"Delete of one of two",
+         {"TestWidget1", "TestGadget1"},
+         [](TDesigner& D) { D.Delete(*D.GetComponent(u"TestWidget1")); },
+         "TestGadget1",
+         true},
+        {"Delete of another one",
+         {"TestWidget1"},
+         [](TDesigner& D) { D.Delete(*D.GetComponent(u"TestGadget1")); },
+         "TestWidget1",
+         false},
+        {"DeleteSelection",
+         {"TestWidget1", "TestGadget1"},
+         [](TDesigner& D) { D.DeleteSelection(); },
+         "Form1",
+         true},
+        {"CutSelection", {"TestGadget1"}, [](TDesigner& D) { D.CutSelection(); }, "Form1", true},
+        {"an undo of a drop",
+         {"TestGadget1"},
+         [&](TDesigner& D) {
+             D.Drop(Widget);
+             D.Undo();
+         },
+         "Form1",
+         true},
+        {"an undo of a drop with another component selected",
+         {"TestGadget1"},
+         [&](TDesigner& D) {
+             D.Drop(Widget);
+             D.Select(D.GetComponent(u"TestGadget1"));
+             D.Undo();
+         },
+         "Form1",
+         true},
+        {"an undo of a paste",
+         {"TestGadget1"},
+         [](TDesigner& D) {
+             D.Paste(D.CopySelection());
+             D.Undo();
+         },
+         "Form1",
+         true},
+        {"a redo of a delete",
+         {"TestWidget1"},
+         [](TDesigner& D) {
+             D.DeleteSelection();
+             D.Undo();
+             D.Redo();
+         },
+         "Form1",
+         true},
+        {"a redo of a cut",
+         {"TestWidget1", "TestGadget1"},
+         [](TDesigner& D) {
+             D.CutSelection();
+             D.Undo();
+             D.Redo();
+         },
+         "Form1",
+         true},
+        {"DeleteComponentsOf",
+         {"TestWidget1"},
+         [&](TDesigner& D) { D.DeleteComponentsOf(std::span<const TClass>(&Widget, 1)); },
+         "Form1",
+         true},
+        {"DeleteComponentsOf what is not selected",
+         {"TestGadget1"},
+         [&](TDesigner& D) { D.DeleteComponentsOf(std::span<const TClass>(&Widget, 1)); },
+         "TestGadget1",
+         false},
+        {"Clear", {"TestWidget1", "TestGadget1"}, [](TDesigner& D) { D.Clear(); }, "Form1", true},
+        {"Shift-click on the last one",
+         {"TestWidget1"},
+         [](TDesigner& D) { D.ToggleSelected(*D.GetComponent(u"TestWidget1")); },
+         "Form1",
+         true},
+        {"Shift-click on the selected form",
+         {"Form1"},
+         [](TDesigner& D) { D.ToggleSelected(D.Form()); },
+         "Form1",
+         false},
+        {"Select All", {"Form1"}, [](TDesigner& D) { D.SelectAll(); }, "TestWidget1 TestGadget1", true},
+        {"Select All of a form without components",
+         {"TestWidget1"},
+         [](TDesigner& D) {
+             D.Clear();
+             D.SelectAll();
+         },
+         "Form1",
+         true},
+        // Only an explicit choice of nothing empties the selection, and a deletion then leaves it so.
+        {"Select nothing", {"TestWidget1"}, [](TDesigner& D) { D.Select(nullptr); }, "", true},
+        {"Delete with nothing selected",
+         {},
+         [](TDesigner& D) { D.Delete(*D.GetComponent(u"TestWidget1")); },
+         "",
+         false},
+    };
+    auto Names = [](TDesigner& D) {
+        std::string Out;
+        for (const TComponent* C : D.Selection())
+            Out +=
+                (Out.empty() ? "" : " ") +
+                (C == &D.Form() || C->Owner() == &D.Form() ? UnicodeToUtf8(C->Name()) : "(not on the form)");
+        return Out;
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TDesigner D;
+        Drop(D, "TTestWidget");
+        Drop(D, "TTestGadget");
+        D.Save(Dir.File("two.dfm"));
+        std::vector<TComponent*> Selected;
+        for (const char* Name : C.Selected)
+            Selected.push_back(D.GetComponent(Utf8ToUnicode(Name)));
+        D.Select(Selected);
+        std::vector<std::string> Heard;
+        D.OnSelectionChanged = [&] { Heard.push_back(Names(D)); };
+        C.Do(D);
+        EXPECT_EQ(Names(D), C.After);
+        ASSERT_EQ(!Heard.empty(), C.Heard);
+        if (C.Heard) {
+            EXPECT_EQ(Heard.back(), C.After);
+        }
+    }
 }
 
 // The clipboard's text is the form file's format: what a copy gives, and what a paste makes of it

@@ -131,8 +131,12 @@ TEST(Designhost, ScriptErrorsStopTheScriptWithTheirLineNumber) {
         {"undo\n", "", "error: line 1: nothing to undo"},
         {"drop TTestWidget\nundo\nredo\nredo\n", "dropped TestWidget1\nundone Drop\nredone Drop\n",
          "error: line 4: nothing to redo"},
-        {"copy\n", "", "error: line 1: cannot copy: Nothing is selected"},
-        {"set * Color clRed\n", "", "error: line 1: \"*\" stands for the selection, and nothing is selected"},
+        // The session starts with the form selected; only an empty `selection` selects nothing.
+        {"copy\n", "",
+         "error: line 1: cannot copy: The form Form1 itself cannot be copied; select its components"},
+        {"selection\ncopy\n", "selected nothing\n", "error: line 2: cannot copy: Nothing is selected"},
+        {"selection\nset * Color clRed\n", "selected nothing\n",
+         "error: line 2: \"*\" stands for the selection, and nothing is selected"},
         {"drop TTestWidget\ndrop TTestWidget\nselection TestWidget1 TestWidget2\nset * Name X\n",
          "dropped TestWidget1\ndropped TestWidget2\nselected TestWidget1 TestWidget2\n",
          "error: line 4: the 2 selected components have no common property Name"},
@@ -292,6 +296,16 @@ TEST(Designhost, EditingCommandsActOnTheSelectionAndUndoNamesItsStep) {
          "undone Change Color\nTestWidget1.Color = \"clBtnFace\"\nTestWidget1.Color attributes = 0x0089\n"},
         // A form file pasted: its form's components, named anew where the names are taken.
         {"drop TTestWidget\npaste " + Form + "\n", "dropped TestWidget1\npasted TestWidget2\n"},
+        // "*" is the form at the start, after a deletion or cut of what was selected and after open;
+        // an undo of the cut selects what came back.
+        {"property * Name\ndrop TTestWidget\ndelete TestWidget1\nproperty * Caption\nopen " + Form +
+             "\nproperty * Name\ndrop TTestGadget\ncut\nset * Caption Cut\nundo\nundo\nproperty * Name\n",
+         "*.Name = \"Form1\"\n*.Name attributes = 0x0088\ndropped TestWidget1\ndeleted TestWidget1\n"
+         "*.Caption = \"Form1\"\n*.Caption attributes = 0x0088\nopened \"" +
+             Form +
+             "\": form Form1, 1 component\n  TestWidget1 TTestWidget at 8,0\n*.Name = \"Form1\"\n"
+             "*.Name attributes = 0x0088\ndropped TestGadget1\ncut TestGadget1\nundone Change Caption\n"
+             "undone Cut\n*.Name = \"TestGadget1\"\n*.Name attributes = 0x0088\n"},
     };
     for (const TCase& Case : Cases) {
         THostRun Run = RunDesignhost({"run", TestPackage, "-"}, Case.Script);

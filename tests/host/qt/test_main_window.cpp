@@ -1232,6 +1232,65 @@ TEST_F(MainWindow, TheSelectorListsTheFormAndItsComponentsAndSelects) {
     EXPECT_EQ(Window.Selected(), &Window.Designer().Form());
 }
 
+// The form is selected whenever nothing else is: from the start, after New and Open, and after
+// the selected components went. The selector names it, the inspector shows its rows, and Cut, Copy
+// and Delete are off, as they are on while a component is selected.
+TEST_F(MainWindow, TheInspectorShowsTheFormWheneverNothingElseIsSelected) {
+    TempFolder Dir;
+    TMainWindow Window(*Package);
+    Window.AskToSave = [] { return TMainWindow::TSaveAnswer::saDiscard; };
+    QWidget* Surface = Window.DesignSurface();
+    TForm* Form = &Window.Designer().Form();
+    const size_t FormRows = Window.Designer().InspectorRows(std::vector<TComponent*>{Form}).size();
+    ASSERT_GT(FormRows, 1u);
+    auto EditEntriesOn = [&] {
+        std::vector<bool> On;
+        for (const char* Text : {"Cu&t", "&Copy", "&Delete"})
+            for (QAction* Action : Window.findChildren<QAction*>())
+                if (Action->text() == Text)
+                    On.push_back(Action->isEnabled());
+        return On;
+    };
+    auto ShowsTheForm = [&](const char* After) {
+        SCOPED_TRACE(After);
+        QApplication::processEvents();
+        EXPECT_EQ(Window.Selected(), &Window.Designer().Form());
+        EXPECT_EQ(Window.ComponentSelector()->currentText(), "Form1: TForm1");
+        EXPECT_EQ(static_cast<size_t>(Window.Inspector()->rowCount()), FormRows);
+        EXPECT_TRUE(RowNames(Window).contains("Caption"));
+        EXPECT_EQ(EditEntriesOn(), std::vector<bool>(3, false));
+    };
+    auto Dropped = [&] {
+        TComponent* Widget = Window.DropAt(ClassOf("TTestWidget"), QPoint(16, 16));
+        EXPECT_NE(Widget, nullptr);
+        EXPECT_EQ(EditEntriesOn(), std::vector<bool>(3, true));
+        return Widget;
+    };
+    ShowsTheForm("the start");
+    Dropped();
+    Key(Surface, Qt::Key_Delete);
+    ShowsTheForm("Del");
+    Dropped();
+    Key(Surface, Qt::Key_X, Qt::ControlModifier);
+    ShowsTheForm("Ctrl+X");
+    Dropped();
+    Key(Surface, Qt::Key_Z, Qt::ControlModifier);
+    ShowsTheForm("an undo of the drop");
+    Window.ToggleSelected(*Dropped());
+    ShowsTheForm("a Shift-click on the one selected component");
+    Window.Designer().Save(Dir.File("one.dfm"));
+    ASSERT_TRUE(Window.NewForm());
+    EXPECT_NE(&Window.Designer().Form(), Form);
+    ShowsTheForm("New");
+    Window.SelectAll();
+    ShowsTheForm("Select All on a form without components");
+    Dropped();
+    ASSERT_TRUE(Window.OpenFormFile(Dir.File("one.dfm")));
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    ShowsTheForm("Open");
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(MainWindow, AValueIsEditedWithOneClickOrByTyping) {
     TMainWindow Window(*Package);
     Window.show();

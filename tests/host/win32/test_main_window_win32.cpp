@@ -806,6 +806,65 @@ TEST_F(Win32MainWindow, TheInspectorShowsTheSelectionsRowsAndFollowsEveryChange)
     EXPECT_GE(RowOf(Inspector, u"Tag"), 0);
 }
 
+// The form is selected whenever nothing else is: from the start, after New and Open, and after
+// the selected components went. The selector, the rows and the status bar show it, and Cut, Copy
+// and Delete are off, as they are on while a component is selected.
+TEST_F(Win32MainWindow, TheInspectorShowsTheFormWheneverNothingElseIsSelected) {
+    TTempFolder Dir;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    TInspectorFrame& Inspector = Window.Inspector().Frame();
+    Window.AskToSave = [](const std::string&) { return TSaveAnswer::saDiscard; };
+    const std::string File = Dir.File("a.dfm");
+    Window.ChooseFile = [&](bool) { return File; };
+    auto EditEntries = [&] {
+        std::vector<std::u16string> Out;
+        for (const std::u16string& Text : Texts(Frame.MenuEntries(u"Edit")))
+            if (Text.starts_with(u"Cu&t") || Text.starts_with(u"&Copy") || Text.starts_with(u"&Delete"))
+                Out.push_back(Text);
+        return Out;
+    };
+    auto ShowsTheForm = [&](const char* After) {
+        SCOPED_TRACE(After);
+        EXPECT_EQ(Window.Designer().Selection(), std::vector<TComponent*>{&Window.Designer().Form()});
+        EXPECT_EQ(Inspector.SelectorText(), u"Form1: TForm1");
+        const int Name = RowOf(Inspector, u"Name");
+        ASSERT_GE(Name, 0);
+        EXPECT_EQ(Inspector.ShownRow(Name).Value, u"Form1");
+        EXPECT_GE(RowOf(Inspector, u"ClientWidth"), 0);
+        EXPECT_EQ(Frame.StatusText(), u"Form1");
+        EXPECT_EQ(EditEntries(),
+                  (std::vector<std::u16string>{u"Cu&t\tCtrl+X (disabled)", u"&Copy\tCtrl+C (disabled)",
+                                               u"&Delete\tDel (disabled)"}));
+    };
+    auto Drop = [&] {
+        DropFirstClass(Window, 40, 48);
+        EXPECT_EQ(EditEntries(),
+                  (std::vector<std::u16string>{u"Cu&t\tCtrl+X", u"&Copy\tCtrl+C", u"&Delete\tDel"}));
+    };
+    ShowsTheForm("the start");
+    Drop();
+    Frame.PressDeleteKey();
+    ShowsTheForm("Del");
+    Drop();
+    Frame.PressKey('X', true, false);
+    ShowsTheForm("Ctrl+X");
+    Drop();
+    Frame.PressKey('Z', true, false);
+    ShowsTheForm("an undo of the drop");
+    Drop();
+    Window.Designer().Save(File);
+    Frame.PressKey('N', true, false);
+    EXPECT_TRUE(Names(Window).empty());
+    ShowsTheForm("New");
+    ASSERT_TRUE(Frame.ChooseMenuEntry(u"Edit", u"Select All"));
+    ShowsTheForm("Select All on a form without components");
+    Drop();
+    Frame.PressKey('O', true, false);
+    EXPECT_EQ(Names(Window), std::vector<std::string>{"TestWidget1"});
+    ShowsTheForm("Open");
+}
+
 TEST_F(Win32MainWindow, AValueEnteredInTheInspectorIsAStepOfTheModelThatUndoTakesBack) {
     TWin32MainWindow Window(*Package);
     TInspectorFrame& Inspector = Window.Inspector().Frame();
