@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 namespace Host {
 
@@ -30,6 +31,32 @@ std::pair<int, int> DraggedFormSize(int Edges, int X, int Y, int Width, int Heig
     }
     return {Edges & feRight ? std::max(GridStep, X) : Width,
             Edges & feBottom ? std::max(GridStep, Y) : Height};
+}
+
+std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer, int X1, int Y1, int X2,
+                                                      int Y2, int BoxSize, bool Adds) {
+    const int Left = std::min(X1, X2), Right = std::max(X1, X2);
+    const int Top = std::min(Y1, Y2), Bottom = std::max(Y1, Y2);
+    if (Right - Left < 1 && Bottom - Top < 1)
+        return std::nullopt;
+    const TForm& Form = Designer.Form();
+    std::vector<TComponent*> Selected;
+    // What was selected, looked up once for each component the band touches.
+    std::unordered_set<const TComponent*> Before;
+    for (TComponent* C : Designer.Selection())
+        if (C != &Form) {
+            Before.insert(C);
+            if (Adds)
+                Selected.push_back(C);
+        }
+    for (Integer I = 0; I < Form.ComponentCount(); ++I) {
+        TComponent* C = Form.Components(I);
+        const TPoint At = DesignPosition(*C);
+        if (At.X <= Right && At.X + BoxSize - 1 >= Left && At.Y <= Bottom && At.Y + BoxSize - 1 >= Top &&
+            !(Adds && Before.count(C)))
+            Selected.push_back(C);
+    }
+    return Selected;
 }
 
 std::array<std::pair<int, int>, 8> FormHandles(int Width, int Height) {

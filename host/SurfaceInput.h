@@ -8,7 +8,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 class TComponent;
 
@@ -34,6 +36,14 @@ int FormEdgesAt(int X, int Y, int Width, int Height);
 // The client size that a drag of those edges to (X, Y) gives the form: each dragged edge where the
 // mouse is, with Snap on the grid's nearest line, at least GridStep from the form's corner.
 std::pair<int, int> DraggedFormSize(int Edges, int X, int Y, int Width, int Height, bool Snap);
+
+// What a rubber band from (X1, Y1) to (X2, Y2) (both corners in it) selects: the components whose
+// icon box of BoxSize pixels it touches, in the form's order; with Adds, after the components that
+// were selected (the form left out) and without those again. Empty when it touches none (a window
+// then selects the form); none at all when the band is a single point, which is a click and changes
+// nothing.
+std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer, int X1, int Y1, int X2,
+                                                      int Y2, int BoxSize, bool Adds);
 
 // The grab handles drawn inside the border of the selected form, as both windows draw them: eight
 // black squares of FormHandleSize pixels at the corners and the middles of the sides of a client

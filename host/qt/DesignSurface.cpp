@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace Host {
@@ -486,29 +485,16 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
     if (!FBanding)
         return;
     FBanding = false;
-    QRect Band = QRect(FBandOrigin, At).normalized();
     if (FBand)
         FBand->hide();
-    if (Band.width() < 2 && Band.height() < 2)
+    const std::optional<std::vector<TComponent*>> Touched = BandSelection(
+        FWindow.Designer(), FBandOrigin.x(), FBandOrigin.y(), At.x(), At.y(), IconBox.width(), FBandAdds);
+    if (!Touched)
         return;
-    std::unordered_set<const TComponent*> Hit;
-    for (const TIcon& Icon : FIcons)
-        if (Icon.Component && IconBox.translated(Icon.Rect.topLeft()).intersects(Band))
-            Hit.insert(Icon.Component);
-    // In the form's order, whatever order the map keeps; with Shift or Ctrl after what was selected.
-    std::vector<TComponent*> Touched;
-    if (FBandAdds)
-        for (TComponent* C : FWindow.Selection())
-            if (!FWindow.IsForm(*C))
-                Touched.push_back(C);
-    TForm& Form = FWindow.Designer().Form();
-    for (Integer I = 0; I < Form.ComponentCount(); ++I)
-        if (TComponent* C = Form.Components(I); Hit.count(C) && !FWindow.IsSelected(*C))
-            Touched.push_back(C);
-    if (Touched.empty())
+    if (Touched->empty())
         FWindow.SelectForm();
     else
-        FWindow.SelectOnly(Touched);
+        FWindow.SelectOnly(*Touched);
 }
 
 void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* Event) {

@@ -124,6 +124,7 @@ TWin32MainWindow::TWin32MainWindow(TDesignPackage& Package)
     FDesigner.OnFormReplacing = [this] {
         FGrabbed = nullptr;
         FResizing = feNone;
+        FBanding = false;
         FInspector->ForgetAll();
     };
     ShowForm();
@@ -302,6 +303,7 @@ void TWin32MainWindow::PaletteClicked(int Index) {
 void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Alt) {
     FGrabbed = nullptr;
     FResizing = feNone;
+    FBanding = false;
     if (FPending >= 0) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
         CancelDrop();
@@ -319,8 +321,13 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Al
         Act([&] { FDesigner.Select(&Form); });
         return;
     }
+    FPressX = X;
+    FPressY = Y;
     Act([&] {
         if (!Hit) {
+            // A drag from here is a rubber band.
+            FBanding = true;
+            FBandAdds = AddToSelection;
             if (!AddToSelection)
                 FDesigner.Select(&FDesigner.Form());
         } else if (AddToSelection) {
@@ -329,8 +336,6 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Al
             if (!FDesigner.IsSelected(*Hit))
                 FDesigner.Select(Hit);
             FGrabbed = Hit;
-            FPressX = X;
-            FPressY = Y;
         }
     });
 }
@@ -359,6 +364,10 @@ void TWin32MainWindow::SurfaceDragged(int X, int Y, bool Alt) {
         ShowForm();
         return;
     }
+    if (FBanding) {
+        FFrame->SetBand(true, FPressX, FPressY, X, Y);
+        return;
+    }
     // The icons follow the mouse, the grabbed one on the grid unless Alt is held; the form changes
     // once, on the release.
     if (!FGrabbed)
@@ -377,6 +386,19 @@ void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
             Act([&] { ResizeFormClient(FDesigner, Width, Height); });
         return;
     }
+    if (std::exchange(FBanding, false)) {
+        FFrame->SetBand(false);
+        const auto Touched =
+            BandSelection(FDesigner, FPressX, FPressY, X, Y, Win32Main::IconBoxSize, FBandAdds);
+        if (Touched)
+            Act([&] {
+                if (Touched->empty())
+                    FDesigner.Select(&FDesigner.Form());
+                else
+                    FDesigner.Select(*Touched);
+            });
+        return;
+    }
     TComponent* Grabbed = std::exchange(FGrabbed, nullptr);
     if (!Grabbed)
         return;
@@ -393,6 +415,8 @@ void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
 void TWin32MainWindow::ContextMenuAsked(int X, int Y, bool Keyboard) {
     FGrabbed = nullptr;
     FResizing = feNone;
+    FBanding = false;
+    FFrame->SetBand(false);
     TComponent* Component = nullptr;
     if (Keyboard) {
         // The menu of the first selected component, at its icon.

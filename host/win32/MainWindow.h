@@ -121,6 +121,9 @@ private:
     // is drawn with meanwhile; it changes once, on the release.
     int FResizing = feNone;
     std::pair<int, int> FResizedTo;
+    // A rubber band from the press at (FPressX, FPressY); with Shift or Ctrl it adds to the selection.
+    bool FBanding = false;
+    bool FBandAdds = false;
 };
 
 } // namespace Host

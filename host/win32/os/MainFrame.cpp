@@ -131,6 +131,8 @@ struct TFrame::TState {
     int FormWidth = 0;
     int FormHeight = 0;
     bool FormSelected = false;
+    bool BandShown = false;
+    RECT Band{};
     std::vector<TIcon> Icons;
     bool Closed = false;
     HMENU MenuBar = nullptr;
@@ -467,6 +469,11 @@ void TFrame::TState::PaintSurface(HDC Dc) {
         }
     }
     DeleteDC(Source);
+    if (BandShown) {
+        RECT Frame = Band;
+        OffsetRect(&Frame, SurfaceMargin, SurfaceMargin);
+        DrawFocusRect(Memory, &Frame);
+    }
     if (FormSelected)
         for (auto [X, Y] : FormHandles(FormWidth, FormHeight)) {
             RECT Handle{Form.left + X, Form.top + Y, Form.left + X + FormHandleSize,
@@ -613,6 +620,13 @@ void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool Fo
         FState->IconBitmaps.push_back(Icon.Bitmap ? MakeBitmap(*Icon.Bitmap) : nullptr);
         Icon.Bitmap = nullptr;
     }
+    InvalidateRect(FState->Surface, nullptr, FALSE);
+}
+
+void TFrame::SetBand(bool Shown, int X1, int Y1, int X2, int Y2) {
+    FState->BandShown = Shown;
+    // The frame holds both corners.
+    FState->Band = RECT{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2) + 1, std::max(Y1, Y2) + 1};
     InvalidateRect(FState->Surface, nullptr, FALSE);
 }
 
@@ -771,11 +785,12 @@ void TFrame::DoubleClickOnSurface(int X, int Y) {
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
 }
 
-void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt) {
-    THeldKeys Held(false, false, Alt);
-    SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON,
+void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt, bool Shift) {
+    THeldKeys Held(false, Shift, Alt);
+    const WPARAM Buttons = MK_LBUTTON | (Shift ? MK_SHIFT : 0);
+    SendMessageW(FState->Surface, WM_LBUTTONDOWN, Buttons,
                  MAKELPARAM(FromX + SurfaceMargin, FromY + SurfaceMargin));
-    SendMessageW(FState->Surface, WM_MOUSEMOVE, MK_LBUTTON,
+    SendMessageW(FState->Surface, WM_MOUSEMOVE, Buttons,
                  MAKELPARAM(ToX + SurfaceMargin, ToY + SurfaceMargin));
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, MAKELPARAM(ToX + SurfaceMargin, ToY + SurfaceMargin));
 }

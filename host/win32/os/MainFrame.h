@@ -159,6 +159,9 @@ public:
     // The design form's client size and its components; FormSelected: the form shows its grab
     // handles.
     void SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool FormSelected);
+    // The rubber band over the surface, from (X1, Y1) to (X2, Y2) in surface coordinates, drawn as a
+    // dotted frame; Shown false takes it away.
+    void SetBand(bool Shown, int X1 = 0, int Y1 = 0, int X2 = 0, int Y2 = 0);
     // A child window of Window() shown at the left of the design surface, Width pixels wide.
     void SetSidePane(THandle Pane, int Width);
     void SetStatus(const std::u16string& Text);
@@ -227,7 +230,7 @@ public:
     void PressOnSurface(int X, int Y, bool Alt = false);
     // Two clicks at (X, Y), the second as the system reports a double-click's.
     void DoubleClickOnSurface(int X, int Y);
-    void DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt = false);
+    void DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt = false, bool Shift = false);
     void PressDeleteKey();
     bool Exists() const;
 

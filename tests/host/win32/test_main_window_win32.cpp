@@ -436,6 +436,28 @@ TEST_F(Win32MainWindow, TheIconsFollowADragAndTheFormChangesOnceOnTheRelease) {
     EXPECT_EQ(Frame.ShownIcons()[0].X, 40);
 }
 
+// As in the Qt window, a drag on the empty form is a rubber band: it selects the components whose
+// icons it touches, in the form's order, or the form when it touches none; with Shift it adds them.
+TEST_F(Win32MainWindow, ARubberBandSelectsTheComponentsItTouches) {
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Host::TDesigner& Designer = Window.Designer();
+    TComponent* A = Designer.Drop(Window.PaletteClass(0), TPoint{8, 8});
+    TComponent* B = Designer.Drop(Window.PaletteClass(1), TPoint{112, 8});
+    TComponent* C = Designer.Drop(Window.PaletteClass(0), TPoint{8, 120});
+    // Over the top row, drawn from its lower right corner.
+    Frame.DragOnSurface(150, 40, 2, 2);
+    EXPECT_EQ(Designer.Selection(), (std::vector<TComponent*>{A, B}));
+    Frame.DragOnSurface(200, 60, 250, 100);
+    EXPECT_EQ(Designer.Selection(), std::vector<TComponent*>{&Designer.Form()});
+    // With Shift, after what was selected; what was selected already is not added again.
+    Designer.Select(B);
+    Frame.DragOnSurface(2, 2, 40, 140, false, true);
+    EXPECT_EQ(Designer.Selection(), (std::vector<TComponent*>{B, A, C}));
+    Frame.DragOnSurface(2, 2, 130, 20, false, true);
+    EXPECT_EQ(Designer.Selection(), (std::vector<TComponent*>{B, A, C}));
+}
+
 // As in the Qt window, a drag on the form's right or bottom border, or on its corner, selects the form
 // and resizes its client area to the grid's nearest line, with Alt to the pixel; one step each.
 TEST_F(Win32MainWindow, TheFormIsResizedByDraggingItsBorderOrCorner) {
