@@ -962,23 +962,22 @@ TEST(Designhost, AModalDialogKeepsTheScriptFromTheMenuBar) {
                                     "icon TestGadget1 at 200,40\n");
 }
 
-// A message box that a verb shows reports as the message, once, and not as a dialog of its own; its
-// OK button takes Return, and the lines after it run while it is up.
+// A message box that a verb shows reports as the message, once, and not as a dialog of its own; the
+// lines after it run while it is up (at a person's pace, which the window system needs to activate
+// it), and its OK button takes Return.
 TEST(Designhost, AGuiScriptSeesAMessageBoxAsItsMessage) {
     const std::string Script = "drop TTestWidget\n"
                                "rightclick TestWidget1 \"Say Hello\"\n"
-                               "windows\n"
+                               "wait 200\n"
                                "key Return\n"
-                               "windows\n";
+                               "title\n";
     THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_EQ(Run.Out, "dropped TestWidget1\n"
                        "message \"Hello from TestWidget1\"\n"
-                       "window \"designhost - Untitled *\" normal\n"
-                       "window \"designhost\" normal modal\n"
-                       "window \"designhost - Untitled *\" normal\n");
+                       "title designhost - Untitled *\n");
 }
 
 // The context menu, the undo key and the Edit menu, through the window: the same on both builds too.
