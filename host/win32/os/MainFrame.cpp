@@ -153,6 +153,13 @@ struct TFrame::TState {
     // One message as the window's loop handles it: an accelerator, or else the window's own.
     void Dispatch(MSG& Message);
     void PaintSurface(HDC Dc);
+    TSurfaceCursor CursorAt(int X, int Y) const {
+        const int Edges = FormEdgesAt(X, Y, FormWidth, FormHeight);
+        return Edges == (feRight | feBottom) ? TSurfaceCursor::scSizeNWSE
+               : Edges == feRight            ? TSurfaceCursor::scSizeWE
+               : Edges == feBottom           ? TSurfaceCursor::scSizeNS
+                                             : TSurfaceCursor::scArrow;
+    }
     void ClearIconBitmaps() {
         for (HBITMAP B : IconBitmaps)
             if (B)
@@ -307,6 +314,21 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
         case WM_CONTEXTMENU:
             // The right button's menu opened on its press; the keys' come as key messages.
             return 0;
+        case WM_SETCURSOR:
+            // Over the form's border, the cursor says that it can be grabbed to resize the form.
+            if (LOWORD(LParam) == HTCLIENT) {
+                POINT At;
+                GetCursorPos(&At);
+                ScreenToClient(Window, &At);
+                const TSurfaceCursor Cursor = State->CursorAt(At.x - SurfaceMargin, At.y - SurfaceMargin);
+                const auto Shape = Cursor == TSurfaceCursor::scSizeWE     ? IDC_SIZEWE
+                                   : Cursor == TSurfaceCursor::scSizeNS   ? IDC_SIZENS
+                                   : Cursor == TSurfaceCursor::scSizeNWSE ? IDC_SIZENWSE
+                                                                          : IDC_ARROW;
+                SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(Shape)));
+                return TRUE;
+            }
+            break;
         case WM_GETDLGCODE:
             return DLGC_WANTALLKEYS;
         case WM_SYSKEYDOWN:
@@ -439,6 +461,8 @@ void TFrame::TState::PaintSurface(HDC Dc) {
     HGDIOBJ OldFont = SelectObject(Memory, Font);
     SetBkMode(Memory, TRANSPARENT);
     HDC Source = CreateCompatibleDC(Dc);
+    const auto SelectedIcons =
+        std::count_if(Icons.begin(), Icons.end(), [](const TIcon& I) { return I.Selected; });
     for (size_t I = 0; I < Icons.size(); ++I) {
         const TIcon& Icon = Icons[I];
         RECT Box{Form.left + Icon.X, Form.top + Icon.Y, Form.left + Icon.X + IconBoxSize,
@@ -459,8 +483,10 @@ void TFrame::TState::PaintSurface(HDC Dc) {
         DrawTextW(Memory, W(Icon.Name), -1, &Caption,
                   DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         if (Icon.Selected) {
-            // The designer's grab handles at the box's corners.
-            HBRUSH Handle = GetSysColorBrush(COLOR_HIGHLIGHT);
+            // The designer's grab handles at the box's corners: black for the one selected
+            // component, grey for each of several, as the Qt window draws them.
+            HBRUSH Handle =
+                static_cast<HBRUSH>(GetStockObject(SelectedIcons == 1 ? BLACK_BRUSH : GRAY_BRUSH));
             for (POINT P : {POINT{Box.left, Box.top}, POINT{Box.right, Box.top}, POINT{Box.left, Box.bottom},
                             POINT{Box.right, Box.bottom}}) {
                 RECT R{P.x - 3, P.y - 3, P.x + 2, P.y + 2};
@@ -1134,6 +1160,10 @@ void TFrame::PressKey(char Letter, bool Ctrl, bool Shift) {
     HWND Focus = GetFocus();
     MSG Message{Focus ? Focus : FState->Surface, WM_KEYDOWN, static_cast<WPARAM>(Letter), 1, 0, {}};
     FState->Dispatch(Message);
+}
+
+TSurfaceCursor TFrame::CursorAt(int X, int Y) const {
+    return FState->CursorAt(X, Y);
 }
 
 std::vector<TIcon> TFrame::ShownIcons() const {

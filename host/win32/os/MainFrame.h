@@ -42,6 +42,10 @@ struct TIcon {
 constexpr int IconBoxSize = 28;
 constexpr int IconWidth = 84;
 constexpr int IconHeight = 46;
+// The mouse cursor over the design surface: the arrow, or over the form's border the one that says
+// which way a drag resizes it.
+enum class TSurfaceCursor { scArrow, scSizeWE, scSizeNS, scSizeNWSE };
+
 // Where the form's client area starts in the design surface's window.
 constexpr int SurfaceMargin = 8;
 
@@ -206,6 +210,8 @@ public:
     void SetMenuKeys(std::string Keys);
     // A key as the window's message loop takes it: an accelerator first, then the focused window's.
     void PressKey(char Letter, bool Ctrl, bool Shift);
+    // The cursor the surface shows with the mouse at the surface point (X, Y).
+    TSurfaceCursor CursorAt(int X, int Y) const;
     // The icons as the surface draws them now (during a drag, where the mouse has taken them).
     std::vector<TIcon> ShownIcons() const;
     void RightClickOnSurface(int X, int Y);

@@ -466,6 +466,18 @@ TEST_F(Win32MainWindow, TheFormIsResizedByDraggingItsBorderOrCorner) {
     TForm& Form = Window.Designer().Form();
     DropFirstClass(Window, 16, 16);
     const int W = Form.ClientWidth(), H = Form.ClientHeight();
+    // Over the border the cursor says which way a drag resizes the form.
+    using Host::Win32Main::TSurfaceCursor;
+    const struct {
+        TPoint At;
+        TSurfaceCursor Cursor;
+    } Cursors[] = {{{W - 2, H / 2}, TSurfaceCursor::scSizeWE},
+                   {{100, H - 1}, TSurfaceCursor::scSizeNS},
+                   {{W - 2, H - 2}, TSurfaceCursor::scSizeNWSE},
+                   {{100, 100}, TSurfaceCursor::scArrow},
+                   {{W + 40, H / 2}, TSurfaceCursor::scArrow}};
+    for (const auto& C : Cursors)
+        EXPECT_EQ(Frame.CursorAt(C.At.X, C.At.Y), C.Cursor) << C.At.X << "," << C.At.Y;
     const struct {
         TPoint Grab;
         TPoint Release;
@@ -727,8 +739,16 @@ TEST_F(Win32MainWindow, TheDrawingOfTheWindowShowsTheSelectorsAndTheStatusBarsTe
     const int FormLeft = 298, FormTop = 82;
     EXPECT_EQ(Pixel(FormLeft + 160, FormTop + 160), 0u);
     EXPECT_NE(Pixel(FormLeft + 164, FormTop + 164), 0u);
+    // The selected component's handles at its box's corners are black, each of several's grey, as
+    // in the Qt window.
+    EXPECT_EQ(Pixel(FormLeft + 14, FormTop + 14), 0u);
+    TComponent& Second = DropFirstClass(Window, 120, 16);
+    TComponent* Both[] = {Window.Designer().Form().Components(0), &Second};
+    Window.Designer().Select(Both);
+    ASSERT_TRUE(Window.Frame().Capture(Picture));
+    EXPECT_EQ(Pixel(FormLeft + 14, FormTop + 14), 0x808080u);
     // The selected form has its eight grab handles, black, as in the Qt window; a form whose
-    // component is selected has none.
+    // components are selected has none.
     TForm& Form = Window.Designer().Form();
     const auto Handles = Host::FormHandles(Form.ClientWidth(), Form.ClientHeight());
     for (auto [X, Y] : Handles)
