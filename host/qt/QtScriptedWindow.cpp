@@ -111,10 +111,15 @@ TQtScriptedWindow::TQtScriptedWindow(TMainWindow& Window, TTranscript& Out) : FW
 }
 
 bool TQtScriptedWindow::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::Show)
-        if (auto* Widget = qobject_cast<QWidget*>(Watched); Widget && Widget->isWindow() && Widget->isModal())
-            if (OnModalShown)
-                OnModalShown();
+    if (Event->type() != QEvent::Show || !OnModalShown)
+        return false;
+    auto* Widget = qobject_cast<QWidget*>(Watched);
+    if (!Widget || !Widget->isWindow() || !Widget->isModal())
+        return false;
+    // The widget set reports the modal loops of the forms it shows itself.
+    auto* Set = dynamic_cast<TQtWidgetSet*>(&WidgetSet());
+    if (!Set || !Set->ShowsWindow(Widget))
+        OnModalShown();
     return false;
 }
 

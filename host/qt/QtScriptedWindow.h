@@ -35,7 +35,8 @@ public:
     void Close(int Status) override;
 
 private:
-    // The Qt widget set reports no modal loop to the session: a modal window shown is one starting.
+    // The host's own modal windows (a file dialog, a question box) run no loop that the widget set
+    // reports: one of them shown is a modal loop starting.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TMainWindow& FWindow;

@@ -1,5 +1,6 @@
 #include "QtWidgetSet.h"
 
+#include "HeadlessWidgetSet.h"
 #include "QtFormView.h"
 #include "QtLook.h"
 #include "QtMessageDialog.h"
@@ -47,11 +48,6 @@ QString ApplicationTitle() {
     if (Application && !Application->ExeName().empty())
         return QFileInfo(ToQString(Application->ExeName())).completeBaseName();
     return QCoreApplication::applicationName();
-}
-
-void ShowMessageForm(const UnicodeString& Text, TMessageKind Kind) {
-    TOwned<TForm> Form = CreateMessageDialog(Text, FromQString(ApplicationTitle()), Kind);
-    Form->ShowModal();
 }
 
 } // namespace
@@ -149,13 +145,38 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
         }
     } Scope{*this, Entry};
 
+    // A message form was reported as the message it shows.
+    const bool Reported = std::find(FMessageForms.begin(), FMessageForms.end(), &Form) == FMessageForms.end();
+    if (Reported)
+        HeadlessWidgetSet().ReportModalBegin(Form);
     while (!Entry.FormGone && !FPendingError && Form.ModalResult() == mrNone)
         Loop.exec(QEventLoop::DialogExec);
     if (FPendingError)
         std::rethrow_exception(std::exchange(FPendingError, nullptr));
     if (Entry.FormGone)
         throw EInvalidOperation(u"The form was destroyed while it was shown modally");
-    return Form.ModalResult();
+    const TModalResult Result = Form.ModalResult();
+    if (Reported)
+        HeadlessWidgetSet().ReportModalEnd(Form, Result);
+    return Result;
+}
+
+void TQtWidgetSet::ShowMessageForm(const UnicodeString& Text, bool Error) {
+    TOwned<TForm> Form = CreateMessageDialog(Text, FromQString(ApplicationTitle()),
+                                             Error ? TMessageKind::mkError : TMessageKind::mkMessage);
+    FMessageForms.push_back(Form.get());
+    struct TScope {
+        std::vector<const TCustomForm*>& Forms;
+        ~TScope() { Forms.pop_back(); }
+    } Scope{FMessageForms};
+    Form->ShowModal();
+}
+
+bool TQtWidgetSet::ShowsWindow(const QWidget* Window) const {
+    for (auto& [Form, View] : FViews)
+        if (View->Window() == Window)
+            return true;
+    return false;
 }
 
 QWidget* TQtWidgetSet::ModalOwner(const QWidget* Window) const {
@@ -205,11 +226,13 @@ void TQtWidgetSet::ProcessMessages() {
 }
 
 void TQtWidgetSet::ShowMessage(const UnicodeString& Text) {
-    ShowMessageForm(Text, TMessageKind::mkMessage);
+    HeadlessWidgetSet().ReportMessage(Text);
+    ShowMessageForm(Text, false);
 }
 
 void TQtWidgetSet::ShowException(const Exception& E) {
-    ShowMessageForm(Utf8ToUnicode(E.ClassName()) + u": " + E.Message(), TMessageKind::mkError);
+    HeadlessWidgetSet().ReportException(E);
+    ShowMessageForm(Utf8ToUnicode(E.ClassName()) + u": " + E.Message(), true);
 }
 
 void TQtWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {

@@ -47,14 +47,16 @@ public:
     TQtWidgetSet& operator=(const TQtWidgetSet&) = delete;
 
     // Shows the form's window as an application-modal window at the form's outer position, runs a
-    // Qt event loop until the form's ModalResult is set, then closes the window. The window is
+    // Qt event loop until the form's ModalResult is set, then closes the window. The loop is
+    // reported to the headless widget set's hooks (OnModalBegin, OnModalEnd) as the other widget
+    // sets report theirs, but for the message dialog of ShowMessage and ShowException. The window is
     // transient for the window it blocks (the innermost modal form's, or else the active window,
     // or else a visible top-level window such as the host's main window), has no minimise box, and
     // comes forward whenever a person activates a window it blocks.
     Integer ShowModal(TCustomForm& Form) override;
     void ProcessMessages() override;
     // The platform's message dialog (QtMessageDialog.h), titled with the application's title, shown
-    // modally.
+    // modally; reported to OnShowMessage (OnShowException below) before it shows.
     void ShowMessage(const UnicodeString& Text) override;
     // The message dialog with the stop icon and "ClassName: Message".
     void ShowException(const Exception& E) override;
@@ -70,6 +72,9 @@ public:
     // The widget that mirrors Control (a QPushButton, QLineEdit, QComboBox or a painted widget), or
     // null while the control's form is not shown.
     QWidget* ControlWidget(const TControl& Control) const;
+    // Whether Window is the window of a form this widget set shows (a message dialog's among them),
+    // so that a host can tell its own modal windows from the forms' modal loops, which are reported.
+    bool ShowsWindow(const QWidget* Window) const;
 
 private:
     friend class Cr::QtBackend::TQtWidgetSetSink;
@@ -88,11 +93,15 @@ private:
     void Report(const Exception& E);
     void Keep(std::exception_ptr Error);
     void EndFinishedLoops();
+    // Shows the message dialog modally, without reporting its loop.
+    void ShowMessageForm(const UnicodeString& Text, bool Error);
 
     std::unique_ptr<Cr::QtBackend::TQtWidgetSetSink> FSink;
     std::unordered_map<const TControl*, Cr::QtBackend::TQtFormView*> FViews;
     std::vector<TModalLoop*> FLoops;
     std::exception_ptr FPendingError;
+    // The message dialogs that are shown, innermost last.
+    std::vector<const TCustomForm*> FMessageForms;
     int FRunDepth = 0;
     bool FOverrideCursor = false;
     QMetaObject::Connection FFocusWatch;

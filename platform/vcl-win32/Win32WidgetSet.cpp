@@ -968,8 +968,7 @@ Integer TWin32WidgetSet::ShowModal(TCustomForm& Form) {
         }
     } Scope{*this, Entry, Disabled, Owner};
 
-    if (Hooks.OnModalBegin)
-        Hooks.OnModalBegin(Form);
+    Hooks.ReportModalBegin(Form);
     auto Ended = [&] { return Entry.FormGone || FPendingError || Form.ModalResult() != mrNone; };
     while (!Ended()) {
         if (Native::DispatchPending())
@@ -1005,8 +1004,7 @@ Integer TWin32WidgetSet::ShowModal(TCustomForm& Form) {
     if (Entry.FormGone)
         throw EInvalidOperation(u"The form was destroyed while it was shown modally");
     const TModalResult Result = Form.ModalResult();
-    if (Hooks.OnModalEnd)
-        Hooks.OnModalEnd(Form, Result);
+    Hooks.ReportModalEnd(Form, Result);
     return Result;
 }
 
@@ -1030,14 +1028,12 @@ void TWin32WidgetSet::ShowBox(const UnicodeString& Text, bool Error) {
 }
 
 void TWin32WidgetSet::ShowMessage(const UnicodeString& Text) {
-    if (HeadlessWidgetSet().OnShowMessage)
-        HeadlessWidgetSet().OnShowMessage(Text);
+    HeadlessWidgetSet().ReportMessage(Text);
     ShowBox(Text, false);
 }
 
 void TWin32WidgetSet::ShowException(const Exception& E) {
-    if (HeadlessWidgetSet().OnShowException)
-        HeadlessWidgetSet().OnShowException(E);
+    HeadlessWidgetSet().ReportException(E);
     UnicodeString Text = E.Message();
     // The platform's application object ends the message with a full stop when it has none.
     if (!Text.empty() && Text.back() > u'.')

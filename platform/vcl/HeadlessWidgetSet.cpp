@@ -21,8 +21,7 @@ THeadlessWidgetSet& HeadlessWidgetSet() {
 }
 
 Integer THeadlessWidgetSet::ShowModal(TCustomForm& Form) {
-    if (OnModalBegin)
-        OnModalBegin(Form);
+    ReportModalBegin(Form);
     while (Form.ModalResult() == mrNone) {
         THeadlessUser* User = CurrentUser();
         bool Acted = false;
@@ -50,8 +49,7 @@ Integer THeadlessWidgetSet::ShowModal(TCustomForm& Form) {
                 u" stays open: the user has nothing more to do and closing it was refused");
     }
     TModalResult Result = Form.ModalResult();
-    if (OnModalEnd)
-        OnModalEnd(Form, Result);
+    ReportModalEnd(Form, Result);
     return Result;
 }
 
@@ -61,13 +59,11 @@ void THeadlessWidgetSet::ProcessMessages() {
 }
 
 void THeadlessWidgetSet::ShowMessage(const UnicodeString& Text) {
-    if (OnShowMessage)
-        OnShowMessage(Text);
+    ReportMessage(Text);
 }
 
 void THeadlessWidgetSet::ShowException(const Exception& E) {
-    if (OnShowException)
-        OnShowException(E);
+    ReportException(E);
 }
 
 void THeadlessWidgetSet::ControlChanged(TControl& Control, TControlChange Change) {

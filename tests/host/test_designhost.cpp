@@ -953,16 +953,31 @@ TEST(Designhost, AModalDialogKeepsTheScriptFromTheMenuBar) {
     if (BuiltWithoutQt(Run))
         GTEST_SKIP() << "designhost was built without Qt";
     ASSERT_EQ(Run.Status, 0) << Run.Err;
-    // The Windows widget set also reports the dialog's loop; the Qt one does not.
-    std::string Out;
-    std::istringstream Lines(Run.Out);
-    for (std::string Line; std::getline(Lines, Line);)
-        if (!Line.starts_with("dialog "))
-            Out += Line + "\n";
-    EXPECT_EQ(Out, DropsShown + "icon TestWidget1 at 72,64\n"
-                                "icon TestGadget1 at 200,40 selected\n"
-                                "icon TestWidget1 at 40,40 selected\n"
-                                "icon TestGadget1 at 200,40\n");
+    // Both widget sets report the dialog's loop.
+    EXPECT_EQ(Run.Out, DropsShown + "dialog frmTest opened\n"
+                                    "dialog frmTest closed, modal result 1\n"
+                                    "icon TestWidget1 at 72,64\n"
+                                    "icon TestGadget1 at 200,40 selected\n"
+                                    "icon TestWidget1 at 40,40 selected\n"
+                                    "icon TestGadget1 at 200,40\n");
+}
+
+// A message box that a verb shows reports as the message, once, and not as a dialog of its own; the
+// lines after it run while it is up (at a person's pace, which the window system needs to activate
+// it), and its OK button takes Return.
+TEST(Designhost, AGuiScriptSeesAMessageBoxAsItsMessage) {
+    const std::string Script = "drop TTestWidget\n"
+                               "rightclick TestWidget1 \"Say Hello\"\n"
+                               "wait 200\n"
+                               "key Return\n"
+                               "title\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "dropped TestWidget1\n"
+                       "message \"Hello from TestWidget1\"\n"
+                       "title designhost - Untitled *\n");
 }
 
 // The context menu, the undo key and the Edit menu, through the window: the same on both builds too.

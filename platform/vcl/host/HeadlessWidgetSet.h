@@ -52,6 +52,27 @@ struct THeadlessHooks {
     // Around each modal loop: once the dialog is shown, and when its loop ends with a result.
     std::function<void(TCustomForm& Form)> OnModalBegin;
     std::function<void(TCustomForm& Form, TModalResult Result)> OnModalEnd;
+
+    // What every widget set reports, at the same points: a message and an exception box as they are
+    // about to show (a message form of the widget set's own reports as a message, not as a modal
+    // loop), a modal loop once its dialog is shown and when it ends with its result (not when it
+    // ends with an error). Each calls its hook when it is set.
+    void ReportMessage(const UnicodeString& Text) const {
+        if (OnShowMessage)
+            OnShowMessage(Text);
+    }
+    void ReportException(const Exception& E) const {
+        if (OnShowException)
+            OnShowException(E);
+    }
+    void ReportModalBegin(TCustomForm& Form) const {
+        if (OnModalBegin)
+            OnModalBegin(Form);
+    }
+    void ReportModalEnd(TCustomForm& Form, TModalResult Result) const {
+        if (OnModalEnd)
+            OnModalEnd(Form, Result);
+    }
 };
 
 class THeadlessWidgetSet : public TWidgetSet, public THeadlessHooks {
