@@ -33,6 +33,24 @@ std::pair<int, int> DraggedFormSize(int Edges, int X, int Y, int Width, int Heig
             Edges & feBottom ? std::max(GridStep, Y) : Height};
 }
 
+std::pair<int, int> HoldIcon(std::pair<int, int> Extent, int X, int Y) {
+    return {std::max(Extent.first, X + SurfaceIconWidth), std::max(Extent.second, Y + SurfaceIconHeight)};
+}
+
+std::pair<int, int> KeepOnSurface(const std::vector<std::pair<int, int>>& Positions, int DX, int DY,
+                                  int Width, int Height) {
+    for (auto [X, Y] : Positions) {
+        DX = std::clamp(DX, -X, std::max(-X, Width - SurfaceIconWidth - X));
+        DY = std::clamp(DY, -Y, std::max(-Y, Height - SurfaceIconHeight - Y));
+    }
+    return {DX, DY};
+}
+
+std::pair<int, int> InsideSurface(int X, int Y, int Width, int Height) {
+    return {std::clamp(X, 0, std::max(0, Width - SurfaceIconWidth)),
+            std::clamp(Y, 0, std::max(0, Height - SurfaceIconHeight))};
+}
+
 std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer, int X1, int Y1, int X2,
                                                       int Y2, int BoxSize, bool Adds) {
     const int Left = std::min(X1, X2), Right = std::max(X1, X2);

@@ -51,6 +51,22 @@ std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer,
 constexpr int FormHandleSize = 6;
 std::array<std::pair<int, int>, 8> FormHandles(int Width, int Height);
 
+// The design surface that both windows show inside a scroller: the form's client area, grown to
+// hold the area of SurfaceIconWidth x SurfaceIconHeight pixels of each component's icon at its
+// design position. What a person does keeps the icons inside it: the surface grows only with the
+// form and with what a form file or the clipboard brings.
+constexpr int SurfaceIconWidth = 84;
+constexpr int SurfaceIconHeight = 46;
+// The surface of Extent grown to hold the icon at (X, Y).
+std::pair<int, int> HoldIcon(std::pair<int, int> Extent, int X, int Y);
+// The part of an offset (DX, DY) that keeps the icons at Positions on a surface of Width x Height:
+// none leaves its top or left, and none goes past its right or bottom (one that is past them already
+// does not go further).
+std::pair<int, int> KeepOnSurface(const std::vector<std::pair<int, int>>& Positions, int DX, int DY,
+                                  int Width, int Height);
+// The point nearest (X, Y) at which an icon lies wholly on a surface of Width x Height.
+std::pair<int, int> InsideSurface(int X, int Y, int Width, int Height);
+
 // The keys of the design surface (the menus' keys and the context-menu keys are the windows' own).
 enum class TDesignKey { dkLeft, dkRight, dkUp, dkDown, dkEscape, dkDelete };
 

@@ -131,7 +131,7 @@ bool TDesignSurface::SyncInOrder(TForm& Form, TDirty& Dirty, QSize& Extent) {
     for (size_t I = Next; I < Count; ++I)
         if (FIndex.count(Form.Components(static_cast<Integer>(I))))
             return false;
-    int Right = Extent.width(), Bottom = Extent.height();
+    std::pair<int, int> Held(Extent.width(), Extent.height());
     size_t Kept = 0;
     for (size_t I = 0; I < FIcons.size(); ++I) {
         if (!FIcons[I].Component)
@@ -147,8 +147,7 @@ bool TDesignSurface::SyncInOrder(TForm& Form, TDirty& Dirty, QSize& Extent) {
             Icon.Rect.moveTopLeft(At);
             Dirty.Touch(Icon.Rect);
         }
-        Right = std::max(Right, At.x() + IconSize.width());
-        Bottom = std::max(Bottom, At.y() + IconSize.height());
+        Held = HoldIcon(Held, At.x(), At.y());
     }
     FIcons.resize(Kept);
     // A form opened or pasted may bring thousands at once.
@@ -160,11 +159,10 @@ bool TDesignSurface::SyncInOrder(TForm& Form, TDirty& Dirty, QSize& Extent) {
         FIndex.emplace(&Component, I);
         const QRect& Rect = FIcons.back().Rect;
         Dirty.Touch(Rect);
-        Right = std::max(Right, Rect.right() + 1);
-        Bottom = std::max(Bottom, Rect.bottom() + 1);
+        Held = HoldIcon(Held, Rect.x(), Rect.y());
     }
     FLive = static_cast<int>(Count);
-    Extent = QSize(Right, Bottom);
+    Extent = QSize(Held.first, Held.second);
     return true;
 }
 
@@ -191,7 +189,8 @@ void TDesignSurface::Rebuild(TForm& Form, TDirty& Dirty, QSize& Extent) {
             FIcons[It->second].Component = nullptr;
         Next.push_back(Icon);
         NextIndex.emplace(&Component, I);
-        Extent = Extent.expandedTo(QSize(Rect.right() + 1, Rect.bottom() + 1));
+        const auto [Width, Height] = HoldIcon({Extent.width(), Extent.height()}, Rect.x(), Rect.y());
+        Extent = QSize(Width, Height);
     }
     for (const TIcon& Gone : FIcons)
         if (Gone.Component)
@@ -289,16 +288,17 @@ void TDesignSurface::PaintIcon(QPainter& P, const TComponent& Component, QRect R
 }
 
 QPoint TDesignSurface::ClampDelta(const std::vector<QRect>& Boxes, QPoint Delta) const {
-    for (const QRect& Box : Boxes) {
-        Delta.setX(std::clamp(Delta.x(), -Box.left(), std::max(-Box.left(), width() - 1 - Box.right())));
-        Delta.setY(std::clamp(Delta.y(), -Box.top(), std::max(-Box.top(), height() - 1 - Box.bottom())));
-    }
-    return Delta;
+    std::vector<std::pair<int, int>> Positions;
+    Positions.reserve(Boxes.size());
+    for (const QRect& Box : Boxes)
+        Positions.emplace_back(Box.left(), Box.top());
+    const auto [DX, DY] = KeepOnSurface(Positions, Delta.x(), Delta.y(), width(), height());
+    return {DX, DY};
 }
 
 QPoint TDesignSurface::Inside(QPoint Position) const {
-    return {std::clamp(Position.x(), 0, std::max(0, width() - IconSize.width())),
-            std::clamp(Position.y(), 0, std::max(0, height() - IconSize.height()))};
+    const auto [X, Y] = InsideSurface(Position.x(), Position.y(), width(), height());
+    return {X, Y};
 }
 
 void TDesignSurface::ShowMenuOfSelection() {

@@ -19,7 +19,7 @@ class TMainWindow;
 
 // What a component's icon takes on the surface: the palette bitmap's box in its top left corner,
 // the name under it. Only the box is hit by the mouse.
-constexpr QSize IconSize(84, 46);
+constexpr QSize IconSize(SurfaceIconWidth, SurfaceIconHeight);
 constexpr QRect IconBox(0, 0, 28, 28);
 
 // The design form: its client area with a dotted grid, as the IDE's form designer draws it, inside a

@@ -321,8 +321,11 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Al
     if (FPending >= 0) {
         TClass Class = FClasses[static_cast<size_t>(FPending)];
         CancelDrop();
-        // On the grid's nearest point; with Alt exactly where the mouse is.
-        const TPoint At = Alt ? TPoint{X, Y} : TPoint{SnapToGrid(X), SnapToGrid(Y)};
+        // On the grid's nearest point; with Alt exactly where the mouse is; wholly on the surface.
+        const auto [Width, Height] = SurfaceExtent();
+        const auto [AtX, AtY] =
+            InsideSurface(Alt ? X : SnapToGrid(X), Alt ? Y : SnapToGrid(Y), Width, Height);
+        const TPoint At{AtX, AtY};
         Act([&] { FDesigner.Drop(Class, At); });
         return;
     }
@@ -354,18 +357,32 @@ void TWin32MainWindow::SurfacePressed(int X, int Y, bool AddToSelection, bool Al
     });
 }
 
+std::pair<int, int> TWin32MainWindow::SurfaceExtent() const {
+    TForm& Form = FDesigner.Form();
+    std::pair<int, int> Extent(static_cast<int>(Form.ClientWidth()), static_cast<int>(Form.ClientHeight()));
+    for (Integer I = 0; I < Form.ComponentCount(); ++I) {
+        const TPoint At = DesignPosition(*Form.Components(I));
+        Extent = HoldIcon(Extent, static_cast<int>(At.X), static_cast<int>(At.Y));
+    }
+    return Extent;
+}
+
 std::pair<int, int> TWin32MainWindow::ReachOf(int DX, int DY) const {
+    std::vector<std::pair<int, int>> Positions;
     for (TComponent* C : FDesigner.Selection()) {
         if (C == &FDesigner.Form())
             continue;
-        TPoint At = DesignPosition(*C);
-        DX = std::max(DX, static_cast<int>(-At.X));
-        DY = std::max(DY, static_cast<int>(-At.Y));
+        const TPoint At = DesignPosition(*C);
+        Positions.emplace_back(static_cast<int>(At.X), static_cast<int>(At.Y));
     }
-    return {DX, DY};
+    const auto [Width, Height] = SurfaceExtent();
+    return KeepOnSurface(Positions, DX, DY, Width, Height);
 }
 
 std::pair<int, int> TWin32MainWindow::DragOffset(const TComponent& Grabbed, int DX, int DY, bool Snap) const {
+    // A click is no drag: it leaves a component that is off the grid where it is.
+    if (DX == 0 && DY == 0)
+        return {0, 0};
     const TPoint At = DesignPosition(Grabbed);
     std::tie(DX, DY) = GridDragOffset(static_cast<int>(At.X), static_cast<int>(At.Y), DX, DY, Snap);
     return ReachOf(DX, DY);

@@ -96,8 +96,10 @@ private:
     bool HasComponentsSelected() const;
     void DeleteSelection();
     void Paste();
-    // The part of an offset (DX, DY) that keeps every selected component off the surface's top and
-    // left.
+    // The design surface's size (HoldIcon over the form's client area and its components).
+    std::pair<int, int> SurfaceExtent() const;
+    // The part of an offset (DX, DY) that keeps every selected component on the surface
+    // (KeepOnSurface).
     std::pair<int, int> ReachOf(int DX, int DY) const;
     // The offset a drag of (DX, DY) moves the selection by: with Snap, the grabbed component on the
     // grid (GridDragOffset), and kept by ReachOf.

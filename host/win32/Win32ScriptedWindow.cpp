@@ -62,8 +62,9 @@ bool TWin32ScriptedWindow::ClickPalette(const std::string& ClassName) {
 }
 
 void TWin32ScriptedWindow::Press(int X, int Y, TModifierKeys Keys) {
-    RequireOnScreen(Win32Main::ClickAt(FWindow.Frame().Surface(), X + Win32Main::SurfaceMargin,
-                                       Y + Win32Main::SurfaceMargin, Win32Main::TMouseButton::mbLeft, Keys));
+    const auto [CX, CY] = FWindow.Frame().SurfaceToClient(X, Y);
+    RequireOnScreen(
+        Win32Main::ClickAt(FWindow.Frame().Surface(), CX, CY, Win32Main::TMouseButton::mbLeft, Keys));
 }
 
 bool TWin32ScriptedWindow::RightClick(TComponent& Component, const std::string& Entry) {
@@ -84,9 +85,9 @@ bool TWin32ScriptedWindow::RightClick(TComponent& Component, const std::string& 
         ~TChooserScope() { Frame.SetPopupChooser(nullptr); }
     } Scope{Frame};
     const TPoint At = IconPlace(Component);
-    RequireOnScreen(Win32Main::ClickAt(
-        Frame.Surface(), At.X + Win32Main::IconBoxSize / 2 + Win32Main::SurfaceMargin,
-        At.Y + Win32Main::IconBoxSize / 2 + Win32Main::SurfaceMargin, Win32Main::TMouseButton::mbRight, {}));
+    const auto [CX, CY] = Frame.SurfaceToClient(static_cast<int>(At.X) + Win32Main::IconBoxSize / 2,
+                                                static_cast<int>(At.Y) + Win32Main::IconBoxSize / 2);
+    RequireOnScreen(Win32Main::ClickAt(Frame.Surface(), CX, CY, Win32Main::TMouseButton::mbRight, {}));
     // The click is handled now, so that this line knows what the menu offered.
     Win32Main::DeliverMouseInput();
     return Chosen;
@@ -94,8 +95,9 @@ bool TWin32ScriptedWindow::RightClick(TComponent& Component, const std::string& 
 
 void TWin32ScriptedWindow::Drag(TComponent& Component, int DX, int DY, TModifierKeys Keys) {
     const TPoint At = IconPlace(Component);
-    RequireOnScreen(Win32Main::DragFrom(FWindow.Frame().Surface(), At.X + 5 + Win32Main::SurfaceMargin,
-                                        At.Y + 5 + Win32Main::SurfaceMargin, DX, DY, Keys));
+    const auto [CX, CY] =
+        FWindow.Frame().SurfaceToClient(static_cast<int>(At.X) + 5, static_cast<int>(At.Y) + 5);
+    RequireOnScreen(Win32Main::DragFrom(FWindow.Frame().Surface(), CX, CY, DX, DY, Keys));
 }
 
 void TWin32ScriptedWindow::Key(const TKeyPress& Key) {

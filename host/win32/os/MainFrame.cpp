@@ -31,6 +31,10 @@ constexpr int RemoveId = 101;
 // The design surface's one tool of the tip control: its rectangle is the box of the icon under the
 // mouse, and its text is asked for when the tip shows.
 constexpr UINT_PTR SurfaceTool = 1;
+// A line of the surface's scroll bars, as the Qt window's scroller steps; the wheel goes three a
+// notch.
+constexpr int ScrollLine = 20;
+constexpr int WheelLines = 3;
 
 HBITMAP MakeBitmap(const TPicture& Picture) {
     if (Picture.Width <= 0 || Picture.Height <= 0)
@@ -144,6 +148,12 @@ struct TFrame::TState {
     int MouseY = 0;
     RECT TipBox{};
     std::u16string TipText;
+    // The surface's size (HoldIcon over the form and the icons given) and the point of it at the
+    // window's top left, past the margin; Scrolling: the scroll bars are being set.
+    std::pair<int, int> Extent;
+    int ScrollX = 0;
+    int ScrollY = 0;
+    bool Scrolling = false;
     bool Closed = false;
     HMENU MenuBar = nullptr;
     HACCEL Keys = nullptr;
@@ -163,6 +173,96 @@ struct TFrame::TState {
     // One message as the window's loop handles it: an accelerator, or else the window's own.
     void Dispatch(MSG& Message);
     void PaintSurface(HDC Dc);
+    // A surface point in the surface window's client coordinates.
+    int ClientX(int X) const { return X + SurfaceMargin - ScrollX; }
+    int ClientY(int Y) const { return Y + SurfaceMargin - ScrollY; }
+    LPARAM ClientPoint(int X, int Y) const { return MAKELPARAM(ClientX(X), ClientY(Y)); }
+    // The scroll bars over the surface and its margin, the window's client area their page; the
+    // position is kept where it can be.
+    void UpdateScrollBars() {
+        // Showing or hiding a bar resizes the client area, which comes back here.
+        if (Scrolling)
+            return;
+        Scrolling = true;
+        // Twice: one bar's coming or going changes the other's page.
+        for (int Round = 0; Round < 2; ++Round)
+            for (int Bar : {SB_HORZ, SB_VERT}) {
+                RECT Client;
+                GetClientRect(Surface, &Client);
+                SCROLLINFO Info{};
+                Info.cbSize = sizeof(Info);
+                Info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+                Info.nMax = (Bar == SB_HORZ ? Extent.first : Extent.second) + 2 * SurfaceMargin - 1;
+                Info.nPage = static_cast<UINT>(std::max(0L, Bar == SB_HORZ ? Client.right : Client.bottom));
+                Info.nPos = Bar == SB_HORZ ? ScrollX : ScrollY;
+                SetScrollInfo(Surface, Bar, &Info, TRUE);
+            }
+        Scrolling = false;
+        TakeScrollPosition();
+    }
+    // Scrolls the surface so that its point (X, Y), as far as the bars go, is at the top left.
+    void ScrollTo(int X, int Y) {
+        for (int Bar : {SB_HORZ, SB_VERT}) {
+            SCROLLINFO Info{};
+            Info.cbSize = sizeof(Info);
+            Info.fMask = SIF_POS;
+            Info.nPos = Bar == SB_HORZ ? X : Y;
+            SetScrollInfo(Surface, Bar, &Info, TRUE);
+        }
+        TakeScrollPosition();
+    }
+    // The bars' positions as the surface's: what is under the mouse changes with them.
+    void TakeScrollPosition() {
+        const int X = GetScrollPos(Surface, SB_HORZ), Y = GetScrollPos(Surface, SB_VERT);
+        if (X == ScrollX && Y == ScrollY)
+            return;
+        MouseX += X - ScrollX;
+        MouseY += Y - ScrollY;
+        ScrollX = X;
+        ScrollY = Y;
+        if (MouseSeen)
+            TrackTip(MouseX, MouseY);
+        InvalidateRect(Surface, nullptr, FALSE);
+    }
+    // A scroll bar's request (WM_HSCROLL, WM_VSCROLL).
+    void Scrolled(int Bar, int Request) {
+        SCROLLINFO Info{};
+        Info.cbSize = sizeof(Info);
+        Info.fMask = SIF_ALL;
+        GetScrollInfo(Surface, Bar, &Info);
+        int To = Info.nPos;
+        const int Page = static_cast<int>(Info.nPage);
+        switch (Request) {
+        case SB_LINEUP:
+            To -= ScrollLine;
+            break;
+        case SB_LINEDOWN:
+            To += ScrollLine;
+            break;
+        case SB_PAGEUP:
+            To -= Page;
+            break;
+        case SB_PAGEDOWN:
+            To += Page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            To = Info.nTrackPos;
+            break;
+        case SB_TOP:
+            To = Info.nMin;
+            break;
+        case SB_BOTTOM:
+            To = Info.nMax;
+            break;
+        default:
+            return;
+        }
+        if (Bar == SB_HORZ)
+            ScrollTo(To, ScrollY);
+        else
+            ScrollTo(ScrollX, To);
+    }
     // Puts the surface tool over the icon box at the surface point (X, Y), or makes it empty when
     // no icon has a tip there, so that the tip control shows the tip only inside the box and asks
     // again for the next one.
@@ -173,8 +273,8 @@ struct TFrame::TState {
         const TSurfaceTip Tip = Listener->SurfaceTipAt(X, Y);
         RECT Box{};
         if (!Tip.Text.empty())
-            Box = RECT{SurfaceMargin + Tip.X, SurfaceMargin + Tip.Y, SurfaceMargin + Tip.X + IconBoxSize,
-                       SurfaceMargin + Tip.Y + IconBoxSize};
+            Box = RECT{ClientX(Tip.X), ClientY(Tip.Y), ClientX(Tip.X) + IconBoxSize,
+                       ClientY(Tip.Y) + IconBoxSize};
         if (EqualRect(&Box, &TipBox))
             return;
         TipBox = Box;
@@ -330,8 +430,9 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
     if (State && PaintMessage(Window, Message, WParam, Painted, [State](HDC Dc) { State->PaintSurface(Dc); }))
         return Painted;
     if (State) {
-        int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
-        int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
+        // The mouse messages' surface point.
+        int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin + State->ScrollX;
+        int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin + State->ScrollY;
         if (Message == WM_MOUSEMOVE || Message == WM_LBUTTONDOWN || Message == WM_LBUTTONUP ||
             Message == WM_RBUTTONDOWN || Message == WM_RBUTTONUP) {
             // The tip control sees the mouse after the tool is where the mouse is; while the button
@@ -343,6 +444,22 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
             }
         }
         switch (Message) {
+        case WM_SIZE:
+            State->UpdateScrollBars();
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            State->Scrolled(Message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(WParam));
+            return 0;
+        case WM_MOUSEWHEEL: {
+            // Down and up, with Shift right and left.
+            const int Step = -GET_WHEEL_DELTA_WPARAM(WParam) * WheelLines * ScrollLine / WHEEL_DELTA;
+            if (GET_KEYSTATE_WPARAM(WParam) & MK_SHIFT)
+                State->ScrollTo(State->ScrollX + Step, State->ScrollY);
+            else
+                State->ScrollTo(State->ScrollX, State->ScrollY + Step);
+            return 0;
+        }
         case WM_NOTIFY:
             if (auto* Header = reinterpret_cast<NMHDR*>(LParam);
                 Header->hwndFrom == State->Tips && Header->code == TTN_GETDISPINFOW) {
@@ -381,7 +498,8 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
                 POINT At;
                 GetCursorPos(&At);
                 ScreenToClient(Window, &At);
-                const TSurfaceCursor Cursor = State->CursorAt(At.x - SurfaceMargin, At.y - SurfaceMargin);
+                const TSurfaceCursor Cursor = State->CursorAt(At.x - SurfaceMargin + State->ScrollX,
+                                                              At.y - SurfaceMargin + State->ScrollY);
                 const auto Shape = Cursor == TSurfaceCursor::scSizeWE     ? IDC_SIZEWE
                                    : Cursor == TSurfaceCursor::scSizeNS   ? IDC_SIZENS
                                    : Cursor == TSurfaceCursor::scSizeNWSE ? IDC_SIZENWSE
@@ -513,7 +631,7 @@ void TFrame::TState::PaintSurface(HDC Dc) {
     HBITMAP Back = CreateCompatibleBitmap(Dc, std::max(1L, Client.right), std::max(1L, Client.bottom));
     HGDIOBJ OldBack = SelectObject(Memory, Back);
     FillRect(Memory, &Client, GetSysColorBrush(COLOR_APPWORKSPACE));
-    RECT Form{SurfaceMargin, SurfaceMargin, SurfaceMargin + FormWidth, SurfaceMargin + FormHeight};
+    RECT Form{ClientX(0), ClientY(0), ClientX(FormWidth), ClientY(FormHeight)};
     FillRect(Memory, &Form, GetSysColorBrush(COLOR_BTNFACE));
     COLORREF Dot = RGB(0, 0, 0);
     for (int Y = 0; Y < FormHeight; Y += 8)
@@ -558,7 +676,7 @@ void TFrame::TState::PaintSurface(HDC Dc) {
     DeleteDC(Source);
     if (BandShown) {
         RECT Frame = Band;
-        OffsetRect(&Frame, SurfaceMargin, SurfaceMargin);
+        OffsetRect(&Frame, ClientX(0), ClientY(0));
         DrawFocusRect(Memory, &Frame);
     }
     if (FormSelected)
@@ -595,9 +713,9 @@ TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title,
     FState->Tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FState->Window,
                                    nullptr, Instance, nullptr);
-    FState->Surface =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"CrDesignSurface", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
-                        0, 0, FState->Window, nullptr, Instance, FState);
+    FState->Surface = CreateWindowExW(WS_EX_CLIENTEDGE, L"CrDesignSurface", L"",
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL, 0, 0, 0,
+                                      0, FState->Window, nullptr, Instance, FState);
     FState->Status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0,
                                      0, 0, FState->Window, nullptr, Instance, nullptr);
     SendMessageW(FState->Status, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Font), FALSE);
@@ -713,6 +831,10 @@ void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool Fo
         FState->IconBitmaps.push_back(Icon.Bitmap ? MakeBitmap(*Icon.Bitmap) : nullptr);
         Icon.Bitmap = nullptr;
     }
+    FState->Extent = {Width, Height};
+    for (const TIcon& Icon : FState->Icons)
+        FState->Extent = HoldIcon(FState->Extent, Icon.X, Icon.Y);
+    FState->UpdateScrollBars();
     // A component dropped, moved or deleted under a mouse that stays where it is changes the tip's
     // box.
     if (FState->MouseSeen)
@@ -824,8 +946,28 @@ std::u16string TFrame::ToolTip(int Index) const {
     return FromW(Buffer, static_cast<int>(wcslen(Buffer)));
 }
 
+std::pair<int, int> TFrame::SurfaceExtent() const {
+    return FState->Extent;
+}
+
+std::pair<int, int> TFrame::ScrollPosition() const {
+    return {FState->ScrollX, FState->ScrollY};
+}
+
+std::pair<int, int> TFrame::SurfaceToClient(int X, int Y) const {
+    return {FState->ClientX(X), FState->ClientY(Y)};
+}
+
+void TFrame::WheelOnSurface(int Notches, bool Shift) {
+    SendMessageW(FState->Surface, WM_MOUSEWHEEL, MAKEWPARAM(Shift ? MK_SHIFT : 0, -Notches * WHEEL_DELTA), 0);
+}
+
+void TFrame::ScrollBarRequest(bool Horizontal, int Request) {
+    SendMessageW(FState->Surface, Horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(Request, 0), 0);
+}
+
 void TFrame::HoverOnSurface(int X, int Y) {
-    SendMessageW(FState->Surface, WM_MOUSEMOVE, 0, MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+    SendMessageW(FState->Surface, WM_MOUSEMOVE, 0, FState->ClientPoint(X, Y));
 }
 
 TSurfaceTip TFrame::SurfaceToolTip() {
@@ -844,8 +986,8 @@ TSurfaceTip TFrame::SurfaceToolTip() {
     if (Info.lpszText)
         Tip.Text = FromW(Info.lpszText, static_cast<int>(wcslen(Info.lpszText)));
     if (!IsRectEmpty(&Tool.rect)) {
-        Tip.X = Tool.rect.left - SurfaceMargin;
-        Tip.Y = Tool.rect.top - SurfaceMargin;
+        Tip.X = Tool.rect.left - SurfaceMargin + FState->ScrollX;
+        Tip.Y = Tool.rect.top - SurfaceMargin + FState->ScrollY;
     }
     return Tip;
 }
@@ -895,13 +1037,13 @@ void TFrame::ClickPaletteButton(int Index) {
 
 void TFrame::PressOnSurface(int X, int Y, bool Alt) {
     THeldKeys Held(false, false, Alt);
-    LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
+    LPARAM At = FState->ClientPoint(X, Y);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
 }
 
 void TFrame::DoubleClickOnSurface(int X, int Y) {
-    LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
+    LPARAM At = FState->ClientPoint(X, Y);
     SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, At);
     SendMessageW(FState->Surface, WM_LBUTTONUP, 0, At);
     SendMessageW(FState->Surface, WM_LBUTTONDBLCLK, MK_LBUTTON, At);
@@ -911,11 +1053,9 @@ void TFrame::DoubleClickOnSurface(int X, int Y) {
 void TFrame::DragOnSurface(int FromX, int FromY, int ToX, int ToY, bool Alt, bool Shift) {
     THeldKeys Held(false, Shift, Alt);
     const WPARAM Buttons = MK_LBUTTON | (Shift ? MK_SHIFT : 0);
-    SendMessageW(FState->Surface, WM_LBUTTONDOWN, Buttons,
-                 MAKELPARAM(FromX + SurfaceMargin, FromY + SurfaceMargin));
-    SendMessageW(FState->Surface, WM_MOUSEMOVE, Buttons,
-                 MAKELPARAM(ToX + SurfaceMargin, ToY + SurfaceMargin));
-    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, MAKELPARAM(ToX + SurfaceMargin, ToY + SurfaceMargin));
+    SendMessageW(FState->Surface, WM_LBUTTONDOWN, Buttons, FState->ClientPoint(FromX, FromY));
+    SendMessageW(FState->Surface, WM_MOUSEMOVE, Buttons, FState->ClientPoint(ToX, ToY));
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, FState->ClientPoint(ToX, ToY));
 }
 
 void TFrame::PressDeleteKey() {
@@ -987,7 +1127,7 @@ int TFrame::PopupMenu(const std::vector<TMenuEntry>& Entries, int X, int Y, bool
         if (Chosen == 0 || It == Held.end() || !It->Enabled)
             Chosen = 0;
     } else {
-        POINT At{X + SurfaceMargin, Y + SurfaceMargin};
+        POINT At{FState->ClientX(X), FState->ClientY(Y)};
         ClientToScreen(FState->Surface, &At);
         // A menu opened by a key starts with its first entry active, so that Return takes it, as the
         // system's menus do when a key opens them; Home makes it active in the menu's own loop.
@@ -1268,22 +1408,21 @@ std::vector<TIcon> TFrame::ShownIcons() const {
 }
 
 void TFrame::RightClickOnSurface(int X, int Y) {
-    LPARAM At = MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin);
+    LPARAM At = FState->ClientPoint(X, Y);
     SendMessageW(FState->Surface, WM_RBUTTONDOWN, MK_RBUTTON, At);
     SendMessageW(FState->Surface, WM_RBUTTONUP, 0, At);
 }
 
 void TFrame::PressOnSurfaceAt(int X, int Y) {
-    SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON,
-                 MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+    SendMessageW(FState->Surface, WM_LBUTTONDOWN, MK_LBUTTON, FState->ClientPoint(X, Y));
 }
 
 void TFrame::MoveOnSurface(int X, int Y) {
-    SendMessageW(FState->Surface, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+    SendMessageW(FState->Surface, WM_MOUSEMOVE, MK_LBUTTON, FState->ClientPoint(X, Y));
 }
 
 void TFrame::ReleaseOnSurface(int X, int Y) {
-    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+    SendMessageW(FState->Surface, WM_LBUTTONUP, 0, FState->ClientPoint(X, Y));
 }
 
 } // namespace Host::Win32Main

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Host::Win32Main {
@@ -40,8 +41,8 @@ struct TIcon {
 
 // The size of an icon's box and of the caption area under it; a press inside the box grabs it.
 constexpr int IconBoxSize = 28;
-constexpr int IconWidth = 84;
-constexpr int IconHeight = 46;
+constexpr int IconWidth = SurfaceIconWidth;
+constexpr int IconHeight = SurfaceIconHeight;
 // What the design surface's tool tip shows over the point it was asked for: the text (empty: there
 // is nothing with a tip there) for as long as the mouse stays in the icon box at (X, Y).
 struct TSurfaceTip {
@@ -54,7 +55,8 @@ struct TSurfaceTip {
 // which way a drag resizes it.
 enum class TSurfaceCursor { scArrow, scSizeWE, scSizeNS, scSizeNWSE };
 
-// Where the form's client area starts in the design surface's window.
+// Where the form's client area starts in the design surface's window, scrolled to its top left; the
+// surface's window scrolls over the surface (HoldIcon), with this margin round it.
 constexpr int SurfaceMargin = 8;
 
 // A palette page: its tab's text and its buttons.
@@ -236,6 +238,15 @@ public:
     // The icon the surface shows for the component of that name; null when it shows none.
     const TIcon* ShownIcon(const std::u16string& Name) const;
     std::u16string ToolTip(int Index) const;
+    // The surface's size, and the point of it that is scrolled to the window's top left (past the
+    // margin); a surface point in the surface window's client coordinates.
+    std::pair<int, int> SurfaceExtent() const;
+    std::pair<int, int> ScrollPosition() const;
+    std::pair<int, int> SurfaceToClient(int X, int Y) const;
+    // The mouse wheel turned by Notches (towards the person: more than 0), Shift as given.
+    void WheelOnSurface(int Notches, bool Shift = false);
+    // A scroll bar's request (SB_LINEDOWN and the others, the system's codes), Horizontal or not.
+    void ScrollBarRequest(bool Horizontal, int Request);
     // The mouse moved to the surface point (X, Y) with no button held.
     void HoverOnSurface(int X, int Y);
     // The surface's tool tip where the mouse is: the text the tip control is given when it shows,

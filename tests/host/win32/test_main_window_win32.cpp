@@ -204,6 +204,72 @@ TEST_F(Win32MainWindow, AnIconsToolTipNamesItsComponentAndClass) {
     EXPECT_EQ(Tip(), (TTip{u"Renamed: TTestWidget", 49, 48}));
 }
 
+// As the Qt window's, the Windows surface is the form's client area grown to hold every icon; what
+// a person does keeps the icons on it, and the window scrolls over it, the mouse and the drawing
+// with it.
+TEST_F(Win32MainWindow, TheSurfaceHoldsTheIconsAndScrolls) {
+    using namespace Host::Win32Main;
+    using TPair = std::pair<int, int>;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Host::TDesigner& Designer = Window.Designer();
+    EXPECT_EQ(Frame.SurfaceExtent(), (TPair{312, 210}));
+    // A drop by the form's bottom right lands wholly on it; the arrows and a drag keep it there.
+    TComponent* Widget = &DropFirstClass(Window, 300, 200);
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{228, 164}));
+    Frame.PressKey(KeyRight, false, false);
+    Frame.PressKey(KeyDown, false, false);
+    Frame.DragOnSurface(230, 170, 400, 400);
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{228, 164}));
+    EXPECT_EQ(Frame.SurfaceExtent(), (TPair{312, 210}));
+    // Nothing scrolls while the surface fits the window.
+    Frame.WheelOnSurface(2);
+    EXPECT_EQ(Frame.ScrollPosition(), (TPair{0, 0}));
+
+    // Over a larger form, the wheel goes three lines of 20 pixels a notch, with Shift sideways, and
+    // a scroll bar's line one.
+    Host::ResizeFormClient(Designer, 1600, 1200);
+    EXPECT_EQ(Frame.SurfaceExtent(), (TPair{1600, 1200}));
+    Frame.WheelOnSurface(2);
+    EXPECT_EQ(Frame.ScrollPosition(), (TPair{0, 120}));
+    Frame.WheelOnSurface(1, true);
+    EXPECT_EQ(Frame.ScrollPosition(), (TPair{60, 120}));
+    constexpr int LineUp = 0; // the system's SB_LINEUP
+    Frame.ScrollBarRequest(false, LineUp);
+    EXPECT_EQ(Frame.ScrollPosition(), (TPair{60, 100}));
+    Frame.WheelOnSurface(-10);
+    EXPECT_EQ(Frame.ScrollPosition(), (TPair{60, 0}));
+    Frame.WheelOnSurface(3);
+    // The mouse hits what is under it on the scrolled surface: a click beside the icon selects the
+    // form, one on it the component, a drag takes it far down, and its tip is there.
+    Frame.PressOnSurface(500, 500);
+    EXPECT_TRUE(Designer.IsSelected(Designer.Form()));
+    Frame.PressOnSurface(230, 170);
+    EXPECT_TRUE(Designer.IsSelected(*Widget));
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{228, 164}));
+    Frame.DragOnSurface(230, 170, 1500, 1100);
+    EXPECT_EQ(Host::DesignPosition(*Widget), (TPoint{1496, 1096}));
+    Frame.HoverOnSurface(1500, 1100);
+    EXPECT_EQ(Frame.SurfaceToolTip().Text, u"TestWidget1: TTestWidget");
+    // Scrolled to the end, as far as the bars go, the icon is drawn where the scrolling puts it: its
+    // handles, black, at its box's corners.
+    Frame.WheelOnSurface(100);
+    Frame.WheelOnSurface(100, true);
+    const auto [ScrollX, ScrollY] = Frame.ScrollPosition();
+    EXPECT_GT(ScrollX, 1000);
+    EXPECT_GT(ScrollY, 700);
+    Host::Win32Main::TPicture Picture;
+    ASSERT_TRUE(Frame.Capture(Picture));
+    auto Pixel = [&](int X, int Y) {
+        // The surface's point (0, 0) is at (298, 82) of the window when it is not scrolled.
+        return Picture.Pixels[static_cast<size_t>((82 + Y - ScrollY) * Picture.Width + 298 + X - ScrollX)] &
+               0xFFFFFF;
+    };
+    EXPECT_EQ(Pixel(1496 - 1, 1096 - 1), 0u);
+    EXPECT_EQ(Pixel(1496 + IconBoxSize, 1096 + IconBoxSize), 0u);
+    EXPECT_NE(Pixel(1496 + IconBoxSize / 2, 1096 - 3), 0u);
+}
+
 TEST_F(Win32MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropped) {
     TWin32MainWindow Window(*Package);
     auto& Frame = Window.Frame();
