@@ -31,6 +31,12 @@ std::string Utf8(const std::u16string& Text) {
     return UnicodeToUtf8(UnicodeString(Text.begin(), Text.end()));
 }
 
+// A component as the status bar and its icon's tool tip name it: "NAME: CLASS".
+std::u16string NameAndClass(const TComponent& Component) {
+    UnicodeString Name = Component.Name();
+    return std::u16string(Name.begin(), Name.end()) + u": " + Latin1(Component.ClassName());
+}
+
 // The inspector's width, at the left of the design surface.
 constexpr int InspectorWidth = 280;
 
@@ -238,8 +244,7 @@ void TWin32MainWindow::ShowForm(int DX, int DY) {
     std::u16string Status = std::u16string(FormName.begin(), FormName.end());
     const auto& Selection = FDesigner.Selection();
     if (Selection.size() == 1 && Selection[0] != &Form) {
-        UnicodeString Name = Selection[0]->Name();
-        Status = std::u16string(Name.begin(), Name.end()) + u": " + Latin1(Selection[0]->ClassName());
+        Status = NameAndClass(*Selection[0]);
     } else if (Selection.size() > 1) {
         Status = std::u16string(u"") + Latin1(std::to_string(Selection.size())) + u" components selected";
     }
@@ -287,6 +292,15 @@ TComponent* TWin32MainWindow::ComponentAt(int X, int Y) const {
             return Component;
     }
     return nullptr;
+}
+
+Win32Main::TSurfaceTip TWin32MainWindow::SurfaceTipAt(int X, int Y) const {
+    // An icon's box has its component's tip, as in the Qt window.
+    const TComponent* Hit = ComponentAt(X, Y);
+    if (!Hit)
+        return {};
+    const TPoint At = DesignPosition(*Hit);
+    return {NameAndClass(*Hit), static_cast<int>(At.X), static_cast<int>(At.Y)};
 }
 
 bool TWin32MainWindow::HasComponentsSelected() const {

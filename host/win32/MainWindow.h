@@ -70,6 +70,7 @@ private:
     void SurfaceReleased(int X, int Y, bool Alt) override;
     bool SurfaceDoubleClicked(int X, int Y) override;
     void ContextMenuAsked(int X, int Y, bool Keyboard) override;
+    Win32Main::TSurfaceTip SurfaceTipAt(int X, int Y) const override;
     void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) override;
     void CommandChosen(int Id) override;
     void MenuOpening() override;

@@ -28,6 +28,9 @@ constexpr DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The list dialog's controls.
 constexpr int ListBoxId = 100;
 constexpr int RemoveId = 101;
+// The design surface's one tool of the tip control: its rectangle is the box of the icon under the
+// mouse, and its text is asked for when the tip shows.
+constexpr UINT_PTR SurfaceTool = 1;
 
 HBITMAP MakeBitmap(const TPicture& Picture) {
     if (Picture.Width <= 0 || Picture.Height <= 0)
@@ -134,6 +137,13 @@ struct TFrame::TState {
     bool BandShown = false;
     RECT Band{};
     std::vector<TIcon> Icons;
+    // Where the mouse last moved over the surface (surface coordinates), the surface tool's
+    // rectangle there and the text the tip was last given, which the tip control reads from here.
+    bool MouseSeen = false;
+    int MouseX = 0;
+    int MouseY = 0;
+    RECT TipBox{};
+    std::u16string TipText;
     bool Closed = false;
     HMENU MenuBar = nullptr;
     HACCEL Keys = nullptr;
@@ -153,6 +163,40 @@ struct TFrame::TState {
     // One message as the window's loop handles it: an accelerator, or else the window's own.
     void Dispatch(MSG& Message);
     void PaintSurface(HDC Dc);
+    // Puts the surface tool over the icon box at the surface point (X, Y), or makes it empty when
+    // no icon has a tip there, so that the tip control shows the tip only inside the box and asks
+    // again for the next one.
+    void TrackTip(int X, int Y) {
+        MouseSeen = true;
+        MouseX = X;
+        MouseY = Y;
+        const TSurfaceTip Tip = Listener->SurfaceTipAt(X, Y);
+        RECT Box{};
+        if (!Tip.Text.empty())
+            Box = RECT{SurfaceMargin + Tip.X, SurfaceMargin + Tip.Y, SurfaceMargin + Tip.X + IconBoxSize,
+                       SurfaceMargin + Tip.Y + IconBoxSize};
+        if (EqualRect(&Box, &TipBox))
+            return;
+        TipBox = Box;
+        TTTOOLINFOW Tool{};
+        Tool.cbSize = sizeof(Tool);
+        Tool.hwnd = Surface;
+        Tool.uId = SurfaceTool;
+        Tool.rect = Box;
+        SendMessageW(Tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&Tool));
+        // The tip control knows the tool, not the box: for it to take the text of another icon
+        // (one next to the last, or one moved under the mouse), the mouse leaves the tool first,
+        // which takes the tip that showed away.
+        MSG Left{Surface, WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1), 0, {}};
+        SendMessageW(Tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&Left));
+    }
+    // The tip control asks for the text as the tip shows: what is under the mouse now.
+    void GiveTipText(NMTTDISPINFOW& Info) {
+        TipText = MouseSeen ? Listener->SurfaceTipAt(MouseX, MouseY).Text : std::u16string();
+        Info.lpszText = const_cast<wchar_t*>(W(TipText));
+        Info.szText[0] = 0;
+        Info.hinst = nullptr;
+    }
     TSurfaceCursor CursorAt(int X, int Y) const {
         const int Edges = FormEdgesAt(X, Y, FormWidth, FormHeight);
         return Edges == (feRight | feBottom) ? TSurfaceCursor::scSizeNWSE
@@ -288,7 +332,24 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
     if (State) {
         int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin;
         int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin;
+        if (Message == WM_MOUSEMOVE || Message == WM_LBUTTONDOWN || Message == WM_LBUTTONUP ||
+            Message == WM_RBUTTONDOWN || Message == WM_RBUTTONUP) {
+            // The tip control sees the mouse after the tool is where the mouse is; while the button
+            // drags, no tip shows.
+            State->TrackTip(X, Y);
+            if (Message != WM_MOUSEMOVE || GetCapture() != Window) {
+                MSG Relayed{Window, Message, WParam, LParam, 0, {}};
+                SendMessageW(State->Tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&Relayed));
+            }
+        }
         switch (Message) {
+        case WM_NOTIFY:
+            if (auto* Header = reinterpret_cast<NMHDR*>(LParam);
+                Header->hwndFrom == State->Tips && Header->code == TTN_GETDISPINFOW) {
+                State->GiveTipText(*reinterpret_cast<NMTTDISPINFOW*>(LParam));
+                return 0;
+            }
+            break;
         case WM_LBUTTONDBLCLK:
             if (State->Listener->SurfaceDoubleClicked(X, Y))
                 return 0;
@@ -543,6 +604,12 @@ TFrame::TFrame(TFrameListener& Listener, const std::u16string& Title,
     // One part across the whole bar.
     int Parts[] = {-1};
     SendMessageW(FState->Status, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(Parts));
+    TTTOOLINFOW Tool{};
+    Tool.cbSize = sizeof(Tool);
+    Tool.hwnd = FState->Surface;
+    Tool.uId = SurfaceTool;
+    Tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(FState->Tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
     SetPalette(Palette);
     FState->Layout();
 }
@@ -646,6 +713,10 @@ void TFrame::SetSurface(int Width, int Height, std::vector<TIcon> Icons, bool Fo
         FState->IconBitmaps.push_back(Icon.Bitmap ? MakeBitmap(*Icon.Bitmap) : nullptr);
         Icon.Bitmap = nullptr;
     }
+    // A component dropped, moved or deleted under a mouse that stays where it is changes the tip's
+    // box.
+    if (FState->MouseSeen)
+        FState->TrackTip(FState->MouseX, FState->MouseY);
     InvalidateRect(FState->Surface, nullptr, FALSE);
 }
 
@@ -751,6 +822,32 @@ std::u16string TFrame::ToolTip(int Index) const {
     Tool.lpszText = Buffer;
     SendMessageW(FState->Tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&Tool));
     return FromW(Buffer, static_cast<int>(wcslen(Buffer)));
+}
+
+void TFrame::HoverOnSurface(int X, int Y) {
+    SendMessageW(FState->Surface, WM_MOUSEMOVE, 0, MAKELPARAM(X + SurfaceMargin, Y + SurfaceMargin));
+}
+
+TSurfaceTip TFrame::SurfaceToolTip() {
+    TTTOOLINFOW Tool{};
+    Tool.cbSize = sizeof(Tool);
+    Tool.hwnd = FState->Surface;
+    Tool.uId = SurfaceTool;
+    SendMessageW(FState->Tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&Tool));
+    // Asked as the tip control asks when it shows the tip.
+    NMTTDISPINFOW Info{};
+    Info.hdr.hwndFrom = FState->Tips;
+    Info.hdr.idFrom = SurfaceTool;
+    Info.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(FState->Surface, WM_NOTIFY, SurfaceTool, reinterpret_cast<LPARAM>(&Info));
+    TSurfaceTip Tip;
+    if (Info.lpszText)
+        Tip.Text = FromW(Info.lpszText, static_cast<int>(wcslen(Info.lpszText)));
+    if (!IsRectEmpty(&Tool.rect)) {
+        Tip.X = Tool.rect.left - SurfaceMargin;
+        Tip.Y = Tool.rect.top - SurfaceMargin;
+    }
+    return Tip;
 }
 
 std::u16string TFrame::StatusText() const {

@@ -42,6 +42,14 @@ struct TIcon {
 constexpr int IconBoxSize = 28;
 constexpr int IconWidth = 84;
 constexpr int IconHeight = 46;
+// What the design surface's tool tip shows over the point it was asked for: the text (empty: there
+// is nothing with a tip there) for as long as the mouse stays in the icon box at (X, Y).
+struct TSurfaceTip {
+    std::u16string Text;
+    int X = 0;
+    int Y = 0;
+};
+
 // The mouse cursor over the design surface: the arrow, or over the form's border the one that says
 // which way a drag resizes it.
 enum class TSurfaceCursor { scArrow, scSizeWE, scSizeNS, scSizeNWSE };
@@ -117,6 +125,9 @@ public:
     virtual bool SurfaceDoubleClicked(int X, int Y) = 0;
     // A right-click on the surface, or the context-menu key (Shift+F10, the Menu key) with Keyboard.
     virtual void ContextMenuAsked(int X, int Y, bool Keyboard) = 0;
+    // The tool tip of the surface point (X, Y), asked as the mouse moves and again when the tip is
+    // about to show, so that it shows what is there then.
+    virtual TSurfaceTip SurfaceTipAt(int X, int Y) const = 0;
     // A key of the design surface while it has the keyboard focus, with Shift and Ctrl as held.
     virtual void DesignKeyPressed(TDesignKey Key, bool Shift, bool Ctrl) = 0;
     // A menu entry or its accelerator was chosen.
@@ -225,6 +236,11 @@ public:
     // The icon the surface shows for the component of that name; null when it shows none.
     const TIcon* ShownIcon(const std::u16string& Name) const;
     std::u16string ToolTip(int Index) const;
+    // The mouse moved to the surface point (X, Y) with no button held.
+    void HoverOnSurface(int X, int Y);
+    // The surface's tool tip where the mouse is: the text the tip control is given when it shows,
+    // and the box in which it stays (X, Y being its top left).
+    TSurfaceTip SurfaceToolTip();
     std::u16string StatusText() const;
     std::u16string WindowTitle() const;
     std::u16string TabText(int Index) const;

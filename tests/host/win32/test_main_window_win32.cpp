@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 using Host::TDesignPackage;
 using Host::TSaveAnswer;
@@ -163,6 +164,44 @@ TEST_F(Win32MainWindow, APaletteClickThenASurfaceClickDropsSelectsAndDelDeletes)
     EXPECT_TRUE(Window.Designer().IsSelected(*Dropped));
     Frame.PressDeleteKey();
     EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+// As in the Qt window, an icon's box has the tip "NAME: CLASS", asked for when it shows; its box
+// follows the components that come, go and move under a mouse that stays.
+TEST_F(Win32MainWindow, AnIconsToolTipNamesItsComponentAndClass) {
+    using Host::Win32Main::TSurfaceTip;
+    TWin32MainWindow Window(*Package);
+    auto& Frame = Window.Frame();
+    Host::TDesigner& Designer = Window.Designer();
+    auto Tip = [&] {
+        TSurfaceTip T = Frame.SurfaceToolTip();
+        return std::tuple(T.Text, T.X, T.Y);
+    };
+    using TTip = std::tuple<std::u16string, int, int>;
+    TComponent* Widget = &DropFirstClass(Window, 40, 48);
+    Frame.HoverOnSurface(45, 55);
+    EXPECT_EQ(Tip(), (TTip{u"TestWidget1: TTestWidget", 40, 48}));
+    Frame.HoverOnSurface(200, 200);
+    EXPECT_EQ(Tip(), (TTip{u"", 0, 0}));
+    Frame.HoverOnSurface(42, 55);
+    EXPECT_EQ(Tip(), (TTip{u"TestWidget1: TTestWidget", 40, 48}));
+    // Renamed, it shows the new name at once.
+    Designer.Rename(*Widget, u"Renamed");
+    EXPECT_EQ(Tip(), (TTip{u"Renamed: TTestWidget", 40, 48}));
+    // The mouse stays; Ctrl+Right moves the box under it, Right takes it away.
+    Designer.Select(Widget);
+    Frame.PressKey(Host::Win32Main::KeyRight, true, false);
+    EXPECT_EQ(Tip(), (TTip{u"Renamed: TTestWidget", 41, 48}));
+    Frame.PressKey(Host::Win32Main::KeyRight, false, false);
+    EXPECT_EQ(Tip(), (TTip{u"", 0, 0}));
+    // A component dropped by a click, over the other, has the tip until it is deleted.
+    Frame.HoverOnSurface(52, 55);
+    EXPECT_EQ(Tip(), (TTip{u"Renamed: TTestWidget", 49, 48}));
+    Frame.ClickPaletteButton(1);
+    Frame.PressOnSurface(50, 50);
+    EXPECT_EQ(Tip(), (TTip{u"TestGadget1: TTestGadget", 48, 48}));
+    Frame.PressDeleteKey();
+    EXPECT_EQ(Tip(), (TTip{u"Renamed: TTestWidget", 49, 48}));
 }
 
 TEST_F(Win32MainWindow, AComponentThatCannotBeCreatedIsReportedAndNothingIsDropped) {
