@@ -30,10 +30,20 @@ void RequireOnScreen(bool Delivered) {
 TWin32ScriptedWindow::TWin32ScriptedWindow(TWin32MainWindow& Window, TTranscript& Out) : FWindow(Window) {
     FWindow.AskToSave = [](const std::string&) { return TSaveAnswer::saDiscard; };
     FWindow.ShowError = [&Out](const std::string& Message) { Out.Line("error shown: " + Message); };
+    // The window's own modal windows run no loop that the widget set reports: one of them shown is a
+    // modal loop starting, as the Qt front end takes it.
+    auto Shown = [this](void*) {
+        if (OnModalShown)
+            OnModalShown();
+    };
+    FWindow.Frame().SetListWatcher(Shown);
+    FWindow.Frame().SetBoxWatcher(Shown);
 }
 
 TWin32ScriptedWindow::~TWin32ScriptedWindow() {
     Win32Main::CancelTimers();
+    FWindow.Frame().SetListWatcher(nullptr);
+    FWindow.Frame().SetBoxWatcher(nullptr);
     FWindow.Frame().SetPopupChooser(nullptr);
     FWindow.AskToSave = nullptr;
     FWindow.ShowError = nullptr;

@@ -980,6 +980,20 @@ TEST(Designhost, AGuiScriptSeesAMessageBoxAsItsMessage) {
                        "title designhost - Untitled *\n");
 }
 
+// A window of the host's own (the installed packages' list) that a menu entry opens runs the next
+// lines in its loop, as a dialog of the package does: Esc closes it, and the window goes on.
+TEST(Designhost, AGuiScriptRunsInTheHostsOwnModalWindow) {
+    const std::string Script = "menu Component \"Installed Packages\"\n"
+                               "wait 200\n"
+                               "key Esc\n"
+                               "title\n";
+    THostRun Run = RunDesignhost({"gui", TestPackage, "--script", "-"}, Script);
+    if (BuiltWithoutQt(Run))
+        GTEST_SKIP() << "designhost was built without Qt";
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out, "title designhost - Untitled\n");
+}
+
 // The context menu, the undo key and the Edit menu, through the window: the same on both builds too.
 TEST(Designhost, GuiScriptsUseTheWindowsMenusAndKeys) {
     const std::string Script = DropsAndDrag + "rightclick TestGadget1 Delete\n"
