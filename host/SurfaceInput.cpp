@@ -57,7 +57,7 @@ std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer,
     const int Top = std::min(Y1, Y2), Bottom = std::max(Y1, Y2);
     if (Right - Left < 1 && Bottom - Top < 1)
         return std::nullopt;
-    const TForm& Form = Designer.Form();
+    TForm& Form = Designer.Form();
     std::vector<TComponent*> Selected;
     // What was selected, looked up once for each component the band touches.
     std::unordered_set<const TComponent*> Before;
@@ -74,6 +74,8 @@ std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer,
             !(Adds && Before.count(C)))
             Selected.push_back(C);
     }
+    if (Selected.empty())
+        Selected.push_back(&Form);
     return Selected;
 }
 

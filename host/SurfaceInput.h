@@ -39,9 +39,9 @@ std::pair<int, int> DraggedFormSize(int Edges, int X, int Y, int Width, int Heig
 
 // What a rubber band from (X1, Y1) to (X2, Y2) (both corners in it) selects: the components whose
 // icon box of BoxSize pixels it touches, in the form's order; with Adds, after the components that
-// were selected (the form left out) and without those again. Empty when it touches none (a window
-// then selects the form); none at all when the band is a single point, which is a click and changes
-// nothing.
+// were selected (the form left out) and without those again. The form alone when that leaves
+// nothing, as a band over the empty form selects it; none at all when the band is a single point,
+// which is a click and changes nothing.
 std::optional<std::vector<TComponent*>> BandSelection(const TDesigner& Designer, int X1, int Y1, int X2,
                                                       int Y2, int BoxSize, bool Adds);
 

@@ -37,8 +37,6 @@ QPoint Snapped(QPoint Point) {
     return {SnapToGrid(Point.x()), SnapToGrid(Point.y())};
 }
 
-// The edge zone of the form's border that a press grabs to resize it, in pixels inside the border.
-
 } // namespace
 
 // TDesignSurface
@@ -489,11 +487,7 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* Event) {
         FBand->hide();
     const std::optional<std::vector<TComponent*>> Touched = BandSelection(
         FWindow.Designer(), FBandOrigin.x(), FBandOrigin.y(), At.x(), At.y(), IconBox.width(), FBandAdds);
-    if (!Touched)
-        return;
-    if (Touched->empty())
-        FWindow.SelectForm();
-    else
+    if (Touched)
         FWindow.SelectOnly(*Touched);
 }
 

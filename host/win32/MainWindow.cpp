@@ -422,12 +422,7 @@ void TWin32MainWindow::SurfaceReleased(int X, int Y, bool Alt) {
         const auto Touched =
             BandSelection(FDesigner, FPressX, FPressY, X, Y, Win32Main::IconBoxSize, FBandAdds);
         if (Touched)
-            Act([&] {
-                if (Touched->empty())
-                    FDesigner.Select(&FDesigner.Form());
-                else
-                    FDesigner.Select(*Touched);
-            });
+            Act([&] { FDesigner.Select(*Touched); });
         return;
     }
     TComponent* Grabbed = std::exchange(FGrabbed, nullptr);

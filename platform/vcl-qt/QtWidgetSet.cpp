@@ -145,9 +145,10 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
         }
     } Scope{*this, Entry};
 
-    // A message form was reported as the message it shows.
-    const bool Reported = std::find(FMessageForms.begin(), FMessageForms.end(), &Form) == FMessageForms.end();
-    if (Reported)
+    // A message form's loop is not reported: the form was reported as the message it shows.
+    const bool ReportsLoop =
+        std::find(FMessageForms.begin(), FMessageForms.end(), &Form) == FMessageForms.end();
+    if (ReportsLoop)
         HeadlessWidgetSet().ReportModalBegin(Form);
     while (!Entry.FormGone && !FPendingError && Form.ModalResult() == mrNone)
         Loop.exec(QEventLoop::DialogExec);
@@ -156,7 +157,7 @@ Integer TQtWidgetSet::ShowModal(TCustomForm& Form) {
     if (Entry.FormGone)
         throw EInvalidOperation(u"The form was destroyed while it was shown modally");
     const TModalResult Result = Form.ModalResult();
-    if (Reported)
+    if (ReportsLoop)
         HeadlessWidgetSet().ReportModalEnd(Form, Result);
     return Result;
 }

@@ -173,9 +173,11 @@ struct TFrame::TState {
     // One message as the window's loop handles it: an accelerator, or else the window's own.
     void Dispatch(MSG& Message);
     void PaintSurface(HDC Dc);
-    // A surface point in the surface window's client coordinates.
+    // A surface point in the surface window's client coordinates, and back.
     int ClientX(int X) const { return X + SurfaceMargin - ScrollX; }
     int ClientY(int Y) const { return Y + SurfaceMargin - ScrollY; }
+    int SurfaceX(int X) const { return X - SurfaceMargin + ScrollX; }
+    int SurfaceY(int Y) const { return Y - SurfaceMargin + ScrollY; }
     LPARAM ClientPoint(int X, int Y) const { return MAKELPARAM(ClientX(X), ClientY(Y)); }
     // The scroll bars over the surface and its margin, the window's client area their page; the
     // position is kept where it can be.
@@ -431,8 +433,8 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
         return Painted;
     if (State) {
         // The mouse messages' surface point.
-        int X = static_cast<short>(LOWORD(LParam)) - SurfaceMargin + State->ScrollX;
-        int Y = static_cast<short>(HIWORD(LParam)) - SurfaceMargin + State->ScrollY;
+        int X = State->SurfaceX(static_cast<short>(LOWORD(LParam)));
+        int Y = State->SurfaceY(static_cast<short>(HIWORD(LParam)));
         if (Message == WM_MOUSEMOVE || Message == WM_LBUTTONDOWN || Message == WM_LBUTTONUP ||
             Message == WM_RBUTTONDOWN || Message == WM_RBUTTONUP) {
             // The tip control sees the mouse after the tool is where the mouse is; while the button
@@ -498,8 +500,7 @@ LRESULT CALLBACK SurfaceProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LP
                 POINT At;
                 GetCursorPos(&At);
                 ScreenToClient(Window, &At);
-                const TSurfaceCursor Cursor = State->CursorAt(At.x - SurfaceMargin + State->ScrollX,
-                                                              At.y - SurfaceMargin + State->ScrollY);
+                const TSurfaceCursor Cursor = State->CursorAt(State->SurfaceX(At.x), State->SurfaceY(At.y));
                 const auto Shape = Cursor == TSurfaceCursor::scSizeWE     ? IDC_SIZEWE
                                    : Cursor == TSurfaceCursor::scSizeNS   ? IDC_SIZENS
                                    : Cursor == TSurfaceCursor::scSizeNWSE ? IDC_SIZENWSE
@@ -986,8 +987,8 @@ TSurfaceTip TFrame::SurfaceToolTip() {
     if (Info.lpszText)
         Tip.Text = FromW(Info.lpszText, static_cast<int>(wcslen(Info.lpszText)));
     if (!IsRectEmpty(&Tool.rect)) {
-        Tip.X = Tool.rect.left - SurfaceMargin + FState->ScrollX;
-        Tip.Y = Tool.rect.top - SurfaceMargin + FState->ScrollY;
+        Tip.X = FState->SurfaceX(Tool.rect.left);
+        Tip.Y = FState->SurfaceY(Tool.rect.top);
     }
     return Tip;
 }
